@@ -1,20 +1,18 @@
 #pragma once
 
+#include "liba/ResourceReader.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 
-namespace os {
-class File;
-}
-
 namespace liba {
 
-// The rest of an open file as text, at most max_bytes of it: UTF-16LE when
-// it begins with the mark FF FE (dropped) and its length is even, else
-// 8-bit text in the ANSI code page. Empty when the file yields fewer bytes
-// than it claims.
+// The rest of an open file, or of any stream read like one, as text, at
+// most max_bytes of it: UTF-16LE when it begins with the mark FF FE (dropped)
+// and its length is even, else 8-bit text in the ANSI code page. Empty when
+// the file yields fewer bytes than it claims.
 std::u16string read_text_file(
-    os::File& file, std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
+    ResourceReader& file, std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
 
 }
