@@ -702,31 +702,16 @@ bool Document::stop_recording(skinner::Form* parent)
     m_pending.path = file;
     const std::u16string format = m_recording->chain() ? m_recording->chain()->get_format_name() : std::u16string();
     const double seconds = m_recording->seconds();
-    RecordingEnd end = m_recording->finish(parent);
-    // A file no longer there went with its folder before its writer saw it.
-    if (end == RecordingEnd::failed && !os::FileInfo(file).exists())
-        end = RecordingEnd::lost;
+    const RecordingEnd end = m_recording->finish(parent);
     // A writer that failed before its first byte (a full disk) and a
     // recorder that never started leave a file with nothing in it; one
     // stopped before any audio came keeps its file.
     if (end == RecordingEnd::failed || end == RecordingEnd::never_started)
         remove_if_never_written(file);
-    if (end == RecordingEnd::lost) {
-        m_lost_recording = { file, seconds };
-        os::log() << u"Document: " << file << u" lost its name while it was recorded\n";
-    }
-    if (!m_recording->insert_target().empty()) {
-        // A part that holds nothing has nothing to put in; its marks go with it.
-        if (end == RecordingEnd::lost || !holds_audio(file)) {
-            remove_if_never_written(file);
-            if (!os::FileInfo(file).exists())
-                os::FileInfo(bookmark_file_name(file)).remove();
-            m_recording->clear_insert_target();
-            m_recording->set_file({});
-        } else {
-            finish_insert(format);
-        }
-    }
+    // Only the last recording's loss is told: an earlier one not taken is old news.
+    m_lost_recording = end == RecordingEnd::lost ? LostRecording { file, seconds } : LostRecording {};
+    if (!m_recording->insert_target().empty())
+        finish_insert(format, end == RecordingEnd::lost);
     return true;
 }
 
@@ -737,13 +722,20 @@ void Document::end_recording()
     stop_recording(nullptr);
 }
 
-void Document::finish_insert(const std::u16string& part_format)
+void Document::finish_insert(const std::u16string& part_format, bool part_lost)
 {
     const std::u16string target = m_recording->insert_target();
     const std::u16string part = m_recording->file();
     const std::int64_t position = m_recording->insert_position();
     m_recording->clear_insert_target();
     m_recording->set_file({});
+    // A part that holds nothing has nothing to put in; its marks go with it.
+    if (part_lost || !holds_audio(part)) {
+        remove_if_never_written(part);
+        if (!os::FileInfo(part).exists())
+            os::FileInfo(bookmark_file_name(part)).remove();
+        return;
+    }
     // The finished recording is where its audio now is.
     if (merge_insert(*m_media, target, part, position, m_bookmarks, &m_kept_bookmarks)) {
         m_pending.path = target;

@@ -282,8 +282,9 @@ private:
     bool stop_recording(skinner::Form* parent);
     // Ends a running recording only, whatever plays.
     void end_recording();
-    // Puts a finished insert's part into its target, or keeps it beside it.
-    void finish_insert(const std::u16string& part_format);
+    // Puts a finished insert's part into its target, or keeps it beside it;
+    // a part that is lost or holds nothing goes.
+    void finish_insert(const std::u16string& part_format, bool part_lost);
     bool may_record_into(const std::u16string& path) const;
     std::u16string new_recording_path();
     bool record_onto(const std::u16string& path, bool append);

@@ -6,6 +6,8 @@
 #include "liba/Path.h"
 #include "model/RecordingDrain.h"
 #include "model/SystemSound.h"
+#include "os/FileInfo.h"
+#include "os/Log.h"
 
 #include <utility>
 
@@ -115,9 +117,12 @@ RecordingEnd RecordingSession::finish(skinner::Form* parent)
     if (writer && writer->is_unlinked())
         end = RecordingEnd::lost;
     else if (writer && !writer->is_ok())
-        end = RecordingEnd::failed;
+        // A file no longer there went with its folder before its writer saw it.
+        end = os::FileInfo(m_file).exists() ? RecordingEnd::failed : RecordingEnd::lost;
     else if (!m_started)
         end = RecordingEnd::never_started;
+    if (end == RecordingEnd::lost)
+        os::log() << u"RecordingSession: " << m_file << u" lost its name while it was recorded\n";
     m_record_chain.reset();
     m_started = false;
     play_system_sound(u"RecEnd.wav");

@@ -31,7 +31,9 @@ struct RecordingDescription {
 enum class RecordingEnd {
     whole, // closed with all it captured
     failed, // its writer failed (a full disk): the file ends at its last whole unit
-    lost, // its file lost its name while it was written (deleted, or its folder removed)
+    // its file lost its name while it was written (deleted, or its folder
+    // removed), or is gone when its failed writer stops
+    lost,
     never_started, // its recorder did not start: nothing was captured
 };
 

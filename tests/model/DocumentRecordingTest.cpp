@@ -801,6 +801,28 @@ TEST_F(DocumentRecording, ARecordingThatCannotStartLeavesNoFile)
     EXPECT_EQ(RangeMarkList::load(u16(wav_target + ".bm")).mark_count(), 0) << "nothing was put in";
 }
 
+// Stopped before any audio reached it, an insert's part holds nothing: the
+// target stays as it was, and no part is kept or told of.
+TEST_F(DocumentRecording, AnInsertStoppedBeforeAnyAudioPutsNothingIn)
+{
+    const std::string wav_target = wav("memo.wav", "1");
+    const std::string mp3_target = test::make_file(
+        dir, "memo.mp3", { "sox", "-n", "-r", "22050", "-c", "1", "-C", "32", "%o", "synth", "1", "sine", "440" });
+    for (const std::string& target : { wav_target, mp3_target }) {
+        SCOPED_TRACE(target);
+        const std::string before = test::read_file(target);
+        Document document;
+        ASSERT_TRUE(document.record_insert(u16(target), 0));
+        document.add_bookmark(u"at once");
+        document.stop();
+        EXPECT_TRUE(document.take_kept_part().part.empty());
+        EXPECT_EQ(test::read_file(target), before);
+        EXPECT_FALSE(os::FileInfo(u16(target + ".bm")).exists());
+        for (const char* left : { "insert1.tmp", "insert1.tmp.bm", "memo insert1.wav", "memo insert1.mp3" })
+            EXPECT_FALSE(os::FileInfo(u16(dir.file(left))).exists()) << left;
+    }
+}
+
 // Marks the user made stay on disk: a bookmark file that does not read is
 // never saved over, but kept aside byte for byte, and the user is told once.
 TEST_F(DocumentRecording, ABookmarkFileThatDoesNotReadIsKeptAsideByEverySave)
