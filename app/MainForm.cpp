@@ -483,6 +483,22 @@ void MainForm::report_kept_part()
             liba::get_file_name(kept.target));
 }
 
+void MainForm::report_kept_bookmarks()
+{
+    const std::u16string kept = document().take_kept_bookmarks();
+    if (!kept.empty())
+        show_error(u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
+}
+
+void MainForm::report_recording_failure()
+{
+    const Document::LostRecording lost = document().take_lost_recording();
+    if (lost.file.empty())
+        show_error(u"on_recording_error_caption", u"on_recording_error");
+    else
+        show_error(u"on_recording_error_caption", u"on_recording_lost"_key, lost.file, format_duration(lost.seconds));
+}
+
 // Tick, view update, second launch
 
 void MainForm::on_timer_broadcast(std::uint32_t timer_id)
@@ -514,7 +530,7 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
                 // Closed whole before the box, which may stay up for long.
                 doc.stop(this);
                 doc.notify(no_change);
-                show_error(u"on_recording_error_caption", u"on_recording_error");
+                report_recording_failure();
             }
             if (!m_recording_interval) {
                 m_power.set_interval(static_cast<double>(doc.get_settings().record_turn_off));
@@ -532,6 +548,7 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         }
         doc.on_timer();
         report_kept_part();
+        report_kept_bookmarks();
         m_timer_id = saved;
         m_in_tick = false;
         // Nothing runs and nothing failed: the tick sleeps until the document

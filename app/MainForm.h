@@ -107,6 +107,10 @@ private:
         std::u16string_view source = {}, std::u16string_view target = {});
     // Where a part that could not be inserted is kept, once.
     void report_kept_part();
+    // Where a bookmark file that did not read is kept, once.
+    void report_kept_bookmarks();
+    // The failed recording's message; one whose file went tells what was lost.
+    void report_recording_failure();
     void keep_awake();
 
     // CommWindow

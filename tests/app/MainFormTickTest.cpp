@@ -1,5 +1,6 @@
 #include "dialogs/ErrorForm.h"
 #include "model/Document.h"
+#include "model/RangeMarkList.h"
 #include "os/File.h"
 #include "model/ipc/CCommClipboard.h"
 #include "model/ipc/COrvantaStatus.h"
@@ -158,12 +159,74 @@ TEST_F(MainFormTick, ARecordingWithoutAnInputDeviceIsReportedByTheTick)
 {
     driver->set_open_fails(true);
     std::u16string message;
-    screen->call([&] { main_form()->execute_command(u"Record"); });
+    std::u16string file;
+    screen->call([&] {
+        main_form()->execute_command(u"Record");
+        file = Document::instance()->get_record_file();
+    });
     screen->call([&] { message = modal_error_message(); }, 300);
     inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
     Startup::run(u"");
     EXPECT_EQ(message,
         u"Recording stopped: the sound could not be recorded or written. What was recorded so far is kept.");
+    EXPECT_FALSE(file.empty());
+    EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(file))) << "no empty file is left";
+}
+
+TEST_F(MainFormTick, ARecordingWhoseFolderIsRemovedIsReportedWithWhatWasLost)
+{
+    const std::string folder = home.file("takes");
+    std::filesystem::create_directories(folder);
+    std::u16string message;
+    std::u16string file;
+    screen->call([&] {
+        Document& document = *Document::instance();
+        Settings& settings = document.get_settings();
+        settings.codec = u"PCM";
+        settings.channels = 1;
+        settings.bits = 16;
+        settings.samples = 8000;
+        main_form()->explorer().change_folder(u16(folder), false);
+        main_form()->execute_command(u"Record");
+        ASSERT_TRUE(document.is_recording());
+        file = document.get_record_file();
+        ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(32000, 0x10)));
+        ASSERT_TRUE(test::eventually([&] { return document.get_length() > 0; }));
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
+        ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
+    });
+    screen->call([&] { message = modal_error_message(); }, 300);
+    inside_loop([&](MainForm& form) {
+        EXPECT_FALSE(Document::instance()->is_recording());
+        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
+    },
+        300);
+    Startup::run(u"");
+    EXPECT_THAT(platform::to_utf8(message),
+        testing::StartsWith("Recording stopped: " + platform::to_utf8(file)
+            + " was deleted while it was being recorded. What was recorded into it (00:00:0"));
+    EXPECT_THAT(platform::to_utf8(message), testing::EndsWith(") is lost."));
+}
+
+TEST_F(MainFormTick, ABookmarkFileThatDoesNotReadIsKeptAsideAndToldOnce)
+{
+    const std::string wav = make_wav("tone.wav", 10.0);
+    const std::string damaged = "<Bookmarks><Bookmark Name=\"said\" Position=\"4000\" Pl";
+    home.write("tone.wav.bm", damaged);
+    std::u16string message;
+    screen->call([&] {
+        ASSERT_TRUE(Document::instance()->is_playing());
+        main_form()->execute_command(u"NewBookmark");
+    });
+    screen->call([&] { message = modal_error_message(); }, 300);
+    inside_loop([&](MainForm& form) { EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once"; }, 300);
+    Startup::run(u16(wav));
+    EXPECT_EQ(message,
+        u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
+        u"tone.wav.bm.damaged, and new bookmarks start a new file.");
+    EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
+    EXPECT_EQ(RangeMarkList::load(u16(wav + ".bm")).mark_count(), 1);
 }
 
 TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
