@@ -2,6 +2,8 @@
 
 #include "platform/core/Resources.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/ShellLook.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/Screenshot.h"
 
@@ -496,4 +498,54 @@ TEST_F(TallMenus, ASubMenuOpensBesideItsItemWhereItShowsNow)
     EXPECT_EQ(track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner), 41u);
     const int last_row = (root.height() - 26) / 18 - 1;
     EXPECT_EQ(opened.top, shown_row(root, last_row).y - 9 - 3) << "beside the item at the view's end";
+}
+
+namespace {
+
+// The smallest phone screen, where a soft key's menu opens up from the bar.
+class TallMenusOnAPhone : public test::UiTest {
+protected:
+    TallMenusOnAPhone()
+        : test::UiTest({ { 176, 220 }, 96 })
+    {
+    }
+
+    void SetUp() override
+    {
+        set_shell_kind(ShellKind::smartphone);
+        owner = make_window(work_area(), ws::visible, white);
+    }
+
+    void TearDown() override
+    {
+        set_shell_kind(ShellKind::pocket_pc);
+        test::UiTest::TearDown();
+    }
+
+    Window owner {};
+};
+
+TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
+{
+    Menu menu = create_popup_menu();
+    for (std::uint32_t i = 1; i <= 21; ++i)
+        append_menu(menu, 0, i, u"Row " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+    Rect shown;
+    bool lit = false;
+    screen->key(vk::up).call([&] {
+        shown = window_rect(top_level_windows_by_z_order().front());
+        for (std::int32_t y = shown.top; y < shown.bottom && !lit; ++y)
+            lit = this->shown({ shown.left + shown.width() / 2, y }) == look::highlight;
+    });
+    screen->key(vk::enter);
+    // As the soft key opens it: its bottom right corner on the bar's top right.
+    EXPECT_EQ(track_popup_menu(menu, tpm::right_align | tpm::bottom_align | tpm::return_command,
+                  { 176, work_area().bottom + 1 }, owner),
+        21u);
+    destroy_menu(menu);
+    EXPECT_TRUE(lit) << "the last row shows its highlight";
+    EXPECT_EQ(shown.top, title_bar_rect().bottom);
+    EXPECT_EQ(shown.bottom, 220);
+}
+
 }
