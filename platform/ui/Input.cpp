@@ -166,7 +166,8 @@ SecondButton second_button_press()
             && m.message != msg::quit;
     };
     auto own = [](const Message& m) {
-        return (m.wparam & pen_second_button) && (m.message == msg::mouse_move || m.message == msg::left_button_up);
+        return (m.wparam & pen_second_button)
+            && (m.message == msg::mouse_move || m.message == msg::left_button_up);
     };
     Message m;
     if (!next(m))
@@ -180,7 +181,6 @@ SecondButton second_button_press()
     } while (next(m) && own(m));
     return SecondButton::held;
 }
-
 }
 
 void pen_down(Point p)

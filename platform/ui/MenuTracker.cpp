@@ -117,6 +117,7 @@ private:
     };
 
     enum class Part { item, up_arrow, down_arrow };
+
     struct Hit {
         std::size_t level;
         int item; // -1 for none
@@ -149,6 +150,10 @@ private:
     void press_arrow(std::size_t level, Part);
     void stop_arrow();
     void on_scroll_timer();
+    bool shows_in(Window w) const
+    {
+        return std::any_of(m_levels.begin(), m_levels.end(), [w](const Level& l) { return l.window == w; });
+    }
 
     Window m_owner;
     bool m_notify_root;
@@ -330,7 +335,8 @@ Rect MenuTracker::view(const Level& l)
     if (!l.scrolls)
         return all;
     Metrics m;
-    return { all.left, all.top + m.border + m.scroll_arrow, all.right, all.bottom - m.border - m.scroll_arrow };
+    return { all.left, all.top + m.border + m.scroll_arrow, all.right,
+        all.bottom - m.border - m.scroll_arrow };
 }
 
 Rect MenuTracker::item_rect(const Level& l, int item)
@@ -581,8 +587,7 @@ bool MenuTracker::handle(const Message& m)
         on_wheel(point_of(m.lparam), wheel_turn_of(m.wparam));
         return true;
     case msg::timer:
-        if (m.wparam != scroll_timer
-            || std::none_of(m_levels.begin(), m_levels.end(), [&](const Level& l) { return l.window == m.window; }))
+        if (m.wparam != scroll_timer || !shows_in(m.window))
             return false;
         on_scroll_timer();
         return true;
@@ -608,7 +613,8 @@ void MenuTracker::paint(Window w)
         const Rect up { band.left, m.border, band.right, band.top };
         const Rect down { band.left, band.bottom, band.right, all.bottom - m.border };
         look::arrow(dc, up, look::Arrow::up, level->first > 0 ? look::text : look::grey_text);
-        look::arrow(dc, down, look::Arrow::down, level->first < last_first(*level) ? look::text : look::grey_text);
+        look::arrow(
+            dc, down, look::Arrow::down, level->first < last_first(*level) ? look::text : look::grey_text);
         dc.intersect_clip(band);
     }
     auto& items = items_of(level->menu);

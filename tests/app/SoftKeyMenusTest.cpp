@@ -6,11 +6,11 @@
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/headless/FakeClock.h"
-#include "platform/ui/headless/HeadlessDisplay.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
@@ -65,7 +65,8 @@ protected:
     test::EnvironmentOverride data { "XDG_DATA_HOME", home.file("data").c_str() };
     os::ScopedRegistryFile registry { home.file("registry") };
     os::Application application { u"OrvantaSoftKeyMenus" };
-    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock { platform::clock_slot(), 10000 };
+    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock { platform::clock_slot(),
+        10000 };
     platform::ScopedService<platform::Display, platform::headless::HeadlessDisplay> screen {
         platform::display_slot(), GetParam()
     };
@@ -81,7 +82,8 @@ TEST_P(SoftKeyMenus, EveryRowOfTheRightKeysMenuComesIntoView)
         GTEST_SKIP() << "the editions with soft keys";
     const platform::ScreenMode mode = GetParam();
     ASSERT_TRUE(copied);
-    ASSERT_TRUE(skin.load_skin(program_file("skins/Default/Default.skin"), { mode.size.width, mode.size.height }));
+    ASSERT_TRUE(
+        skin.load_skin(program_file("skins/Default/Default.skin"), { mode.size.width, mode.size.height }));
     ASSERT_TRUE(skin.load_language(program_file("English.lng")));
     document.get_settings().explorer_folder = u"/";
     MainForm form(skin, u"Main");

@@ -5,10 +5,10 @@
 #include "platform/ui/Input.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/skinner/EditionOnly.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
-#include "tests/skinner/EditionOnly.h"
 
 #include <algorithm>
 #include <map>

@@ -148,8 +148,9 @@ TEST_F(Input, TapAndHoldOnTheFakeClock)
     log.clear();
     screen->hold_down({ 50, 80 }).hold_up({ 50, 80 }, 20).tap({ 50, 80 }, 1000);
     screen->run_until_idle();
-    EXPECT_EQ(ids(), (std::vector<MessageId> { msg::left_button_down, msg::left_button_up, msg::left_button_down,
-                         msg::left_button_up }));
+    EXPECT_EQ(ids(),
+        (std::vector<MessageId> {
+            msg::left_button_down, msg::left_button_up, msg::left_button_down, msg::left_button_up }));
     // Its messages say which button made them.
     std::vector<WParam> second;
     for (auto& l : log)
@@ -163,24 +164,56 @@ TEST_F(Input, ASecondButtonPressIsAHoldHoweverShort)
     // batch as its press, before recognition asks.
     recognize = true;
     make_window({ 0, 30, 200, 230 }, ws::visible, green);
+
     struct Case {
         const char* name;
         std::function<void()> batch;
         std::vector<std::uint32_t> gestures;
         std::vector<MessageId> delivered;
     };
+
     const Point at { 50, 80 }, other { 120, 150 };
     const Case cases[] = {
-        { "press and release", [&] { hold_down(at); hold_up(at); }, { gesture_context_menu },
-            { msg::left_button_down } },
-        { "moved on the way", [&] { hold_down(at); pen_move({ 60, 90 }); hold_up({ 60, 90 }); },
+        { "press and release",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+            },
             { gesture_context_menu }, { msg::left_button_down } },
-        { "then a tap", [&] { hold_down(at); hold_up(at); pen_down(other); pen_up(other); },
-            { gesture_context_menu, 0 }, { msg::left_button_down, msg::left_button_down, msg::left_button_up } },
-        { "after a tap", [&] { pen_down(other); pen_up(other); hold_down(at); hold_up(at); },
-            { 0, gesture_context_menu }, { msg::left_button_down, msg::left_button_up, msg::left_button_down } },
-        { "twice", [&] { hold_down(at); hold_up(at); hold_down(other); hold_up(other); },
-            { gesture_context_menu, gesture_context_menu }, { msg::left_button_down, msg::left_button_down } },
+        { "moved on the way",
+            [&] {
+                hold_down(at);
+                pen_move({ 60, 90 });
+                hold_up({ 60, 90 });
+            },
+            { gesture_context_menu }, { msg::left_button_down } },
+        { "then a tap",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+                pen_down(other);
+                pen_up(other);
+            },
+            { gesture_context_menu, 0 },
+            { msg::left_button_down, msg::left_button_down, msg::left_button_up } },
+        { "after a tap",
+            [&] {
+                pen_down(other);
+                pen_up(other);
+                hold_down(at);
+                hold_up(at);
+            },
+            { 0, gesture_context_menu },
+            { msg::left_button_down, msg::left_button_up, msg::left_button_down } },
+        { "twice",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+                hold_down(other);
+                hold_up(other);
+            },
+            { gesture_context_menu, gesture_context_menu },
+            { msg::left_button_down, msg::left_button_down } },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

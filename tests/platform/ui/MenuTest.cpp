@@ -390,7 +390,8 @@ protected:
     {
         Menu m = create_popup_menu();
         for (std::uint32_t i = 1; i <= 30; ++i) {
-            append_menu(m, 0, i, u"Item " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+            append_menu(
+                m, 0, i, u"Item " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
             if (i == 10)
                 append_menu(m, mf::separator, 0u, u"");
         }
@@ -399,9 +400,14 @@ protected:
 
     // Within the menu's window: a frame of 1 and an arrow band of 12 at each end.
     static Point up_arrow(const Rect& r) { return { r.left + r.width() / 2, r.top + 6 }; }
+
     static Point down_arrow(const Rect& r) { return { r.left + r.width() / 2, r.bottom - 6 }; }
+
     // The centre of the row shown at the top of the view, and of the one n rows below it.
-    static Point shown_row(const Rect& r, int n) { return { r.left + r.width() / 2, r.top + 13 + 18 * n + 9 }; }
+    static Point shown_row(const Rect& r, int n)
+    {
+        return { r.left + r.width() / 2, r.top + 13 + 18 * n + 9 };
+    }
 
     Window owner {};
     Menu menu = tall();
@@ -414,6 +420,7 @@ TEST_F(TallMenus, ScrollToTheirLastItemByKeysWheelAndArrows)
         std::function<void(headless::HeadlessDisplay&, const Rect&)> script;
         std::uint32_t chosen;
     };
+
     const Case cases[] = {
         // Up from no highlight goes round to the last item, brought into view.
         { "up", [](auto& s, const Rect&) { s.key(vk::up).key(vk::enter); }, 30 },
@@ -448,7 +455,10 @@ TEST_F(TallMenus, ScrollToTheirLastItemByKeysWheelAndArrows)
         // Back up by the other arrow and the wheel.
         { "up again",
             [](auto& s, const Rect& r) {
-                s.key(vk::up).pen_down(up_arrow(r), 50).pen_up(up_arrow(r), 400).wheel(r.top_left() + Point { 10, 40 }, 10);
+                s.key(vk::up)
+                    .pen_down(up_arrow(r), 50)
+                    .pen_up(up_arrow(r), 400)
+                    .wheel(r.top_left() + Point { 10, 40 }, 10);
                 s.tap(shown_row(r, 0), 50);
             },
             1 },
@@ -477,7 +487,8 @@ TEST_F(TallMenus, ScrollToTheirLastItemByKeysWheelAndArrows)
 TEST_F(TallMenus, AScrolledMenuLooksAsStored)
 {
     bool matched = false;
-    screen->key(vk::up).call([&] { matched = test::matches_screenshot(screen->shown(), "popup_menu_scrolled"); });
+    screen->key(vk::up).call(
+        [&] { matched = test::matches_screenshot(screen->shown(), "popup_menu_scrolled"); });
     screen->key(vk::escape);
     track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner);
     EXPECT_TRUE(matched);
@@ -529,7 +540,8 @@ TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
 {
     Menu menu = create_popup_menu();
     for (std::uint32_t i = 1; i <= 21; ++i)
-        append_menu(menu, 0, i, u"Row " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+        append_menu(
+            menu, 0, i, u"Row " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
     Rect shown;
     bool lit = false;
     screen->key(vk::up).call([&] {

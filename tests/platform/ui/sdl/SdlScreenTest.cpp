@@ -276,7 +276,8 @@ TEST(SdlScreen, EveryQuickRightClickIsAHold)
         return;
 
     setenv("ORVANTA_ZOOM", "1", 1);
-    display_slot().install(std::make_unique<sdl::SdlDisplay>(ScreenMode { { 240, 320 }, 96 }, "Orvanta SDL click test"));
+    display_slot().install(
+        std::make_unique<sdl::SdlDisplay>(ScreenMode { { 240, 320 }, 96 }, "Orvanta SDL click test"));
     register_window_class({ u"SdlClickWindow", {}, false, cs::double_clicks });
     WindowParams params;
     params.class_name = u"SdlClickWindow";
@@ -294,7 +295,8 @@ TEST(SdlScreen, EveryQuickRightClickIsAHold)
     set_timer(window, 1, 60000); // the test gives up after this
     set_timer(window, 2, 20);
     auto found = find_x_window("Orvanta SDL click test");
-    ASSERT_TRUE(pump_until([&] { return found.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(pump_until(
+        [&] { return found.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
     const std::string xid = found.get();
     ASSERT_FALSE(xid.empty());
 
@@ -302,8 +304,8 @@ TEST(SdlScreen, EveryQuickRightClickIsAHold)
     constexpr int clicks = 10;
     for (int i = 0; i < clicks; ++i) {
         auto clicked = std::async(std::launch::async, [&] {
-            return test::run_tool({ "xdotool", "mousemove", "--window", xid, std::to_string(40 + 10 * i), "100",
-                "click", "3" })
+            return test::run_tool(
+                { "xdotool", "mousemove", "--window", xid, std::to_string(40 + 10 * i), "100", "click", "3" })
                 .exit_code;
         });
         ASSERT_TRUE(pump_until([&] { return heard.size() > std::size_t(i); })) << i;
@@ -311,7 +313,8 @@ TEST(SdlScreen, EveryQuickRightClickIsAHold)
     }
     // A plain click last: whatever the right clicks sent came before its release.
     auto clicked = std::async(std::launch::async, [&] {
-        return test::run_tool({ "xdotool", "mousemove", "--window", xid, "40", "200", "click", "1" }).exit_code;
+        return test::run_tool({ "xdotool", "mousemove", "--window", xid, "40", "200", "click", "1" })
+            .exit_code;
     });
     ASSERT_TRUE(pump_until([&] { return !heard.empty() && heard.back() == "release"; }));
     EXPECT_EQ(clicked.get(), 0);
