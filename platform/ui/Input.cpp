@@ -179,7 +179,8 @@ SecondButton second_button_press()
         if (m.message == msg::left_button_up)
             return SecondButton::released;
     } while (next(m) && own(m));
-    return SecondButton::held;
+    // No release queued: the pen is still down, unless a later press came.
+    return next(m) ? SecondButton::released : SecondButton::held;
 }
 }
 
