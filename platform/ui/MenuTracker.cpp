@@ -476,6 +476,8 @@ void MenuTracker::on_pen(MessageId id, Point p)
         return;
     }
     if (on_arrow) {
+        if (id != msg::mouse_move)
+            m_sub_menu_press.reset();
         if (id != msg::left_button_up)
             press_arrow(found->level, found->part);
         return;
