@@ -107,6 +107,7 @@ private:
         std::u16string_view source = {}, std::u16string_view target = {});
     // Where a part that could not be inserted is kept, once.
     void report_kept_part();
+    void follow_activity();
     void keep_awake();
 
     // CommWindow
