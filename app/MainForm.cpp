@@ -504,7 +504,6 @@ void MainForm::report_recording_failure()
 void MainForm::on_timer_broadcast(std::uint32_t timer_id)
 {
     if (timer_id != 0 && timer_id == m_timer_id) {
-        keep_awake();
         const std::uint32_t saved = m_timer_id;
         m_timer_id = 0;
         m_in_tick = true;
@@ -512,32 +511,13 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         // An idle tick leaves no line: the trace shows the ticks that had work.
         if (doc.is_playing() || doc.is_recording() || !doc.is_ok())
             os::log() << u"MainForm::on_timer_broadcast\n";
-        const Settings& settings = doc.get_settings();
-        if (!doc.is_recording()) {
-            if (!doc.is_playing()) {
-                m_power.set_interval(0.0);
-                m_power.reset_idle_time();
-                m_playback_interval = false;
-                m_recording_interval = false;
-            } else if (!m_playback_interval) {
-                m_power.set_interval(static_cast<double>(settings.play_turn_off));
-                m_power.reset_idle_time();
-                m_playback_interval = true;
-                m_recording_interval = false;
-            }
-        } else {
-            if (!doc.is_ok()) {
-                // Closed whole before the box, which may stay up for long.
-                doc.stop(this);
-                doc.notify(no_change);
-                report_recording_failure();
-            }
-            if (!m_recording_interval) {
-                m_power.set_interval(static_cast<double>(doc.get_settings().record_turn_off));
-                m_power.reset_idle_time();
-                m_recording_interval = true;
-                m_playback_interval = false;
-            }
+        follow_activity();
+        if (doc.is_recording() && !doc.is_ok()) {
+            // Closed whole before the box, which may stay up for long.
+            doc.stop(this);
+            doc.notify(no_change);
+            follow_activity();
+            report_recording_failure();
         }
         if (!doc.is_recording() && !doc.is_ok()) {
             if (lower_extension(doc.get_current_file()) == u"wma")
@@ -549,6 +529,9 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         doc.on_timer();
         report_kept_part();
         report_kept_bookmarks();
+        // What ended in this tick (the play list, a scheduled stop, a failed
+        // writer) lets go of the sleep lock and the turn-off interval now.
+        follow_activity();
         m_timer_id = saved;
         m_in_tick = false;
         // Nothing runs and nothing failed: the tick sleeps until the document
@@ -559,6 +542,35 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         }
     }
     Form::on_timer_broadcast(timer_id);
+}
+
+// The turn-off interval and the sleep lock follow what runs: the playback
+// or the recording interval once, and none when idle.
+void MainForm::follow_activity()
+{
+    Document& doc = document();
+    const Settings& settings = doc.get_settings();
+    if (doc.is_recording()) {
+        if (!m_recording_interval) {
+            m_power.set_interval(static_cast<double>(settings.record_turn_off));
+            m_power.reset_idle_time();
+            m_recording_interval = true;
+            m_playback_interval = false;
+        }
+    } else if (doc.is_playing()) {
+        if (!m_playback_interval) {
+            m_power.set_interval(static_cast<double>(settings.play_turn_off));
+            m_power.reset_idle_time();
+            m_playback_interval = true;
+            m_recording_interval = false;
+        }
+    } else {
+        m_power.set_interval(0.0);
+        m_power.reset_idle_time();
+        m_playback_interval = false;
+        m_recording_interval = false;
+    }
+    keep_awake();
 }
 
 // The system must not suspend in the middle of a recording or a song.

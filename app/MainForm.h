@@ -111,6 +111,7 @@ private:
     void report_kept_bookmarks();
     // The failed recording's message; one whose file went tells what was lost.
     void report_recording_failure();
+    void follow_activity();
     void keep_awake();
 
     // CommWindow

@@ -502,7 +502,13 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     const std::u16string& path = item.path;
     os::log() << u"play item: " << path << u"\n";
     m_bookmarks = RangeMarkList::load(bookmark_file_name(path));
-    m_playback->set_chain(m_media->open_play_chain(path, m_queue.segments_only() ? &m_bookmarks : nullptr));
+    // A file played alone plays its checked segments; with none checked, or
+    // in a coding that has no segment reading, the whole of it.
+    const bool segments = m_queue.segments_only() && m_bookmarks.play_count() > 0;
+    auto chain = m_media->open_play_chain(path, segments ? &m_bookmarks : nullptr);
+    if (!chain && segments)
+        chain = m_media->open_play_chain(path, nullptr);
+    m_playback->set_chain(std::move(chain));
     m_pending.state = true;
     if (!m_playback->chain()) {
         m_title.clear();

@@ -137,8 +137,9 @@ public:
     double get_remaining_seconds();
 
     // Playback.
-    // With segments_only each item plays only its bookmarked segments, and
-    // the modes that play all files stop after it.
+    // With segments_only an item plays alone, the modes that play all files
+    // stopping after it, and only its checked bookmark segments when it has
+    // any (the whole file otherwise).
     void set_play_list(
         std::u16string name, std::vector<playlist::Entry> entries, int current, bool segments_only);
 

@@ -136,7 +136,7 @@ void PanelFileExplorer::show_error(std::u16string_view key, std::u16string_view 
 
 // Folders and lists
 
-void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
+bool PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
 {
     path = liba::remove_trailing_separator(path);
     if (path.empty())
@@ -146,7 +146,7 @@ void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
         m_playlist.save_if_changed();
     if (as_playlist) {
         if (!m_playlist.load(native))
-            return;
+            return false;
         m_playlist_mode = true;
     } else {
         m_playlist_mode = false;
@@ -182,6 +182,7 @@ void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
         }
     }
     update(state_change);
+    return true;
 }
 
 void PanelFileExplorer::refresh_file_list()
@@ -228,6 +229,14 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
     // The play list's news of the playing item made that row current again.
     if (const std::u16string handed = std::exchange(m_handed, {}); !handed.empty() && !m_playlist_mode)
         m_files.find_file(handed);
+    if (requested.empty()) {
+        ControlListFiles& list = shown_list();
+        std::int32_t row = list.get_current_index();
+        if ((row < 0 || row >= list.get_item_count()) && list.selected_count() > 0)
+            row = *list.selected_rows().begin();
+        if (row >= 0 && row < list.get_item_count() && list.item(row).is_playlist)
+            return play_playlist(list.item(row).path, single);
+    }
     const int index = load_play_list(single);
     // Any other row (one playing already) is no stand-in for it.
     if (!requested.empty()) {
@@ -248,6 +257,27 @@ void PanelFileExplorer::report_play_failure(const std::u16string& path)
     const skinner::Properties& store = get_properties();
     skinner::Form::message_box(&get_form(), store.translate(u"on_play_failed_caption"),
         replace_all(store.translate(u"on_play_failed"), u"%src%", path));
+}
+
+bool PanelFileExplorer::play_playlist(const std::u16string& path, bool single)
+{
+    const bool shown = m_playlist_mode && liba::paths_equal(m_playlist.playlist_path(), path);
+    // No other file stands in for a list that does not load.
+    if (!shown && !change_folder(path, true)) {
+        notify(no_change);
+        report_play_failure(path);
+        return false;
+    }
+    for (std::int32_t row = 0; row < m_playlist.get_item_count(); ++row) {
+        if (!m_playlist.item(row).is_playlist) {
+            m_playlist.set_current_index(row);
+            return play_selection(single, 0);
+        }
+    }
+    load_play_list(single);
+    notify(no_change);
+    report_play_failure(path);
+    return false;
 }
 
 void PanelFileExplorer::select_path(const std::u16string& path)
@@ -351,6 +381,13 @@ bool PanelFileExplorer::on_item_click(skinner::Control& sender, const skinner::G
         return ControlPanel::on_item_click(sender, event);
     auto& list = static_cast<ControlListFiles&>(sender);
     const bool double_tap = (event.flags & 0xFF) == 1;
+    const std::optional<FileItem> opened = std::exchange(m_opened_by_tap, std::nullopt);
+    if (double_tap && opened) {
+        // The first tap opened the row; the second is no tap on the row now under the pen.
+        if (opened->is_playlist)
+            play_playlist(opened->path, false);
+        return true;
+    }
     if (double_tap && event.row >= 0 && event.row < list.get_item_count()) {
         list.set_current_index(event.row);
         play_selection(false, 0);
@@ -358,8 +395,11 @@ bool PanelFileExplorer::on_item_click(skinner::Control& sender, const skinner::G
     }
     if (&sender == &m_files) {
         const FileItem* item = single_selection(m_files);
-        if (item && (item->is_folder || item->is_playlist))
-            open_row(FileItem(*item));
+        if (item && (item->is_folder || item->is_playlist)) {
+            const FileItem row = *item;
+            open_row(row);
+            m_opened_by_tap = row;
+        }
     }
     return true;
 }

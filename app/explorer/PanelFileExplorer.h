@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,14 @@ public:
     ~PanelFileExplorer() override;
 
     // Shows the folder, or with as_playlist the playlist file (nothing
-    // changes when it does not load); the path goes to the settings file.
-    void change_folder(std::u16string path, bool as_playlist);
+    // changes when it does not load: false); the path goes to the settings file.
+    bool change_folder(std::u16string path, bool as_playlist);
     void refresh_file_list();
     // Makes the shown list's sound files the play list; the index of the
     // current row in it, or -1.
     int load_play_list(bool single);
+    // Plays the current row, else the first selected one; a playlist's row
+    // opens the list and plays its first entry.
     bool play_selection(bool single = false, std::int64_t start = 0);
     // Shows the path's folder with the path selected.
     void select_path(const std::u16string& path);
@@ -98,6 +101,9 @@ private:
 
     void show_path();
     void report_play_failure(const std::u16string& path);
+    // Opens the list as a tap on its row does and plays its first sound
+    // file; a list that does not load, or holds none, is reported.
+    bool play_playlist(const std::u16string& path, bool single);
     void notify(const Document::Changes& changes);
     bool paste_allowed() const;
     void open_row(const FileItem& item);
@@ -162,4 +168,7 @@ private:
     std::u16string m_handed;
     // What a finished edit named, selected once the folder is read again.
     std::u16string m_named_path;
+    // The folder or list row that the last tap opened: the second tap of a
+    // double tap lands on what replaced it.
+    std::optional<FileItem> m_opened_by_tap;
 };
