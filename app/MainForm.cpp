@@ -30,21 +30,22 @@ const Document::Changes volume_change { false, false, false, true };
 const Document::Changes all_changes { true, true, true, true };
 const Document::Changes no_change {};
 
-// The button that a click turns into a command.
+// The button that a click turns into a command. A soft-key menu shows the
+// language file's name of a button that has only its picture, by its id.
 struct ButtonCommand {
     std::u16string_view button;
     std::u16string_view command;
 };
 
 constexpr ButtonCommand button_commands[] {
-    { u"btnForward", u"Next" },
-    { u"btnRewind", u"Prev" },
-    { u"btnPlay", u"Play" },
-    { u"btnRecord", u"Record" },
-    { u"btnStop", u"Stop" },
-    { u"btnMode", u"Panel" },
+    { u"btnForward"_key, u"Next" },
+    { u"btnRewind"_key, u"Prev" },
+    { u"btnPlay"_key, u"Play" },
+    { u"btnRecord"_key, u"Record" },
+    { u"btnStop"_key, u"Stop" },
+    { u"btnMode"_key, u"Panel" },
     { u"btnClockMode", u"ClockMode" },
-    { u"btnNewMark", u"NewBookmark" },
+    { u"btnNewMark"_key, u"NewBookmark" },
 };
 
 struct FileMenuEntry {
@@ -129,7 +130,7 @@ MainForm::MainForm(skinner::Properties& properties, std::u16string_view name)
     , m_clock_mode(*this, u"btnClockMode")
     , m_menu(*this, u"MainMenu")
     , m_file_button(*this, u"File", u"File", 1)
-    , m_mode_button(*this, u"Mode", u"", 2)
+    , m_mode_button(*this, u"Mode"_key, u"", 2)
     , m_keys(*this)
     , m_power(*this)
     , m_comm(document(), *this)
@@ -305,7 +306,16 @@ bool MainForm::on_keydown(skinner::KeyCode key)
         execute_command(std::u16string(settings.joy_right_action));
         return true;
     }
-    return Form::on_keydown(key);
+    if (Form::on_keydown(key))
+        return true;
+    // Back, which nothing on the form used, goes up a folder.
+    return (key == key_code::escape || key == key_code::back) && m_explorer.is_visible() && m_explorer.on_back(key);
+}
+
+bool MainForm::on_keyup(skinner::KeyCode key)
+{
+    m_explorer.on_back_released(key);
+    return Form::on_keyup(key);
 }
 
 void MainForm::command_settings()

@@ -62,6 +62,7 @@ ConvertForm::ConvertForm(skinner::Form* owner, skinner::Properties& properties, 
     , m_source(source)
     , m_target(target)
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_file_name.set_text(liba::get_file_name(source));
     audio::FileReader* reader = m_chain ? m_chain->get_reader() : nullptr;
     Failure failure = Failure::none;

@@ -7,6 +7,7 @@
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,6 +100,8 @@ private:
     std::atomic<std::int64_t> m_position { 0 };
     std::atomic<Outcome> m_outcome { Outcome::running };
     std::atomic<Failure> m_failure { Failure::none };
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };
 
 // Runs the conversion of source into target over the owner: refuses with

@@ -3,6 +3,7 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
+#include "liba/StringTranslator.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
@@ -13,6 +14,8 @@
 #include "skinner/skin/Properties.h"
 
 #include <utility>
+
+using liba::literals::operator""_key;
 
 namespace {
 
@@ -26,19 +29,20 @@ struct BarButton {
     std::int32_t image;
 };
 
-// Places on the bar after the main form's "File" and "Mode", and images of its strip.
+// Places on the bar after the main form's "File" and "Mode", and images of its
+// strip. A soft-key menu shows no images: it names them by the language file.
 constexpr BarButton menu_buttons[] {
-    { u"ShowFolder", 3, 9 },
-    { u"RecordOperation", 4, 5 },
-    { u"Overwrite", 5, 6 },
-    { u"Append", 6, 8 },
-    { u"Insert", 7, 7 },
-    { u"Cut", 8, 11 },
-    { u"Copy", 9, 12 },
-    { u"Paste", 10, 13 },
-    { u"Delete", 11, 16 },
-    { u"MoveUp", 12, 14 },
-    { u"MoveDown", 13, 15 },
+    { u"ShowFolder"_key, 3, 9 },
+    { u"RecordOperation"_key, 4, 5 },
+    { u"Overwrite"_key, 5, 6 },
+    { u"Append"_key, 6, 8 },
+    { u"Insert"_key, 7, 7 },
+    { u"Cut"_key, 8, 11 },
+    { u"Copy"_key, 9, 12 },
+    { u"Paste"_key, 10, 13 },
+    { u"Delete"_key, 11, 16 },
+    { u"MoveUp"_key, 12, 14 },
+    { u"MoveDown"_key, 13, 15 },
 };
 
 constexpr std::int32_t show_folder_off_image = 10;
@@ -348,15 +352,8 @@ void PanelFileExplorer::open_row(const FileItem& item)
 
 bool PanelFileExplorer::on_click(skinner::Control& sender)
 {
-    if (sender.id() == u"btnFolderUp") {
-        const std::u16string parent = liba::remove_trailing_separator(liba::get_parent_directory(m_path));
-        if (!parent.empty()) {
-            if (m_playlist_mode)
-                m_playlist.save_if_changed();
-            m_playlist_mode = false;
-            change_folder(parent, false);
-            notify(no_change);
-        }
+    if (sender.id() == u"btnFolderUp"_key) {
+        go_up();
         return true;
     }
     std::int32_t mode = 0;
@@ -446,6 +443,37 @@ bool PanelFileExplorer::on_key(skinner::KeyCode key)
         return true;
     }
     return ControlPanel::on_keydown(key);
+}
+
+bool PanelFileExplorer::on_back(skinner::KeyCode key)
+{
+    if (shown_list().is_editing())
+        return false;
+    if (key == skinner::key::back && m_escape_went_up)
+        return true;
+    const bool went_up = go_up();
+    if (key == skinner::key::escape)
+        m_escape_went_up = went_up;
+    return went_up;
+}
+
+void PanelFileExplorer::on_back_released(skinner::KeyCode key)
+{
+    if (key == skinner::key::escape)
+        m_escape_went_up = false;
+}
+
+bool PanelFileExplorer::go_up()
+{
+    const std::u16string parent = liba::remove_trailing_separator(liba::get_parent_directory(m_path));
+    if (parent.empty())
+        return false;
+    if (m_playlist_mode)
+        m_playlist.save_if_changed();
+    m_playlist_mode = false;
+    change_folder(parent, false);
+    notify(no_change);
+    return true;
 }
 
 void PanelFileExplorer::update(const Document::Changes& changes)

@@ -56,6 +56,12 @@ public:
     bool execute_command(std::u16string_view name);
     // Up, Down and the action key while the panel shows.
     bool on_key(skinner::KeyCode key);
+    // Back goes up a folder as "btnFolderUp" does: Escape, or Backspace, or
+    // the two of one Back press (Escape, then Backspace while Escape is still
+    // down), which go up once. False when there is no folder above or a row
+    // is being named.
+    bool on_back(skinner::KeyCode key);
+    void on_back_released(skinner::KeyCode key);
 
     // The pop-up menu of the list, with each entry enabled as the state allows.
     skinner::MenuEntry build_context_menu(const skinner::Control& list) const;
@@ -107,6 +113,8 @@ private:
     void notify(const Document::Changes& changes);
     bool paste_allowed() const;
     void open_row(const FileItem& item);
+    // The parent folder, left playlist mode included; false at the top.
+    bool go_up();
     void show_error(std::u16string_view key, std::u16string_view source = {});
     // The selected row of the list when exactly one is selected.
     const FileItem* single_selection(const ControlListFiles& list) const;
@@ -162,6 +170,8 @@ private:
     std::u16string m_path;
     std::u16string m_native_path;
     bool m_closing = false;
+    // An Escape that went up and is still down: its Backspace is the same Back.
+    bool m_escape_went_up = false;
     // A path select_path was given that no row shows: what the next play is about.
     std::u16string m_requested;
     // The file select_path found, which the next play plays whatever plays now.
