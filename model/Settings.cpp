@@ -161,7 +161,8 @@ struct Writer {
     void operator()(Schedule Settings::*m) const { (settings.*m).save(element); }
 };
 
-// Reads one field; what is missing or unreadable (no number, NaN) keeps its value.
+// Reads one field; what is missing or unreadable keeps its value, and so does a NaN; a
+// number comes back into the field's range.
 struct Reader {
     Settings& settings;
     const XmlNode& element;
