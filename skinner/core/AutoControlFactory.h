@@ -18,7 +18,9 @@ public:
     virtual ~AutoControlFactory() = default;
     // The control of the type, made in the container under the name, mode
     // named; null for a type it does not make.
-    virtual std::unique_ptr<Control> make(Container& container, std::u16string_view type, std::u16string_view name) = 0;
+    virtual std::unique_ptr<Control> make(
+        Container& container, std::u16string_view type, std::u16string_view name)
+        = 0;
 };
 
 platform::ServiceSlot<AutoControlFactory>& auto_control_factory_slot();

@@ -7,6 +7,7 @@ namespace {
 class NoMenus final : public MenuPresenter {
 public:
     std::unique_ptr<MenuManagerImpl> make_manager() override { return nullptr; }
+
     std::u16string show_popup_menu(const Form&, const MenuEntry&, Point) override { return {}; }
 };
 

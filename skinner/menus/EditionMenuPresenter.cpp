@@ -9,7 +9,7 @@
 // before main runs. Every program that links skinner keeps this file (the
 // library's link options name the symbol below), whether or not it calls
 // anything of it.
-extern "C" void orvanta_skinner_menu_presenter() {}
+extern "C" void orvanta_skinner_menu_presenter() { }
 
 namespace skinner {
 

@@ -13,7 +13,8 @@ namespace skinner {
 // Installed as the core's factory before main runs.
 class AutoControls final : public AutoControlFactory {
 public:
-    std::unique_ptr<Control> make(Container& container, std::u16string_view type, std::u16string_view name) override;
+    std::unique_ptr<Control> make(
+        Container& container, std::u16string_view type, std::u16string_view name) override;
 };
 
 }
