@@ -38,9 +38,14 @@ void note_close(platform::Window window)
     }
 }
 
+// A window waits for the loops inside its own, or the desktop asked the
+// program to end: every loop closes, innermost first, whichever window the
+// request reached.
 bool close_pending()
 {
     const auto& frames = loop_frames();
+    if (!frames.empty() && platform::close_requested())
+        return true;
     return std::any_of(frames.begin(), frames.end(), [](const LoopFrame* f) { return f->close_pending; });
 }
 
