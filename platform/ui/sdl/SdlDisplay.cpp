@@ -60,6 +60,17 @@ std::uint32_t virtual_key(SDL_Keycode code)
     return 0;
 }
 
+// Without a display SDL falls back on a driver that shows nothing: only one
+// asked for by name (tests do) is taken.
+bool shows_anything()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver);
+}
+
 int choose_zoom(Size size)
 {
     if (const char* text = std::getenv("ORVANTA_ZOOM"))
@@ -87,6 +98,10 @@ SdlDisplay::SdlDisplay(ScreenMode mode, const char* title)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         m_error = SDL_GetError();
+        return;
+    }
+    if (!shows_anything()) {
+        m_error = std::string("SDL found none, only its \"") + SDL_GetCurrentVideoDriver() + "\" driver";
         return;
     }
     m_wake_event = SDL_RegisterEvents(1);
