@@ -307,11 +307,11 @@ bool SdlDisplay::handle_events()
 }
 
 // SDL's queue is empty, and so is Xlib's once SDL has read it: what comes
-// next makes the connection readable. Nothing between the look and the wait
-// reads from it.
+// next makes the connection readable. Handling an event may read more from
+// the connection (an update waits for the server): those are taken first.
 void SdlDisplay::wait_on_connection(std::optional<std::uint32_t> limit)
 {
-    if (handle_events() || window_lost())
+    if (handle_events() || window_lost() || m_guard.events_read())
         return;
     pollfd sources[] = { { m_guard.connection_fd(), POLLIN, 0 }, { m_wake.fd(), POLLIN, 0 } };
     const int timeout = limit ? int(std::min<std::uint32_t>(*limit, INT32_MAX)) : -1;

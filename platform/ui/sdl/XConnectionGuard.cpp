@@ -90,6 +90,11 @@ int XConnectionGuard::connection_fd() const
     return m_display ? ConnectionNumber(m_display) : -1;
 }
 
+bool XConnectionGuard::events_read() const
+{
+    return m_display && !g_connection_lost.load() && XEventsQueued(m_display, QueuedAfterReading) > 0;
+}
+
 bool XConnectionGuard::window_lost() const
 {
     return g_window_lost.load();

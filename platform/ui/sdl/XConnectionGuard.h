@@ -35,6 +35,9 @@ public:
     void note(const SDL_Event&);
     // The watched connection's socket, readable when the server sent something.
     int connection_fd() const;
+    // Whether events were read from the socket already (replies waited for read them
+    // too): the socket then stays quiet though they wait to be handled.
+    bool events_read() const;
 
     // The window is gone: destroyed from outside, or its X server went away.
     bool window_lost() const;
