@@ -264,6 +264,7 @@ TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
         600);
     Startup::run(u16(wma));
     EXPECT_EQ(message, u"This Windows Media file cannot be played.");
+    EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
 }
 
 TEST_F(MainFormTick, PlaybackWithoutAnOutputDeviceStopsWithoutAMessage)
