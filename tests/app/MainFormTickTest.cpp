@@ -345,8 +345,11 @@ protected:
     {
         if (GetParam() == TickEnding::end_of_the_play_list)
             reader->end = true;
-        else if (GetParam() == TickEnding::failed_writer)
+        else if (GetParam() == TickEnding::failed_writer) {
             ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
+            // The writer fails on the recorder's thread: the next tick must see it.
+            ASSERT_TRUE(test::eventually([] { return !Document::instance()->is_ok(); }));
+        }
     }
 
     std::shared_ptr<test::FakeReader> reader;

@@ -25,11 +25,12 @@ using test::u16;
 // The program itself started a second time, beside this test's running copy.
 class SecondLaunchProcess : public test::AppScreen {
 protected:
-    // Runs the check in the loop every 50 ms until it holds or 20 s have passed.
+    // Runs the check in the loop every 50 ms until it holds; the 60 s are only a
+    // guard against a hang, long enough for a second launch on a loaded machine.
     void poll_until(std::function<bool()> done)
     {
         m_done = std::move(done);
-        m_limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        m_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         screen->call([this] { poll(); }, 50);
     }
 
