@@ -9,8 +9,6 @@
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
 #include "os/Log.h"
-#include "os/PathMacros.h"
-#include "platform/core/TimedStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,8 +214,9 @@ void Document::apply_settings(const Settings& settings)
     m_pending.state = true;
     m_settings = settings;
     m_settings.save(Settings::file_path());
-    m_queue.rebuild(m_settings.play_mode);
-    schedule_next_start();
+    // A folder or a sort changes neither the order nor the waiting start.
+    m_queue.follow(m_settings.play_mode);
+    m_scheduled_start.update(m_settings.schedule);
 }
 
 void Document::set_can_play(bool can)
@@ -619,12 +618,7 @@ std::u16string Document::start_scheduled_recording()
 
 void Document::schedule_next_start()
 {
-    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
-    const int next = m_settings.schedule.find_next(liba::DateTime::now());
-    std::optional<platform::SystemTime> time;
-    if (next >= 0)
-        time = m_settings.schedule[next].begin.system_time();
-    platform::timed_start_slot().get().run_app_at_time(program, time);
+    m_scheduled_start.register_next(m_settings.schedule);
 }
 
 // Bookmarks.

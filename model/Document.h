@@ -6,6 +6,7 @@
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
 #include "model/RangeMarkList.h"
+#include "model/ScheduledStart.h"
 #include "model/Settings.h"
 #include "playlist/Entry.h"
 
@@ -111,8 +112,9 @@ public:
     void set_booster_level(int index) { set_level_index(m_settings.booster, index); }
 
     void apply_level_filter();
-    // Takes the whole record, writes the settings file, rebuilds the play
-    // order and registers the next scheduled start.
+    // Takes the whole record and writes the settings file; rebuilds the play
+    // order when it walks another way, and registers the next scheduled
+    // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     void set_can_play(bool can);
     void set_can_record(bool can);
@@ -342,4 +344,5 @@ private:
     Settings m_settings;
     Changes m_pending;
     std::unique_ptr<DocumentMedia> m_media;
+    ScheduledStart m_scheduled_start;
 };
