@@ -468,12 +468,6 @@ bool Document::stop_recording(skinner::Form* parent)
     return true;
 }
 
-void Document::end_recording()
-{
-    m_pending.state = true;
-    stop_recording(nullptr);
-}
-
 // Recording.
 
 bool Document::may_record_into(const std::u16string& path) const
@@ -521,8 +515,9 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
     m_pending.state = true;
     if (!may_record_into(path))
         return false;
+    // A running recording ends first, whatever plays.
     if (is_recording())
-        end_recording();
+        stop_recording(nullptr);
     RecordingPlan plan
         = RecordingPlan::into(path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
     if (!plan.is_ready())

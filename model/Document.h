@@ -319,8 +319,6 @@ private:
     // insert it was put in.
     void stop_all();
     bool stop_recording(skinner::Form* parent);
-    // Ends a running recording only, whatever plays.
-    void end_recording();
     // Does what the recording's tick asks, and notifies.
     void recording_tick();
     bool may_record_into(const std::u16string& path) const;
