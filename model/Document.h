@@ -2,9 +2,11 @@
 
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
+#include "model/ActiveMedia.h"
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
 #include "model/RangeMarkList.h"
+#include "model/ScheduledStart.h"
 #include "model/Settings.h"
 #include "playlist/Entry.h"
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace audio {
@@ -31,8 +34,9 @@ struct RecordingDescription;
 
 // The one model of the application: it owns the play path, the recording
 // session and the play queue, the settings and the bookmarks of what plays
-// or records, and tells its views what changed. Driven on the GUI thread
-// only. Its operations only raise flags; whoever called them
+// or records, and tells its views what changed. The parts do the work; the
+// document chooses which, in what order, and notifies. Driven on the GUI
+// thread only. Its operations only raise flags; whoever called them
 // notifies afterwards (the tick and the scheduled start notify themselves).
 class Document : private liba::Nocopy {
 public:
@@ -74,7 +78,8 @@ public:
     // Hands the pending changes, merged with these flags, to every view, and
     // clears them first, so that a view's own changes go out next time.
     void notify(const Changes& changes);
-    void notify();
+
+    void notify() { notify(Changes()); }
 
     // The settings applied to the audio objects.
     void set_volume(double volume);
@@ -98,13 +103,18 @@ public:
 
     // Links the active equalizer bands between the head of the play path and fast play.
     void apply_equalizer();
+
     // Each 0..3; a value outside is refused.
-    void set_noise_level(int index);
-    void set_limiter_level(int index);
-    void set_booster_level(int index);
+    void set_noise_level(int index) { set_level_index(m_settings.noise, index); }
+
+    void set_limiter_level(int index) { set_level_index(m_settings.limiter, index); }
+
+    void set_booster_level(int index) { set_level_index(m_settings.booster, index); }
+
     void apply_level_filter();
-    // Takes the whole record, writes the settings file, rebuilds the play
-    // order and registers the next scheduled start.
+    // Takes the whole record and writes the settings file; rebuilds the play
+    // order when it walks another way, and registers the next scheduled
+    // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     // Writes the settings file. A file that cannot be written (a full disk, a
     // folder in its place) is reported in a message box once, until a save
@@ -112,22 +122,31 @@ public:
     bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
-    bool can_play() const;
-    bool can_record() const;
+
+    bool can_play() const { return m_can_play && !is_recording(); }
+
+    bool can_record() const { return m_can_record && !is_playing(); }
 
     // What plays, else what records, else the idle answer.
     bool is_playing() const;
     bool is_recording() const;
 
-    int get_sample_rate();
-    int get_bits_per_sample();
-    int get_bitrate_kbps();
-    bool is_stereo();
+    int get_sample_rate() { return active() ? active()->sample_rate() : 0; }
+
+    int get_bits_per_sample() { return active() ? active()->bits_per_sample() : 0; }
+
+    int get_bitrate_kbps() { return active() ? active()->bitrate() / 1000 : 0; }
+
+    bool is_stereo() { return active() && active()->channels() == 2; }
+
     std::u16string get_sample_rate_text();
     std::u16string get_bits_text();
     std::u16string get_bitrate_text();
-    std::u16string get_codec();
-    std::u16string get_title() const;
+
+    std::u16string get_codec() { return active() ? active()->format_name() : m_settings.codec; }
+
+    std::u16string get_title() const { return active() ? active()->title() : std::u16string(); }
+
     std::u16string get_current_file() const;
 
     const std::u16string& get_record_file() const;
@@ -135,10 +154,13 @@ public:
     // Levels 0..1; both channels read the same meter.
     double get_output_level(int channel = 0);
     double get_input_level(int channel = 0);
-    double get_vas_level(int channel = 0);
+
+    double get_vas_level(int channel = 0) { return m_settings.vas_on ? get_input_level(channel) : 0.0; }
+
     // False once the running path has failed.
-    bool is_ok();
-    double get_remaining_seconds();
+    bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
+
+    double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
 
     // Playback.
     // With segments_only an item plays alone, the modes that play all files
@@ -154,15 +176,17 @@ public:
     PlayMode get_play_mode() const { return m_settings.play_mode; }
 
     // From start (reader units); an index outside the list lets the mode choose.
-    bool play_item(int index, std::int64_t start = 0);
-    bool play_relative(int step);
+    bool play_item(int index, std::int64_t start = 0) { return start_item(index, start, false); }
+
+    bool play_relative(int step) { return play_item(m_queue.advance(step), 0); }
 
     bool play_next() { return play_relative(1); }
 
     bool play_previous() { return play_relative(-1); }
 
-    bool has_next() const;
-    bool has_previous() const;
+    bool has_next() const { return is_playing() && m_queue.has_next(); }
+
+    bool has_previous() const { return is_playing() && m_queue.has_previous(); }
 
     playlist::Entry get_current_item() const { return m_queue.current(); }
 
@@ -173,11 +197,16 @@ public:
     bool pause();
     bool resume();
     bool is_paused();
-    double get_position_seconds();
+
+    double get_position_seconds() { return active() ? active()->position_seconds() : 0.0; }
+
     double get_position_fraction();
+
     // Reader units; the data written while recording.
-    std::int64_t get_length();
-    std::int64_t get_position();
+    std::int64_t get_length() { return active() ? active()->length() : 0; }
+
+    std::int64_t get_position() { return active() ? active()->position() : 0; }
+
     // The 0.2 s tick: the end of an item, voice activation, a scheduled stop,
     // a failed writer; notifies while playing or recording.
     void on_timer();
@@ -191,9 +220,10 @@ public:
     // At the current position, saved to the bookmark file at once.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
+
     // Where a bookmark file that did not read was kept aside when marks were
     // saved in its place, told once; empty when there is none.
-    std::u16string take_kept_bookmarks();
+    std::u16string take_kept_bookmarks() { return std::exchange(m_kept_bookmarks, {}); }
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -219,10 +249,13 @@ public:
     // plays and for what the running recording writes.
     bool start_recording(const RecordChainMaker& make, std::u16string path);
     bool start_recording(const RecordChainMaker& make, std::u16string path, const RecordFormat& format);
+
     // Over, or onto the end of, an existing file, in its own coding; refused
     // while a recording runs.
-    bool record_overwrite(std::u16string path);
-    bool record_append(std::u16string path);
+    bool record_overwrite(std::u16string path) { return record_onto(path, false); }
+
+    bool record_append(std::u16string path) { return record_onto(path, true); }
+
     // A part for the target, put in at the position (reader units) when the
     // recording stops; stops playback, and a running recording (its file
     // closed whole, an insert put in), first.
@@ -236,7 +269,7 @@ public:
     };
 
     // The last such part, told once; empty when there is none.
-    KeptPart take_kept_part();
+    KeptPart take_kept_part() { return std::exchange(m_kept_part, {}); }
 
     // A recording whose file lost its name while it ran (deleted, or its
     // folder removed): it stopped, and what it recorded is gone.
@@ -246,7 +279,8 @@ public:
     };
 
     // The last one, told once; its file is empty when there is none.
-    LostRecording take_lost_recording();
+    LostRecording take_lost_recording() { return std::exchange(m_lost_recording, {}); }
+
     // When a task of the schedule covers the present time and nothing
     // records: starts its recording and gives its file. Otherwise registers
     // the next timed start and gives nothing.
@@ -276,6 +310,8 @@ public:
     RecordingDescription describe_recording();
 
 private:
+    // What plays, else what records; null when idle.
+    ActiveMedia* active() const;
     // From the user, or following the item that ended on (the play path
     // then plays out what it holds of that one first).
     bool start_item(int index, std::int64_t start, bool follow_on);
@@ -283,17 +319,14 @@ private:
     void end_of_item();
     // Stops once the player has played what it holds.
     void finish_playback();
-    bool stop_playback();
+    // Playback, then a running recording: its file is closed whole, an
+    // insert it was put in.
+    void stop_all();
     bool stop_recording(skinner::Form* parent);
-    // Ends a running recording only, whatever plays.
-    void end_recording();
-    // Puts a finished insert's part into its target, or keeps it beside it;
-    // a part that is lost or holds nothing goes.
-    void finish_insert(const std::u16string& part_format, bool part_lost);
+    // Does what the recording's tick asks, and notifies.
+    void recording_tick();
     bool may_record_into(const std::u16string& path) const;
-    std::u16string new_recording_path();
     bool record_onto(const std::u16string& path, bool append);
-    void voice_activation();
     // The marks to the bookmark file of the audio file.
     void save_bookmarks(const std::u16string& path);
 
@@ -301,7 +334,6 @@ private:
     bool m_item_starting { false };
     // The last item has ended; the player still plays what it queued.
     bool m_finishing { false };
-    std::u16string m_title;
     KeptPart m_kept_part;
     LostRecording m_lost_recording;
     std::u16string m_kept_bookmarks;
@@ -315,6 +347,6 @@ private:
     // The user was told that the settings cannot be saved.
     bool m_unsaved_told { false };
     Changes m_pending;
-    liba::DateTime m_stop_time;
     std::unique_ptr<DocumentMedia> m_media;
+    ScheduledStart m_scheduled_start;
 };

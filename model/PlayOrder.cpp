@@ -81,6 +81,11 @@ void PlayOrder::rebuild(PlayMode mode)
     build(m_item_count, current, mode);
 }
 
+bool PlayOrder::is_built_for(PlayMode mode) const
+{
+    return m_shuffle == (mode == PlayMode::PlaylistShuffle) && m_wrap == (mode >= PlayMode::PlaylistRepeat);
+}
+
 int PlayOrder::advance(int step)
 {
     if (m_count < 1)

@@ -15,6 +15,8 @@ public:
     void build(int item_count, int current, PlayMode mode);
     // Again for the mode, keeping the item at the position; nothing without entries.
     void rebuild(PlayMode mode);
+    // Whether it walks as the mode does: shuffled or not, wrapping or not.
+    bool is_built_for(PlayMode mode) const;
     // Moves by step slots and gives the item there; 0 when there are no entries.
     int advance(int step);
     bool has_next() const;

@@ -25,6 +25,14 @@ public:
     // Again for the mode, keeping the item at the position.
     void rebuild(PlayMode mode) { m_order.rebuild(mode); }
 
+    // Again only when the mode walks another way: a shuffled order and
+    // the place in it stay.
+    void follow(PlayMode mode)
+    {
+        if (!m_order.is_built_for(mode))
+            m_order.rebuild(mode);
+    }
+
     // Moves by step slots of the order and gives the item there.
     int advance(int step) { return m_order.advance(step); }
 

@@ -2,6 +2,10 @@
 
 #include "audio/readers/FileReader.h"
 #include "liba/Utility.h"
+#include "model/DocumentMedia.h"
+#include "model/RangeMarkList.h"
+#include "os/Log.h"
+#include "playlist/Entry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +13,13 @@
 #include <utility>
 
 using audio::PCMData;
+
+namespace {
+
+// The level filter's curve values for the level indices.
+constexpr std::int32_t level_table[] = { 0, 8, 32, 128 };
+
+}
 
 PlaybackPath::PlaybackPath()
 {
@@ -69,8 +80,19 @@ PlayPathDescription PlaybackPath::describe()
     return description;
 }
 
-bool PlaybackPath::set_speed(double fast, std::int32_t factor)
+bool PlaybackPath::set_speed(double& speed, bool pitch_lock)
 {
+    std::int32_t factor = 1;
+    double fast = speed;
+    if (pitch_lock) {
+        fast = 1.0;
+        if (speed > 0.75) {
+            speed = 1.0;
+        } else if (speed < 0.75) {
+            speed = 0.5;
+            factor = 2;
+        }
+    }
     m_stretch_filter.set_factor(factor);
     return m_fast_play.set_speed(fast);
 }
@@ -94,11 +116,17 @@ void PlaybackPath::apply_equalizer(const std::array<EqualizerBand, 3>& bands)
     audio::connect<PCMData>(running, &m_fast_play);
 }
 
-void PlaybackPath::set_level_curve(std::int32_t booster, std::int32_t noise, std::int32_t limiter)
+bool PlaybackPath::is_level_index(int index)
 {
+    return index >= 0 && index < static_cast<int>(std::size(level_table));
+}
+
+void PlaybackPath::set_levels(int booster, int noise, int limiter)
+{
+    auto curve_of = [](int index) { return is_level_index(index) ? level_table[index] : 0; };
     liba::MutexLock lock(m_level_filter.get_lock());
     m_level_filter.reset();
-    m_level_filter.set_curve(booster, noise, limiter);
+    m_level_filter.set_curve(curve_of(booster), curve_of(noise), curve_of(limiter));
 }
 
 audio::FileReader* PlaybackPath::reader() const
@@ -109,6 +137,33 @@ audio::FileReader* PlaybackPath::reader() const
 bool PlaybackPath::has_pcm_output() const
 {
     return m_play_chain && m_play_chain->has_pcm_output();
+}
+
+bool PlaybackPath::open(
+    DocumentMedia& media, const playlist::Entry& entry, const RangeMarkList* segments, std::int64_t start)
+{
+    unlink_play_chain();
+    m_title.clear();
+    os::log() << u"play item: " << entry.path << u"\n";
+    if (segments && segments->play_count() > 0)
+        m_play_chain = media.open_play_chain(entry.path, segments);
+    if (!m_play_chain)
+        m_play_chain = media.open_play_chain(entry.path, nullptr);
+    if (!m_play_chain)
+        return false;
+    auto title = entry.attributes.find(u"title");
+    m_title = title != entry.attributes.end() ? title->second : std::u16string();
+    if (m_title.empty())
+        m_title = m_play_chain->get_title();
+    if (start != 0 && reader())
+        reader()->seek_bytes(start);
+    return true;
+}
+
+bool PlaybackPath::is_at_end() const
+{
+    audio::FileReader* r = reader();
+    return !r || r->is_end();
 }
 
 bool PlaybackPath::start(bool follow_on)
@@ -250,4 +305,57 @@ void PlaybackPath::stop()
 bool PlaybackPath::is_ok()
 {
     return reader() && reader()->is_open() && !m_player.has_failed();
+}
+
+double PlaybackPath::position_fraction()
+{
+    audio::FileReader* r = reader();
+    const std::int64_t whole = r ? r->get_length_bytes() : 0;
+    return whole > 0 ? double(heard_bytes(*r)) / double(whole) : 0.0;
+}
+
+std::u16string PlaybackPath::format_name()
+{
+    return m_play_chain ? m_play_chain->get_format_name() : std::u16string();
+}
+
+int PlaybackPath::sample_rate()
+{
+    return reader() ? reader()->get_sample_rate() : 0;
+}
+
+int PlaybackPath::bits_per_sample()
+{
+    return reader() ? reader()->get_bits_per_sample() : 0;
+}
+
+int PlaybackPath::channels()
+{
+    return reader() ? reader()->get_channels() : 0;
+}
+
+int PlaybackPath::bitrate()
+{
+    return reader() ? reader()->get_bitrate() : 0;
+}
+
+double PlaybackPath::position_seconds()
+{
+    return reader() ? heard_seconds(*reader()) : 0.0;
+}
+
+std::int64_t PlaybackPath::position()
+{
+    return reader() ? heard_bytes(*reader()) : 0;
+}
+
+std::int64_t PlaybackPath::length()
+{
+    return reader() ? reader()->get_length_bytes() : 0;
+}
+
+double PlaybackPath::remaining_seconds()
+{
+    audio::FileReader* r = reader();
+    return r ? std::max(0.0, r->get_length() - heard_seconds(*r)) : 0.0;
 }

@@ -9,6 +9,7 @@
 #include "audio/filters/NullProcessor.h"
 #include "audio/filters/StretchFilter.h"
 #include "liba/Nocopy.h"
+#include "model/ActiveMedia.h"
 #include "model/EqualizerBand.h"
 
 #include <array>
@@ -16,6 +17,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class DocumentMedia;
+class RangeMarkList;
+
+namespace playlist {
+struct Entry;
+}
 
 // What the play path is made of now, as tests and traces look at it.
 struct PlayPathDescription {
@@ -30,10 +38,10 @@ struct PlayPathDescription {
 
 // The document's play path: the chain of what plays, then the active
 // equalizer bands, fast play, the stretch, the level filter, the output
-// meter and the player. It knows where in the file the audio being heard
-// is. Driven on the GUI thread; the player's thread asks it for positions
-// under the player's lock.
-class PlaybackPath : private liba::Nocopy {
+// meter and the player. It opens an entry, knows where in the file the
+// audio being heard is, and answers for what plays. Driven on the GUI
+// thread; the player's thread asks it for positions under the player's lock.
+class PlaybackPath : public ActiveMedia, private liba::Nocopy {
 public:
     PlaybackPath();
     ~PlaybackPath();
@@ -44,23 +52,33 @@ public:
 
     double get_volume() { return m_player.get_volume(); }
 
-    // The stretch's factor and fast play's speed; whether fast play's speed changed.
-    bool set_speed(double fast, std::int32_t factor);
+    // Plays at the speed: through fast play, or with pitch lock at normal
+    // speed or, below 0.75, at half speed through the stretch. The speed
+    // becomes the one played; whether fast play's speed changed.
+    bool set_speed(double& speed, bool pitch_lock);
     // Links the active bands between the head of the path and fast play.
     void apply_equalizer(const std::array<EqualizerBand, 3>& bands);
-    // The level filter's curve values, starting afresh.
-    void set_level_curve(std::int32_t booster, std::int32_t noise, std::int32_t limiter);
+    // The level filter's curve for the indices 0..3 of the booster, the
+    // noise gate and the limiter (another index is off), starting afresh.
+    void set_levels(int booster, int noise, int limiter);
+    static bool is_level_index(int index);
 
     bool is_playing() const { return m_play_chain != nullptr; }
 
-    // Null while nothing plays.
-    audio::PlayChain* chain() const { return m_play_chain.get(); }
-
-    audio::FileReader* reader() const;
     bool has_pcm_output() const;
-    // Takes the chain to play; the previous one must be unlinked.
-    void set_chain(std::unique_ptr<audio::PlayChain> chain) { m_play_chain = std::move(chain); }
+    // Lets the chain that played go, then opens the entry: through the
+    // marks' checked segments when marks are given and have any (the whole
+    // file when its coding reads no segments), titled by the entry, else
+    // by the chain, and standing at start (reader units). False when
+    // nothing opens it.
+    bool open(DocumentMedia& media, const playlist::Entry& entry, const RangeMarkList* segments,
+        std::int64_t start);
 
+    // An item that does not start leaves no title behind.
+    void clear_title() { m_title.clear(); }
+
+    // Nothing opened, or its reader is at its end.
+    bool is_at_end() const;
     // Plays the chain from where its reader stands. From the user the path
     // drops what it holds; following the item that ended on, it plays out
     // what it holds of that one first.
@@ -72,24 +90,42 @@ public:
     // fraction 0..1 of the item. The path then starts over from the new place.
     bool skip(double seconds);
     bool seek(double fraction);
+
     void set_meter_paused(bool paused) { m_level_meter.set_paused(paused); }
 
     bool pause();
     bool resume();
     bool is_paused();
+
     // Whether the player has played all it queued.
     bool is_idle() { return m_player.is_idle(); }
 
-    // False once the chain's file or the player has failed.
-    bool is_ok();
-
     double output_level() { return m_level_meter.get_level(); }
 
+    // What is heard, as a fraction 0..1 of the length; 0 without a length.
+    double position_fraction();
+
+    // What plays: the position is that of what is heard now.
+    std::u16string title() const override { return m_title; }
+
+    std::u16string format_name() override;
+    int sample_rate() override;
+    int bits_per_sample() override;
+    int channels() override;
+    int bitrate() override;
+    double position_seconds() override;
+    std::int64_t position() override;
+    std::int64_t length() override;
+    double remaining_seconds() override;
+    // False once the chain's file or the player has failed.
+    bool is_ok() override;
+
+private:
+    audio::FileReader* reader() const;
     // The position of what is heard now, in reader seconds and reader units.
     double heard_seconds(audio::FileReader& r);
     std::int64_t heard_bytes(audio::FileReader& r);
 
-private:
     // Under the player's lock: the filters and the player drop what they
     // hold, and positions start over from the reader's.
     void restart_play_path();
@@ -105,6 +141,7 @@ private:
     audio::StretchFilter m_stretch_filter;
     audio::LevelMeter m_level_meter;
     std::unique_ptr<audio::PlayChain> m_play_chain;
+    std::u16string m_title;
     // The chain the player's thread asks about positions; set and cleared
     // under the player's lock.
     audio::PlayChain* m_heard_chain { nullptr };

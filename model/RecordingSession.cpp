@@ -4,9 +4,13 @@
 #include "audio/filters/NullProcessor.h"
 #include "audio/writers/FileWriter.h"
 #include "liba/Path.h"
+#include "model/FileHelpers.h"
+#include "model/InsertMerge.h"
 #include "model/RecordingDrain.h"
+#include "model/RecordingFiles.h"
 #include "model/SystemSound.h"
 #include "os/FileInfo.h"
+#include "os/FileSystem.h"
 #include "os/Log.h"
 
 #include <utility>
@@ -48,13 +52,20 @@ bool RecordingSession::is_input_active()
     return m_record_level.get_consumer() != nullptr && !m_muter.is_muted();
 }
 
-void RecordingSession::link(
-    std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain, int bitrate)
+double RecordingSession::input_level()
 {
-    m_record_chain = std::move(chain);
-    m_recorder = std::move(recorder);
+    return is_recording() && is_input_active() ? m_record_meter.get_level() : 0.0;
+}
+
+void RecordingSession::link(RecordingPlan plan)
+{
+    m_file = std::move(plan.file);
+    m_title = std::move(plan.title);
+    m_record_chain = std::move(plan.chain);
+    m_recorder = std::move(plan.recorder);
     m_started = false;
-    m_known_bitrate = bitrate;
+    m_known_bitrate = plan.bitrate;
+    m_stop_time = liba::DateTime();
     m_time_meter.reset();
     audio::connect<PCMData>(m_recorder.get(), &m_muter);
     audio::connect<PCMData>(&m_active_buffer, m_record_chain->get_input());
@@ -65,15 +76,6 @@ bool RecordingSession::start()
     play_system_sound(u"Voicbeep.wav");
     m_started = m_recorder->start();
     return m_started;
-}
-
-// A coder that learns its format from the first block it gets says 0 until
-// then, which may be long (voice activation waiting for sound).
-int RecordingSession::bitrate()
-{
-    audio::Encoder* encoder = m_record_chain ? m_record_chain->get_encoder() : nullptr;
-    const int coded = encoder ? encoder->get_bitrate() : 0;
-    return coded > 0 || !m_record_chain ? coded : m_known_bitrate;
 }
 
 void RecordingSession::pause()
@@ -91,16 +93,47 @@ bool RecordingSession::is_paused()
     return m_record_meter.get_consumer() == nullptr;
 }
 
-bool RecordingSession::is_ok()
+void RecordingSession::set_insert(std::u16string target, std::int64_t position)
 {
-    // A full disk stops the writer: the user hears of it as of a failed recorder.
-    audio::FileWriter* writer = m_record_chain ? m_record_chain->get_writer() : nullptr;
-    // A recorder that did not start captures nothing, though its device is open.
-    return m_started && m_recorder->is_recording() && m_active_buffer.is_buffering() && writer
-        && writer->is_ok();
+    m_title = liba::get_file_name(m_file) + u" for " + liba::get_file_name(target);
+    m_insert_position = position;
+    m_insert_target = std::move(target);
 }
 
-RecordingEnd RecordingSession::finish(skinner::Form* parent)
+RecordingTick RecordingSession::tick(bool voice_activation)
+{
+    RecordingTick tick;
+    if (!is_recording())
+        return tick;
+    // A silence pauses the recording; sound resumes it, whoever paused.
+    const bool silent = m_record_meter.is_silent();
+    if (voice_activation && silent && !is_paused())
+        tick.voice = RecordingTick::Voice::silence;
+    else if (voice_activation && !silent && is_paused())
+        tick.voice = RecordingTick::Voice::sound;
+    const bool due = m_stop_time.file_time() != 0 && liba::DateTime::now().is_after(m_stop_time);
+    tick.stop = due || (writer() && !writer()->is_ok());
+    return tick;
+}
+
+FinishedRecording RecordingSession::finish(
+    skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks)
+{
+    FinishedRecording done { m_file, position_seconds() };
+    const std::u16string format = format_name();
+    const End end = close(parent);
+    // A writer that failed before its first byte (a full disk) and a
+    // recorder that never started leave a file with nothing in it; one
+    // stopped before any audio came keeps its file.
+    if (end == End::failed || end == End::never_started)
+        remove_if_never_written(m_file);
+    done.lost = end == End::lost;
+    if (!m_insert_target.empty())
+        put_in(done, format, media, marks);
+    return done;
+}
+
+RecordingSession::End RecordingSession::close(skinner::Form* parent)
 {
     // Deleted while still linked, the recorder pushes what it captured last.
     m_recorder.reset();
@@ -112,27 +145,45 @@ RecordingEnd RecordingSession::finish(skinner::Form* parent)
         recording_drain_slot().get().run_completion_form(*parent, m_active_buffer);
     m_active_buffer.reset();
     audio::connect<PCMData>(&m_active_buffer, nullptr);
-    audio::FileWriter* writer = m_record_chain ? m_record_chain->get_writer() : nullptr;
-    RecordingEnd end = RecordingEnd::whole;
-    if (writer && writer->is_unlinked())
-        end = RecordingEnd::lost;
-    else if (writer && !writer->is_ok())
+    End end = End::whole;
+    if (writer() && writer()->is_unlinked())
+        end = End::lost;
+    else if (writer() && !writer()->is_ok())
         // A file no longer there went with its folder before its writer saw it.
-        end = os::FileInfo(m_file).exists() ? RecordingEnd::failed : RecordingEnd::lost;
+        end = os::FileInfo(m_file).exists() ? End::failed : End::lost;
     else if (!m_started)
-        end = RecordingEnd::never_started;
-    if (end == RecordingEnd::lost)
+        end = End::never_started;
+    if (end == End::lost)
         os::log() << u"RecordingSession: " << m_file << u" lost its name while it was recorded\n";
     m_record_chain.reset();
     m_started = false;
+    m_stop_time = liba::DateTime();
     play_system_sound(u"RecEnd.wav");
     return end;
 }
 
-void RecordingSession::set_insert(std::u16string target, std::int64_t position)
+// The finished recording is where its audio now is; the session forgets
+// the part and the target.
+void RecordingSession::put_in(
+    FinishedRecording& done, const std::u16string& format, DocumentMedia& media, const RangeMarkList& marks)
 {
-    m_insert_position = position;
-    m_insert_target = std::move(target);
+    const std::u16string target = std::exchange(m_insert_target, {});
+    const std::u16string part = std::exchange(m_file, {});
+    // A part that holds nothing has nothing to put in; its marks go with it.
+    if (done.lost || !holds_audio(part)) {
+        remove_if_never_written(part);
+        if (!os::FileInfo(part).exists())
+            os::FileInfo(bookmark_file_name(part)).remove();
+        return;
+    }
+    if (merge_insert(media, target, part, m_insert_position, marks, &done.kept_marks)) {
+        done.moved_to = target;
+        return;
+    }
+    done.kept_part = keep_part(part, target, format);
+    done.target = target;
+    done.moved_to = done.kept_part;
+    os::log() << u"RecordingSession: the part for " << target << u" is kept in " << done.kept_part << u"\n";
 }
 
 bool RecordingSession::is_file_in_use(const std::u16string& path) const
@@ -144,4 +195,60 @@ bool RecordingSession::is_file_in_use(const std::u16string& path) const
             return true;
     }
     return false;
+}
+
+audio::FileWriter* RecordingSession::writer() const
+{
+    return m_record_chain ? m_record_chain->get_writer() : nullptr;
+}
+
+std::u16string RecordingSession::format_name()
+{
+    return m_record_chain ? m_record_chain->get_format_name() : std::u16string();
+}
+
+int RecordingSession::sample_rate()
+{
+    return m_recorder ? m_recorder->get_sample_rate() : 0;
+}
+
+int RecordingSession::bits_per_sample()
+{
+    return m_recorder ? m_recorder->get_bits_per_sample() : 0;
+}
+
+int RecordingSession::channels()
+{
+    return m_recorder ? m_recorder->get_channels() : 0;
+}
+
+// A coder that learns its format from the first block it gets says 0 until
+// then, which may be long (voice activation waiting for sound).
+int RecordingSession::bitrate()
+{
+    audio::Encoder* encoder = m_record_chain ? m_record_chain->get_encoder() : nullptr;
+    const int coded = encoder ? encoder->get_bitrate() : 0;
+    return coded > 0 || !m_record_chain ? coded : m_known_bitrate;
+}
+
+std::int64_t RecordingSession::length()
+{
+    return writer() ? writer()->get_data_size() : 0;
+}
+
+double RecordingSession::remaining_seconds()
+{
+    audio::Encoder* encoder = m_record_chain ? m_record_chain->get_encoder() : nullptr;
+    const int bitrate = encoder ? encoder->get_bitrate() : 0;
+    if (bitrate <= 0)
+        return 0.0;
+    return os::get_free_space(liba::get_directory(m_file)) * 8.0 / bitrate;
+}
+
+bool RecordingSession::is_ok()
+{
+    // A full disk stops the writer: the user hears of it as of a failed recorder.
+    // A recorder that did not start captures nothing, though its device is open.
+    return m_started && m_recorder && m_recorder->is_recording() && m_active_buffer.is_buffering() && writer()
+        && writer()->is_ok();
 }

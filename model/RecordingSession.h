@@ -7,11 +7,17 @@
 #include "audio/filters/Muter.h"
 #include "audio/filters/RecordLevelControl.h"
 #include "audio/filters/TimeMeter.h"
+#include "liba/DateTime.h"
 #include "liba/Nocopy.h"
+#include "model/ActiveMedia.h"
+#include "model/RecordingPlan.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class DocumentMedia;
+class RangeMarkList;
 
 namespace skinner {
 class Form;
@@ -27,34 +33,51 @@ struct RecordingDescription {
     bool silent;
 };
 
-// How a recording ended.
-enum class RecordingEnd {
-    whole, // closed with all it captured
-    failed, // its writer failed (a full disk): the file ends at its last whole unit
-    // its file lost its name while it was written (deleted, or its folder
-    // removed), or is gone when its failed writer stops
-    lost,
-    never_started, // its recorder did not start: nothing was captured
+// What a stopped recording left behind.
+struct FinishedRecording {
+    // The file it wrote, and how long it ran.
+    std::u16string file;
+    double seconds { 0 };
+    // Its file lost its name while it ran (deleted, or its folder removed),
+    // or was gone when its failed writer stopped: what it recorded is gone.
+    bool lost { false };
+    // Where its audio went when it moved: the target an insert went into,
+    // or where a part that could not go in is kept. Empty when it stayed.
+    std::u16string moved_to;
+    // A part that could not go into its target, kept beside it.
+    std::u16string kept_part;
+    std::u16string target;
+    // Where the target's bookmark file that did not read was kept aside.
+    std::u16string kept_marks;
+};
+
+// What the tick asks of the document for the recording.
+struct RecordingTick {
+    enum class Voice {
+        none,
+        silence, // voice activation: pause, with a mark
+        sound, // voice activation: resume, whoever paused
+    };
+    Voice voice { Voice::none };
+    // Past its stop time, or its writer failed (a full disk).
+    bool stop { false };
 };
 
 // The document's recording: the recorder, then the muter, the input level,
 // the input meter (which pauses by unlinking what follows it), the time
 // meter and the buffer that queues for the record chain's thread; the file
-// it writes and, for an insert, the target and the position the part goes
-// to. Driven on the GUI thread; the recorder's and the buffer's threads
-// push through it.
-class RecordingSession : private liba::Nocopy {
+// it writes, its title and stop time and, for an insert, the target and
+// the position the part goes to. It starts from a plan, judges its own
+// tick, and finishes: the file closed whole, a file never written removed,
+// an insert put into its target or kept beside it. Driven on the GUI
+// thread; the recorder's and the buffer's threads push through it.
+class RecordingSession : public ActiveMedia, private liba::Nocopy {
 public:
     RecordingSession();
 
     RecordingDescription describe();
 
     bool is_recording() const { return m_recorder != nullptr; }
-
-    // Null while nothing records.
-    audio::RecorderPCM* recorder() const { return m_recorder.get(); }
-
-    audio::RecordChain* chain() const { return m_record_chain.get(); }
 
     void set_input_level(double level) { m_record_level.set_level(level); }
 
@@ -67,50 +90,79 @@ public:
 
     void set_threshold(double threshold) { m_record_meter.set_threshold(threshold); }
 
-    double input_level() { return m_record_meter.get_level(); }
+    // The input meter's level, 0..1, while the input is active; else 0.
+    double input_level();
 
-    bool is_silent() { return m_record_meter.is_silent(); }
-
-    // What the time meter has counted since the recording was linked.
-    double seconds() { return m_time_meter.get_seconds(); }
-
-    // Takes the recorder and the chain, and links them at both ends; the
-    // time starts over. bitrate is what the file is known to take in bits
-    // per second (0 when unknown), told until the coder knows it.
-    void link(std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain,
-        int bitrate = 0);
+    // Takes the plan's file, title, recorder and chain, and links them at
+    // both ends; the time starts over, without a stop time. Not started.
+    void link(RecordingPlan plan);
     // Beeps, then starts the recorder.
     bool start();
-    // Bits per second of the file; 0 while nothing records or when unknown.
-    int bitrate();
     // The input meter unlinks what follows it, or links it again.
     void pause();
     void resume();
     bool is_paused();
-    // Whether the recorder started and captures, and the chain's writer is well.
-    bool is_ok();
+    // An insert: the part goes into the target at the position (reader
+    // units) when the recording finishes; titled for both.
+    void set_insert(std::u16string target, std::int64_t position);
+
+    void clear_insert() { m_insert_target.clear(); }
+
+    // Stops at the first tick after the time.
+    void stop_at(const liba::DateTime& time) { m_stop_time = time; }
+
+    // Voice activation (when on), the stop time and the writer.
+    RecordingTick tick(bool voice_activation);
     // Deletes the recorder while it is still linked, so that what it
     // captured last is pushed; waits for the buffer to drain (the parent
-    // form shows the progress of a long one) and closes the chain.
-    RecordingEnd finish(skinner::Form* parent);
+    // form shows the progress of a long one) and closes the chain. A file
+    // never written is removed; an insert's part is put into its target
+    // with the marks, or kept beside it, or removed when it holds nothing.
+    FinishedRecording finish(skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks);
 
     const std::u16string& file() const { return m_file; }
 
     void set_file(std::u16string file) { m_file = std::move(file); }
 
-    // Where an insert's part goes when the recording stops; empty for none.
-    const std::u16string& insert_target() const { return m_insert_target; }
-
-    std::int64_t insert_position() const { return m_insert_position; }
-
-    void set_insert(std::u16string target, std::int64_t position);
-
-    void clear_insert_target() { m_insert_target.clear(); }
-
     // Whether the path is, or holds, a file that the recording writes to.
     bool is_file_in_use(const std::u16string& path) const;
 
+    // What records: the position is the length written.
+    std::u16string title() const override { return m_title; }
+
+    std::u16string format_name() override;
+    int sample_rate() override;
+    int bits_per_sample() override;
+    int channels() override;
+    // The coder's; until a coder that learns its format from the first
+    // block knows it, what the file is known to take.
+    int bitrate() override;
+
+    // What the time meter has counted since the recording was linked.
+    double position_seconds() override { return m_time_meter.get_seconds(); }
+
+    std::int64_t position() override { return length(); }
+
+    std::int64_t length() override;
+    // What the room left on the disk holds at the coder's bitrate.
+    double remaining_seconds() override;
+    // Whether the recorder started and captures, and the chain's writer is well.
+    bool is_ok() override;
+
 private:
+    // How the recording ended.
+    enum class End {
+        whole, // closed with all it captured
+        failed, // its writer failed (a full disk): the file ends at its last whole unit
+        lost, // see FinishedRecording::lost
+        never_started, // its recorder did not start: nothing was captured
+    };
+
+    audio::FileWriter* writer() const;
+    End close(skinner::Form* parent);
+    void put_in(FinishedRecording& done, const std::u16string& format, DocumentMedia& media,
+        const RangeMarkList& marks);
+
     std::unique_ptr<audio::RecorderPCM> m_recorder;
     audio::ActiveBuffer m_active_buffer;
     std::unique_ptr<audio::RecordChain> m_record_chain;
@@ -119,8 +171,10 @@ private:
     audio::RecordLevelControl m_record_level;
     audio::Muter m_muter;
     std::u16string m_file;
+    std::u16string m_title;
     std::u16string m_insert_target;
     std::int64_t m_insert_position { 0 };
+    liba::DateTime m_stop_time;
     bool m_started { false };
     int m_known_bitrate { 0 };
 };

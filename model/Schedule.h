@@ -25,6 +25,8 @@ public:
 
     bool empty() const { return m_tasks.empty(); }
 
+    bool operator==(const Schedule&) const = default;
+
     // The index must be valid.
     const ScheduleTask& operator[](int index) const { return m_tasks[static_cast<std::size_t>(index)]; }
 

@@ -16,6 +16,11 @@ struct ScheduleTask {
     // A missing or unreadable attribute leaves its time at the zero date-time.
     void load(const os::XmlNode& element);
 
+    bool operator==(const ScheduleTask& other) const
+    {
+        return begin.is_equal(other.begin) && end.is_equal(other.end);
+    }
+
     liba::DateTime begin;
     liba::DateTime end;
 };

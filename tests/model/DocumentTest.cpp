@@ -1,5 +1,7 @@
 #include "model/Document.h"
 
+#include "os/PathMacros.h"
+#include "platform/core/headless/FakeClock.h"
 #include "tests/model/DocumentFixture.h"
 
 #include "platform/core/MessageBox.h"
@@ -9,7 +11,9 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,6 +286,101 @@ TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "boxes shown";
     EXPECT_EQ(test::read_file(file), "<Settings><Play Limiter=\"1\"/></Settings>") << "the old file stays whole";
+}
+
+// Registering the timed start ends the waiting process and starts another:
+// the settings register it again only when the schedule or the time of its
+// next start changed. The steps run in turn, on 5 March 2007.
+TEST_F(DocumentTest, SettingsRegisterTheTimedStartOnlyForANewScheduleOrNextStart)
+{
+    auto at = [](int hour, int minute) {
+        platform::FileTime time = 0;
+        platform::system_time_to_file_time(
+            { 2007, 3, 1, 5, std::uint16_t(hour), std::uint16_t(minute), 0, 0 }, time);
+        return time;
+    };
+    auto task = [](int begin, int end) {
+        liba::DateTime b, e;
+        b.set_date(2007, 3, 5);
+        b.set_time(begin, 0, 0);
+        e.set_date(2007, 3, 5);
+        e.set_time(end, 0, 0);
+        return ScheduleTask(b, e);
+    };
+    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(
+        platform::clock_slot(), 0, at(8, 0));
+    Document document;
+    Settings settings = document.get_settings();
+    ASSERT_GE(settings.schedule.insert(task(10, 11)), 0);
+    document.apply_settings(settings);
+    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
+    ASSERT_EQ(timed_start->calls().size(), 1u);
+
+    struct Case {
+        std::string name;
+        int clock_hour;
+        std::function<void(Settings&)> change;
+        bool registers;
+        std::optional<int> next_hour; // of the pending start; none when cancelled
+    } cases[] = {
+        { "a folder", 8, [](Settings& s) { s.explorer_folder = u"/elsewhere"; }, false, 10 },
+        { "the sort and the folder rows", 8,
+            [](Settings& s) {
+                s.sort = SortMode::SizeDesc;
+                s.show_folders = !s.show_folders;
+            },
+            false, 10 },
+        { "a task after the next one", 8, [&](Settings& s) { s.schedule.insert(task(12, 13)); }, true, 10 },
+        { "an earlier task", 8, [&](Settings& s) { s.schedule.insert(task(9, 10)); }, true, 9 },
+        { "nothing, with its start still to come", 8, [](Settings&) {}, false, 9 },
+        { "nothing, with its start passed", 9, [](Settings&) {}, true, 10 },
+        { "the schedule emptied", 9, [](Settings& s) { s.schedule.clear(); }, true, std::nullopt },
+        { "nothing, with none to start", 11, [](Settings&) {}, false, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock->set_local_time(at(c.clock_hour, 30));
+        const std::size_t before = timed_start->calls().size();
+        c.change(settings);
+        document.apply_settings(settings);
+        EXPECT_EQ(timed_start->calls().size(), before + (c.registers ? 1 : 0));
+        const auto pending = timed_start->pending(program);
+        EXPECT_EQ(pending.has_value(), c.next_hour.has_value());
+        if (pending && c.next_hour)
+            EXPECT_EQ(pending->hour, *c.next_hour);
+    }
+    // Asked for by name, it is registered whatever changed.
+    const std::size_t before = timed_start->calls().size();
+    document.schedule_next_start();
+    EXPECT_EQ(timed_start->calls().size(), before + 1);
+}
+
+// The order is built again only when the mode walks another way: a folder
+// change keeps the shuffled order and the place in it.
+TEST_F(DocumentTest, SettingsRebuildThePlayOrderOnlyForAModeThatWalksAnotherWay)
+{
+    Document document;
+    const std::vector<std::u16string> paths { u"/m/0.wav", u"/m/1.wav", u"/m/2.wav" };
+    fake_list(document, paths);
+    Settings settings = document.get_settings();
+    settings.play_mode = PlayMode::PlaylistOnce;
+    document.apply_settings(settings);
+    document.set_play_list(u"/m/", entries(paths), 2, false);
+    ASSERT_TRUE(document.play_item(2));
+    EXPECT_FALSE(document.has_next()) << "the last item of a list played once";
+
+    settings.play_mode = PlayMode::PlaylistRepeat;
+    document.apply_settings(settings);
+    EXPECT_TRUE(document.has_next()) << "built again to wrap";
+
+    settings.play_mode = PlayMode::PlaylistShuffle;
+    document.apply_settings(settings);
+    EXPECT_FALSE(document.has_previous()) << "built again, shuffled from the item that plays";
+    ASSERT_TRUE(document.play_next());
+    ASSERT_TRUE(document.has_previous());
+    settings.explorer_folder = u"/elsewhere";
+    document.apply_settings(settings);
+    EXPECT_TRUE(document.has_previous()) << "the shuffled order and the place in it stay";
 }
 
 TEST_F(DocumentTest, QueriesAnswerTheIdleValues)

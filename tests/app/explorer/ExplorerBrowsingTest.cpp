@@ -1,5 +1,6 @@
 #include "app/explorer/FileItem.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "os/PathMacros.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/support/Screenshot.h"
 
@@ -120,6 +121,35 @@ TEST_F(ExplorerBrowsing, ChangingFolderIsWrittenAndTrailingSeparatorsAreOne)
         << settings_file();
     panel->change_folder(u"", false);
     EXPECT_EQ(panel->get_folder(), u"/");
+}
+
+// Each registration of the timed start ends the waiting process and forks
+// another: browsing writes the settings and leaves the waiting start alone.
+TEST_F(ExplorerBrowsing, BrowsingWithARecordingScheduledStartsNoProcess)
+{
+    make_folder("sub");
+    open();
+    Settings settings = document->get_settings();
+    liba::DateTime begin, end;
+    ASSERT_TRUE(begin.set_date(2030, 1, 2) && begin.set_time(10, 0, 0));
+    ASSERT_TRUE(end.set_date(2030, 1, 2) && end.set_time(11, 0, 0));
+    ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+    document->apply_settings(settings);
+    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
+    ASSERT_TRUE(timed_start->pending(program));
+    const std::size_t registered = timed_start->calls().size();
+
+    panel->change_folder(file("sub"), false);
+    auto* up = panel->get_container()->get_control(u"btnFolderUp");
+    ASSERT_NE(up, nullptr);
+    panel->on_click(*up);
+    panel->on_click(panel->sort_button(2));
+    panel->execute_command(u"ShowFolder");
+    EXPECT_EQ(panel->get_folder(), files());
+    EXPECT_EQ(timed_start->calls().size(), registered) << "no waiting start was ended or made";
+    ASSERT_TRUE(timed_start->pending(program));
+    EXPECT_EQ(timed_start->pending(program)->year, 2030);
+    EXPECT_NE(settings_file().find("ShowFolders=\"false\""), std::string::npos) << "the settings are written";
 }
 
 TEST_F(ExplorerBrowsing, TheFolderChosenInTheComboBoxIsShownAndWritten)

@@ -1,0 +1,31 @@
+#include "model/ScheduledStart.h"
+
+#include "liba/DateTime.h"
+#include "os/PathMacros.h"
+#include "platform/core/TimedStart.h"
+
+std::optional<platform::SystemTime> ScheduledStart::next_start(const Schedule& schedule)
+{
+    const int next = schedule.find_next(liba::DateTime::now());
+    if (next < 0)
+        return std::nullopt;
+    return schedule[next].begin.system_time();
+}
+
+void ScheduledStart::register_next(const Schedule& schedule)
+{
+    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
+    const std::optional<platform::SystemTime> time = next_start(schedule);
+    // One that failed is tried again at the next change of the settings.
+    if (platform::timed_start_slot().get().run_app_at_time(program, time))
+        m_registered = Registered { schedule, time };
+    else
+        m_registered.reset();
+}
+
+void ScheduledStart::update(const Schedule& schedule)
+{
+    if (m_registered && m_registered->schedule == schedule && m_registered->time == next_start(schedule))
+        return;
+    register_next(schedule);
+}
