@@ -116,7 +116,7 @@ std::int16_t to_sample(MPC_SAMPLE_FORMAT value)
 }
 
 DecoderMPC::DecoderMPC(const std::u16string& path)
-    : m_file(path, os::File::Mode::read)
+    : DecodingReader(path)
 {
     if (!m_file.is_ok())
         return;
@@ -180,12 +180,6 @@ int DecoderMPC::get_sample_rate()
 int DecoderMPC::get_bitrate()
 {
     return static_cast<int>(m_info.average_bitrate);
-}
-
-std::int64_t DecoderMPC::get_length_bytes()
-{
-    liba::MutexLock lock(m_lock);
-    return m_length;
 }
 
 std::int64_t DecoderMPC::get_position_bytes()

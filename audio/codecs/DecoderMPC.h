@@ -1,10 +1,6 @@
 #pragma once
 
 #include "audio/readers/DecodingReader.h"
-#include "audio/filters/OutputBuffer.h"
-#include "liba/Mutex.h"
-#include "liba/Nocopy.h"
-#include "os/File.h"
 
 #include <mpc/mpcdec.h>
 #include <string>
@@ -16,7 +12,7 @@ namespace audio {
 // reads stream versions 7 and 8; older streams leave the reader not open.
 // Positions count sample frames; one decoded pass (1152 frames) is handed
 // out in slices that share its buffer.
-class DecoderMPC : public DecodingReader, private liba::Nocopy {
+class DecoderMPC : public DecodingReader {
 public:
     explicit DecoderMPC(const std::u16string& path);
     ~DecoderMPC() override;
@@ -28,7 +24,6 @@ public:
     int get_channels() override;
     int get_sample_rate() override;
     int get_bitrate() override;
-    std::int64_t get_length_bytes() override;
     std::int64_t get_position_bytes() override;
     void seek_bytes(std::int64_t frames) override;
 
@@ -36,20 +31,16 @@ private:
     // One library pass into m_pending; false when nothing came.
     bool decode_pass();
 
-    os::File m_file;
     mpc_demux* m_demux = nullptr;
     mpc_reader m_reader {};
     mpc_streaminfo m_info {};
     // Frames decoded so far: runs ahead of what was handed out by m_pending.
     std::int64_t m_position = 0;
-    std::int64_t m_length = 0;
     std::int64_t m_file_bits = 0;
     // The library reported the end of the stream.
     bool m_ended = false;
-    liba::Mutex m_lock;
     PCMData m_pending;
     std::vector<MPC_SAMPLE_FORMAT> m_work;
-    OutputBuffer m_output;
 };
 
 }

@@ -10,7 +10,6 @@ namespace audio {
 
 namespace {
 
-constexpr std::int32_t max_frames_per_call = 8192;
 // A packet takes at least a byte and gives at most half the longest block (8192): a last
 // page whose position claims more frames than that is damaged.
 constexpr std::int64_t most_frames_per_byte = 4096;
@@ -51,7 +50,7 @@ long tell_file(void* file)
 }
 
 DecoderVorbis::DecoderVorbis(const std::u16string& path)
-    : m_file(path, os::File::Mode::read)
+    : DecodingReader(path)
 {
     if (!m_file.is_ok())
         return;
@@ -110,12 +109,6 @@ int DecoderVorbis::get_sample_rate()
 int DecoderVorbis::get_bitrate()
 {
     return m_bitrate;
-}
-
-std::int64_t DecoderVorbis::get_length_bytes()
-{
-    liba::MutexLock lock(m_lock);
-    return m_info ? m_length : 0;
 }
 
 std::int64_t DecoderVorbis::get_position_bytes()

@@ -1,10 +1,6 @@
 #pragma once
 
 #include "audio/readers/DecodingReader.h"
-#include "audio/filters/OutputBuffer.h"
-#include "liba/Mutex.h"
-#include "liba/Nocopy.h"
-#include "os/File.h"
 
 #include <string>
 #include <tremor/ivorbisfile.h>
@@ -15,7 +11,7 @@ namespace audio {
 // Positions count sample frames; get_data hands out at most 8192 frames. The
 // length is what the last page's position claims, but no more than the file's
 // bytes can hold.
-class DecoderVorbis : public DecodingReader, private liba::Nocopy {
+class DecoderVorbis : public DecodingReader {
 public:
     explicit DecoderVorbis(const std::u16string& path);
     ~DecoderVorbis() override;
@@ -27,20 +23,15 @@ public:
     int get_channels() override;
     int get_sample_rate() override;
     int get_bitrate() override;
-    std::int64_t get_length_bytes() override;
     std::int64_t get_position_bytes() override;
     void seek_bytes(std::int64_t frames) override;
 
 private:
-    os::File m_file;
     OggVorbis_File m_vorbis {};
     vorbis_info* m_info = nullptr;
     int m_bitrate = 0;
-    std::int64_t m_length = 0;
     // Tremor said the stream is over, even if short of its stated length.
     bool m_ended = false;
-    liba::Mutex m_lock;
-    OutputBuffer m_output;
 };
 
 }

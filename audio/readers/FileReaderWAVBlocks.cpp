@@ -10,6 +10,22 @@
 
 namespace audio {
 
+namespace {
+
+// ADPCM blocks carry the format they were coded in; GSM's is fixed by its
+// coding, so its fields stay 0.
+void describe(ADPCMData& block, const WAVInfo& info)
+{
+    block.channels = info.channels;
+    block.bits_per_sample = info.bits_per_sample;
+    block.sample_rate = info.sample_rate;
+    block.block_align = info.block_align;
+}
+
+void describe(GSMData&, const WAVInfo&) { }
+
+}
+
 template<typename T, typename Info>
 FileReaderWAVBlocks<T, Info>::FileReaderWAVBlocks(const std::u16string& path, std::int32_t skip_step)
     : FileReaderWAV(path)
@@ -97,7 +113,9 @@ T FileReaderWAVBlocks<T, Info>::get_data(std::int32_t blocks)
     m_current_block += whole;
     if (whole == 0)
         return {};
-    T chunk = make_block(liba::SharedBuffer(bytes, 0, static_cast<std::size_t>(whole * m_info.block_align)));
+    T chunk;
+    chunk.buffer = liba::SharedBuffer(bytes, 0, static_cast<std::size_t>(whole * m_info.block_align));
+    describe(chunk, m_info);
     if (m_current_block == m_length)
         chunk.last_block_samples = m_last_block_samples;
     return chunk;

@@ -8,7 +8,8 @@
 namespace audio {
 
 // The readers of block-coded WAV files (Microsoft ADPCM, GSM 6.10): they hand
-// out whole stored blocks, and positions count blocks.
+// out whole stored blocks, and positions count blocks. Each reader names its
+// chunk and header types and how many blocks a skip pushes at a time.
 template<typename T, typename Info>
 class FileReaderWAVBlocks : public Provider<T>, public FileReaderWAV {
 public:
@@ -30,12 +31,8 @@ public:
 protected:
     FileReaderWAVBlocks(const std::u16string& path, std::int32_t skip_step);
 
-    // A chunk of whole blocks with the format fields of its coding.
-    virtual T make_block(liba::SharedBuffer bytes) const = 0;
-
-    Info m_info;
-
 private:
+    Info m_info;
     std::int64_t m_current_block = 0;
     std::int64_t m_length = 0;
     // Samples of the last block that play, when "fact" ends the stream inside it.

@@ -1,7 +1,6 @@
 #include "audio/readers/FileReaderWMA.h"
 
 #include "liba/MutexLock.h"
-#include "os/File.h"
 #include "platform/media/MediaDecoder.h"
 
 #include <algorithm>
@@ -11,7 +10,6 @@ namespace audio {
 
 namespace {
 
-constexpr std::int32_t max_frames_per_call = 8192;
 constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 
 // No codec of the family stores less than a bit a millisecond (1 kbit/s; the voice
@@ -42,31 +40,33 @@ std::int64_t frames_to_ms_at(std::int64_t frames, std::int64_t rate)
 
 }
 
-// The file as the decoder's byte source.
+// The reader's file as the decoder's byte source.
 class FileReaderWMA::Source final : public platform::MediaSource {
 public:
-    explicit Source(const std::u16string& path)
-        : m_file(path, os::File::Mode::read)
+    explicit Source(os::File& file)
+        : m_file(file)
     {
     }
 
-    bool is_ok() const { return m_file.is_ok(); }
     std::size_t read(void* buffer, std::size_t count) override { return m_file.read(buffer, count); }
     bool seek(std::uint64_t position) override { return m_file.seek(position); }
     std::uint64_t tell() override { return m_file.tell(); }
     std::uint64_t size() override { return m_file.size(); }
 
 private:
-    os::File m_file;
+    os::File& m_file;
 };
 
 FileReaderWMA::FileReaderWMA(const std::u16string& path)
-    : m_source(std::make_unique<Source>(path))
+    : DecodingReader(path)
+    , m_source(std::make_unique<Source>(m_file))
 {
-    if (m_source->is_ok()) {
-        m_decoder = platform::MediaDecoder::open(*m_source);
-        m_longest_ms = longest_ms(m_source->size());
-    }
+    if (!m_file.is_ok())
+        return;
+    m_decoder = platform::MediaDecoder::open(*m_source);
+    // The stated duration, but no longer than the file can hold.
+    if (m_decoder)
+        m_length = std::min(m_decoder->get_duration_ms(), longest_ms(m_file.size()));
 }
 
 FileReaderWMA::~FileReaderWMA()
@@ -119,17 +119,6 @@ std::int64_t FileReaderWMA::ms_to_frames(std::int64_t ms) const
     return ms_to_frames_at(ms, m_decoder->get_sample_rate());
 }
 
-std::int64_t FileReaderWMA::length_ms() const
-{
-    return std::min(m_decoder->get_duration_ms(), m_longest_ms);
-}
-
-std::int64_t FileReaderWMA::get_length_bytes()
-{
-    liba::MutexLock lock(m_lock);
-    return m_decoder ? length_ms() : 0;
-}
-
 std::int64_t FileReaderWMA::get_position_bytes()
 {
     liba::MutexLock lock(m_lock);
@@ -137,8 +126,7 @@ std::int64_t FileReaderWMA::get_position_bytes()
         return 0;
     std::int64_t ms = frames_to_ms_at(std::max<std::int64_t>(m_decoder->get_position(), 0), m_decoder->get_sample_rate());
     // A stream may run past its stated duration; the position stays within.
-    std::int64_t length = length_ms();
-    return length > 0 ? std::min(ms, length) : ms;
+    return m_length > 0 ? std::min(ms, m_length) : ms;
 }
 
 void FileReaderWMA::seek_bytes(std::int64_t ms)
@@ -146,10 +134,9 @@ void FileReaderWMA::seek_bytes(std::int64_t ms)
     liba::MutexLock lock(m_lock);
     if (!m_decoder)
         return;
-    std::int64_t length = length_ms();
     ms = std::max<std::int64_t>(ms, 0);
-    if (length > 0)
-        ms = std::min(ms, length);
+    if (m_length > 0)
+        ms = std::min(ms, m_length);
     m_decoder->seek(ms_to_frames(ms));
 }
 
