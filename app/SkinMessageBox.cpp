@@ -4,6 +4,7 @@
 #include "dialogs/ErrorForm.h"
 #include "platform/core/Utf8.h"
 #include "skinner/skin/ScreenMetrics.h"
+#include "skinner/skin/SkinLayouts.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +22,7 @@ void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
     if (m_showing || platform::current_thread_id() != m_gui_thread)
         return;
     skinner::Properties& store = get_settings_skin();
-    if (!store.check_version(settings_skin_version, skinner::get_screen_size()))
+    if (!skinner::has_layout(store, settings_skin_version, skinner::get_screen_size(), u"Error"))
         return;
     m_showing = true;
     ErrorForm form(skinner::Form::current_modal(), store);
