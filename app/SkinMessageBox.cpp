@@ -3,6 +3,7 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "platform/core/Utf8.h"
+#include "platform/ui/ShellMessageBox.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/SkinLayouts.h"
 
@@ -21,12 +22,17 @@ void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
     // A fatal report from inside a box, or from a worker, must not open another form.
     if (m_showing || platform::current_thread_id() != m_gui_thread)
         return;
-    skinner::Properties& store = get_settings_skin();
-    if (!skinner::has_layout(store, settings_skin_version, skinner::get_screen_size(), u"Error"))
-        return;
     m_showing = true;
-    ErrorForm form(skinner::Form::current_modal(), store);
-    form.set_texts(caption, text);
-    form.do_modal();
+    skinner::Properties& store = get_settings_skin();
+    // Without its skin, or without the words of its language, the error form cannot say
+    // anything: the shell's plain box does.
+    if (!skinner::has_layout(store, settings_skin_version, skinner::get_screen_size(), u"Error")
+        || store.translator().translate(u"form.Error.Caption.Text", {}).empty()) {
+        platform::ShellMessageBox().show(text, caption);
+    } else {
+        ErrorForm form(skinner::Form::current_modal(), store);
+        form.set_texts(caption, text);
+        form.do_modal();
+    }
     m_showing = false;
 }

@@ -106,6 +106,10 @@ public:
     // Takes the whole record, writes the settings file, rebuilds the play
     // order and registers the next scheduled start.
     void apply_settings(const Settings& settings);
+    // Writes the settings file. A file that cannot be written (a full disk, a
+    // folder in its place) is reported in a message box once, until a save
+    // succeeds again; the settings stay in force meanwhile.
+    bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
     bool can_play() const;
@@ -137,8 +141,9 @@ public:
     double get_remaining_seconds();
 
     // Playback.
-    // With segments_only each item plays only its bookmarked segments, and
-    // the modes that play all files stop after it.
+    // With segments_only an item plays alone, the modes that play all files
+    // stopping after it, and only its checked bookmark segments when it has
+    // any (the whole file otherwise).
     void set_play_list(
         std::u16string name, std::vector<playlist::Entry> entries, int current, bool segments_only);
 
@@ -186,6 +191,9 @@ public:
     // At the current position, saved to the bookmark file at once.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
+    // Where a bookmark file that did not read was kept aside when marks were
+    // saved in its place, told once; empty when there is none.
+    std::u16string take_kept_bookmarks();
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -216,7 +224,8 @@ public:
     bool record_overwrite(std::u16string path);
     bool record_append(std::u16string path);
     // A part for the target, put in at the position (reader units) when the
-    // recording stops; refused while a recording runs.
+    // recording stops; stops playback, and a running recording (its file
+    // closed whole, an insert put in), first.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
 
@@ -228,6 +237,16 @@ public:
 
     // The last such part, told once; empty when there is none.
     KeptPart take_kept_part();
+
+    // A recording whose file lost its name while it ran (deleted, or its
+    // folder removed): it stopped, and what it recorded is gone.
+    struct LostRecording {
+        std::u16string file;
+        double seconds { 0 };
+    };
+
+    // The last one, told once; its file is empty when there is none.
+    LostRecording take_lost_recording();
     // When a task of the schedule covers the present time and nothing
     // records: starts its recording and gives its file. Otherwise registers
     // the next timed start and gives nothing.
@@ -235,9 +254,10 @@ public:
     // Null when no reader opens the file or its format cannot be captured.
     std::unique_ptr<audio::RecorderPCM> create_recorder_for(const std::u16string& path);
     // A record chain for the target in the source's coding; null when there
-    // is none or its file cannot be written. length gets the source's length.
+    // is none or its file cannot be written. length gets the source's length
+    // and bitrate its bits per second.
     std::unique_ptr<audio::RecordChain> create_record_chain_for(const std::u16string& source,
-        const std::u16string& target, bool append, std::int64_t* length = nullptr);
+        const std::u16string& target, bool append, std::int64_t* length = nullptr, int* bitrate = nullptr);
     // Refused while a recording runs.
     bool prepare_record_target(const std::u16string& source, const std::u16string& target, bool append);
     // Whether the path is, or holds, a file that the recording writes to.
@@ -267,12 +287,15 @@ private:
     bool stop_recording(skinner::Form* parent);
     // Ends a running recording only, whatever plays.
     void end_recording();
-    // Puts a finished insert's part into its target, or keeps it beside it.
-    void finish_insert(const std::u16string& part_format);
+    // Puts a finished insert's part into its target, or keeps it beside it;
+    // a part that is lost or holds nothing goes.
+    void finish_insert(const std::u16string& part_format, bool part_lost);
     bool may_record_into(const std::u16string& path) const;
     std::u16string new_recording_path();
     bool record_onto(const std::u16string& path, bool append);
     void voice_activation();
+    // The marks to the bookmark file of the audio file.
+    void save_bookmarks(const std::u16string& path);
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
@@ -280,6 +303,8 @@ private:
     bool m_finishing { false };
     std::u16string m_title;
     KeptPart m_kept_part;
+    LostRecording m_lost_recording;
+    std::u16string m_kept_bookmarks;
     PlayQueue m_queue;
     RangeMarkList m_bookmarks;
     bool m_can_play { false };
@@ -287,6 +312,8 @@ private:
     std::unique_ptr<PlaybackPath> m_playback;
     std::unique_ptr<RecordingSession> m_recording;
     Settings m_settings;
+    // The user was told that the settings cannot be saved.
+    bool m_unsaved_told { false };
     Changes m_pending;
     liba::DateTime m_stop_time;
     std::unique_ptr<DocumentMedia> m_media;

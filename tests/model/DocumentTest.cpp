@@ -2,8 +2,17 @@
 
 #include "tests/model/DocumentFixture.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/Utf8.h"
+#include "tests/support/Tool.h"
+
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using test::DocumentTest;
 using test::entries;
@@ -209,6 +218,70 @@ TEST_F(DocumentTest, SettingsAreWrittenOnExitAndReadAtStart)
     EXPECT_DOUBLE_EQ(document.get_volume(), 0.25);
     EXPECT_EQ(document.get_play_mode(), PlayMode::PlaylistRepeat);
     EXPECT_DOUBLE_EQ(document.get_vas_threshold(), 0.3);
+}
+
+namespace {
+
+class CountingMessageBox : public platform::MessageBox {
+public:
+    void show(std::u16string_view text, std::u16string_view) override { shown.push_back(platform::to_utf8(text)); }
+
+    std::vector<std::string> shown;
+};
+
+}
+
+// Every change saves the settings: a file that cannot be written is told once, not at every
+// change, and told again only after a save has worked in between.
+TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
+{
+    platform::ScopedService<platform::MessageBox, CountingMessageBox> box { platform::message_box_slot() };
+    const std::string file = dir.file("Orvanta.xml");
+    std::filesystem::create_directory(file);
+    {
+        Document document;
+        for (int level : { 1, 2, 3 })
+            document.set_noise_level(level);
+        ASSERT_EQ(box->shown.size(), 1u);
+        EXPECT_NE(box->shown[0].find(file), std::string::npos) << box->shown[0];
+        EXPECT_EQ(document.get_settings().noise, 3) << "the settings stay in force";
+
+        std::filesystem::remove(file);
+        document.set_noise_level(2);
+        EXPECT_EQ(box->shown.size(), 1u);
+        Settings saved;
+        saved.load(platform::from_utf8(file));
+        EXPECT_EQ(saved.noise, 2);
+
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        document.set_noise_level(1);
+        EXPECT_EQ(box->shown.size(), 2u) << "a new failure after a save that worked";
+    }
+    EXPECT_EQ(box->shown.size(), 2u) << "the save at the end is the same failure";
+
+    // A full disk: the child's files cannot grow past a few bytes.
+    std::filesystem::remove(file);
+    dir.write("Orvanta.xml", "<Settings><Play Limiter=\"1\"/></Settings>");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit small { 16, 16 };
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_IGN);
+        box->shown.clear();
+        {
+            Document document;
+            for (int level : { 2, 3 })
+                document.set_limiter_level(level);
+        }
+        _exit(int(box->shown.size()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "boxes shown";
+    EXPECT_EQ(test::read_file(file), "<Settings><Play Limiter=\"1\"/></Settings>") << "the old file stays whole";
 }
 
 TEST_F(DocumentTest, QueriesAnswerTheIdleValues)
@@ -523,4 +596,48 @@ TEST_F(DocumentTest, BookmarksAreAddedAtThePlayPositionAndSaved)
     document.get_bookmarks() = RangeMarkList();
     EXPECT_TRUE(document.load_bookmarks());
     EXPECT_EQ(document.get_bookmarks().mark_count(), 1);
+}
+
+// A file played alone reads only its checked segments, and the whole of it
+// when none is checked or its coding reads no segments; with the other files
+// it always plays whole.
+TEST_F(DocumentTest, AFilePlayedAloneReadsItsCheckedSegmentsOrElseTheWholeFile)
+{
+    enum class Marks { none, unchecked, one_checked };
+    struct Case {
+        const char* name;
+        Marks marks;
+        bool alone;
+        bool segment_reading;
+        std::vector<int> opened; // played segments asked for per open, -1 whole
+    } cases[] = {
+        { "no bookmarks", Marks::none, true, true, { -1 } },
+        { "none checked", Marks::unchecked, true, true, { -1 } },
+        { "one checked", Marks::one_checked, true, true, { 1 } },
+        { "a coding without segments", Marks::one_checked, true, false, { 1, -1 } },
+        { "with the other files", Marks::one_checked, false, true, { -1 } },
+    };
+    Document document;
+    auto& media = fake_media(document);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write("take.wav", "");
+        const std::u16string path(file.begin(), file.end());
+        std::remove((file + ".bm").c_str());
+        if (c.marks != Marks::none) {
+            RangeMarkList marks;
+            marks.insert(1000, u"Start", false);
+            marks.insert(4000, u"Middle", c.marks == Marks::one_checked);
+            ASSERT_TRUE(marks.save(path + u".bm"));
+        }
+        media.add(path);
+        media.segments.clear();
+        media.whole_only.clear();
+        if (!c.segment_reading)
+            media.whole_only.insert(path);
+        document.set_play_list(u"", entries({ path }), 0, c.alone);
+        EXPECT_TRUE(document.play_item(0));
+        EXPECT_EQ(media.segments, c.opened);
+        document.stop();
+    }
 }
