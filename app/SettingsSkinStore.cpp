@@ -3,6 +3,7 @@
 #include "liba/Path.h"
 #include "os/PathMacros.h"
 #include "skinner/skin/ScreenMetrics.h"
+#include "skinner/skin/SkinLayouts.h"
 
 namespace {
 
@@ -24,12 +25,27 @@ std::u16string dialogs_skin_path()
     return settings_folder_file(u"dialogs.skin");
 }
 
-std::u16string broken_dialog_skin(skinner::Size screen)
+namespace {
+
+std::u16string skin_problem(skinner::Properties& skin, const std::u16string& path,
+    std::u16string_view version, std::u16string_view form, skinner::Size screen)
 {
-    if (!get_settings_skin().check_version(settings_skin_version, screen))
-        return settings_folder_file(u"settings.skin");
-    const skinner::Properties dialogs(dialogs_skin_path(), screen);
-    if (!dialogs.check_version(dialogs_skin_version, screen))
-        return dialogs_skin_path();
-    return {};
+    if (skinner::has_layout(skin, version, screen, form))
+        return {};
+    if (!skin.check_version(version, {}))
+        return u"The dialogs' skin is damaged or missing: " + os::expand_path_macros(path);
+    return u"The dialogs' skin has " + skinner::missing_layout_text(path, version, form, screen) + u": "
+        + os::expand_path_macros(path);
+}
+
+}
+
+std::u16string dialog_skin_problem(skinner::Size screen)
+{
+    const std::u16string problem = skin_problem(get_settings_skin(), settings_folder_file(u"settings.skin"),
+        settings_skin_version, u"Settings", screen);
+    if (!problem.empty())
+        return problem;
+    skinner::Properties dialogs(dialogs_skin_path(), screen);
+    return skin_problem(dialogs, dialogs_skin_path(), dialogs_skin_version, u"About", screen);
 }

@@ -15,6 +15,7 @@ skinner::Properties& get_settings_skin();
 // The about form's skin file, its macro not expanded.
 std::u16string dialogs_skin_path();
 
-// Checks the dialogs' skins as the main skin is checked at start-up: the path of the
-// first that does not load or is of another kind, empty when both serve.
-std::u16string broken_dialog_skin(skinner::Size screen);
+// Checks the dialogs' skins as the main skin is checked at start-up: what keeps the
+// first of them from serving the screen (it does not load, is of another kind, or has
+// no layout for the screen), as the user is told it; empty when both serve.
+std::u16string dialog_skin_problem(skinner::Size screen);

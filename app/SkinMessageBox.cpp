@@ -5,6 +5,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/ui/ShellMessageBox.h"
 #include "skinner/skin/ScreenMetrics.h"
+#include "skinner/skin/SkinLayouts.h"
 
 #include <cstdio>
 #include <string>
@@ -25,7 +26,7 @@ void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
     skinner::Properties& store = get_settings_skin();
     // Without its skin, or without the words of its language, the error form cannot say
     // anything: the shell's plain box does.
-    if (!store.check_version(settings_skin_version, skinner::get_screen_size())
+    if (!skinner::has_layout(store, settings_skin_version, skinner::get_screen_size(), u"Error")
         || store.translator().translate(u"form.Error.Caption.Text", {}).empty()) {
         platform::ShellMessageBox().show(text, caption);
     } else {

@@ -20,6 +20,7 @@
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/Properties.h"
+#include "skinner/skin/SkinLayouts.h"
 
 #include <memory>
 
@@ -131,6 +132,17 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
     os::set_fatal_error_rescue(nullptr);
 }
 
+// The default skin that does not serve the screen: one that loads and is a main skin lacks
+// only a layout for it.
+std::u16string main_skin_problem(skinner::Properties& fallback, skinner::Size screen)
+{
+    if (!fallback.check_version(Startup::skin_version, {}))
+        return u"Skin not found or it is incompatible with this version of Orvanta";
+    const std::u16string path = fallback_skin();
+    return u"The skin has " + skinner::missing_layout_text(path, Startup::skin_version, u"Main", screen)
+        + u": " + os::expand_path_macros(path);
+}
+
 int refuse_start(os::Application& application, std::u16string_view text)
 {
     skinner::Form::message_box(nullptr, u"Warning", text);
@@ -156,19 +168,18 @@ int Startup::run(std::u16string_view command_line)
     const std::u16string language = usable_language(document.get_settings());
     if (!language.empty())
         get_settings_skin().load_language(language);
-    const std::u16string broken = broken_dialog_skin(screen);
-    if (!broken.empty())
-        return refuse_start(application,
-            u"The dialogs' skin is damaged or missing: " + os::expand_path_macros(broken));
+    const std::u16string dialogs_problem = dialog_skin_problem(screen);
+    if (!dialogs_problem.empty())
+        return refuse_start(application, dialogs_problem);
     if (language.empty())
         return refuse_start(application,
             u"The language file is damaged or missing: " + os::expand_path_macros(english_language_file()));
     report_damaged_settings(document, kept_settings);
     skinner::Properties skin(document.get_settings().skin, screen);
-    if (!skin.check_version(skin_version, screen)) {
+    if (!skinner::has_layout(skin, skin_version, screen, u"Main")) {
         skin.load_skin(fallback_skin(), screen);
-        if (!skin.check_version(skin_version, screen))
-            return refuse_start(application, u"Skin not found or it is incompatible with this version of Orvanta");
+        if (!skinner::has_layout(skin, skin_version, screen, u"Main"))
+            return refuse_start(application, main_skin_problem(skin, screen));
     }
     run_main_form(document, skin, language, command_line, application);
     return 0;

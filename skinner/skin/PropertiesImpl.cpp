@@ -225,6 +225,15 @@ std::uint32_t PropertiesImpl::find_form(std::u16string_view form)
     return m_form;
 }
 
+bool PropertiesImpl::has_form(std::u16string_view form)
+{
+    if (!m_valid)
+        return false;
+    if (m_form == 0 || form != m_form_name)
+        m_form = choose_variant(form);
+    return m_form != 0;
+}
+
 // The widest variant that fits the area, then the tallest; among equal
 // sizes the one visited last (pre-order).
 std::uint32_t PropertiesImpl::choose_variant(std::u16string_view form)

@@ -56,6 +56,9 @@ public:
     std::uint32_t find_record(std::u16string_view form, std::u16string_view control);
     // The chosen variant of a form.
     std::uint32_t find_form(std::u16string_view form);
+    // Whether a variant of the form suits the device and fits its work area;
+    // false, never a fatal report, for an invalid skin or a missing form.
+    bool has_form(std::u16string_view form);
 
     // A record's properties as stored: points unscaled, pictures with scaled points.
     std::optional<std::int32_t> find_int(std::uint32_t record, std::u16string_view name);

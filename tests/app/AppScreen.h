@@ -77,7 +77,8 @@ inline const std::string& app_folder()
 // happens while the main form's loop runs.
 class AppScreen : public ::testing::Test {
 protected:
-    AppScreen()
+    explicit AppScreen(platform::ScreenMode mode = {})
+        : screen_mode(mode)
     {
         ::mkdir(runtime_dir.c_str(), 0700);
         std::remove((app_folder() + "/Orvanta.xml").c_str());
@@ -143,8 +144,9 @@ protected:
     EnvironmentOverride runtime { "XDG_RUNTIME_DIR", runtime_dir.c_str() };
     os::ScopedRegistryFile registry { home.file("registry") };
     platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock { platform::clock_slot(), 10000 };
+    platform::ScreenMode screen_mode;
     platform::ScopedService<platform::Display, platform::headless::HeadlessDisplay> screen {
-        platform::display_slot(), platform::ScreenMode {}
+        platform::display_slot(), screen_mode
     };
     platform::ScopedService<platform::WaveDriver, platform::headless::ScriptedWaveDriver> driver {
         platform::wave_driver_slot()

@@ -498,4 +498,91 @@ TEST_F(StartupTest, TheShellsKeysAreListedAndAnAssignedKeyRunsItsCommand)
     Startup::run(u"");
 }
 
+// The Smartphone's own screen, whose bars leave 176 x 180 for the forms.
+class StartupOnASmallScreen : public test::AppScreen {
+protected:
+    StartupOnASmallScreen()
+        : AppScreen({ { 176, 220 }, 96 })
+    {
+    }
+};
+
+TEST_F(StartupOnASmallScreen, TheSmartphoneRunsOnItsOwnScreen)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    write_settings([](Settings& settings) {
+        settings.explorer_folder = u"/";
+        settings.show_folders = false;
+    });
+    bool ran = false;
+    inside_loop(
+        [&](MainForm& form) {
+            ran = true;
+            EXPECT_TRUE(form.is_window_visible());
+            EXPECT_EQ(form.get_size(), (skinner::Size { 176, 180 }));
+            const skinner::Control& panel = *form.get_control(u"PanelFileExplorer");
+            EXPECT_TRUE(panel.is_visible());
+            EXPECT_EQ(panel.position().y + panel.size().height, 180) << "the panel reaches the menu bar";
+            EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-main-176x220"));
+        },
+        500);
+    EXPECT_EQ(Startup::run(u""), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(box->shown.empty());
+}
+
+// Without a layout of its own for the screen, a skin is refused by name, with the screens it
+// has: the settings skin lays its forms out for the Pocket PC on 240 x 320 and 320 x 240 only.
+TEST_F(StartupOnASmallScreen, ThePocketPcRefusesItWithTheScreensTheSkinHas)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    bool ran = false;
+    screen->call([&] { ran = true; });
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Warning|The dialogs' skin has no layout for a 176 x 220 screen, only for "
+                               "240 x 320 and 320 x 240: "
+            + app_folder() + "/skins/settings/settings.skin"));
+    EXPECT_TRUE(skinner::Form::forms().empty());
+    EXPECT_FALSE(ran);
+}
+
+class StartupOnASquareScreen : public test::AppScreen {
+protected:
+    StartupOnASquareScreen()
+        : AppScreen({ { 200, 200 }, 96 })
+    {
+    }
+};
+
+TEST_F(StartupOnASquareScreen, TheDialogsSkinIsRefusedWithTheScreensItHas)
+{
+    bool ran = false;
+    screen->call([&] { ran = true; });
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    const std::string screens
+        = skinner::is_smartphone ? "240 x 320, 320 x 240 and 176 x 220" : "240 x 320 and 320 x 240";
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Warning|The dialogs' skin has no layout for a 200 x 200 screen, only for "
+            + screens + ": " + app_folder() + "/skins/settings/settings.skin"));
+    EXPECT_FALSE(ran);
+}
+
+// A main skin that loads but has no layout for the screen: the configured one falls back to
+// the default one, and when that has none either, it is named with the screens it has.
+TEST_F(StartupTest, AMainSkinWithoutALayoutForTheScreenIsNamedWithTheScreensItHas)
+{
+    test::TempDir program;
+    test::EnvironmentOverride one_screen("ORVANTA_APP_PATH", program_without_main_skin(program).c_str());
+    const std::string skin = program.file("skins/Default/Default.skin");
+    std::filesystem::create_directories(program.file("skins/Default"));
+    std::filesystem::copy_file(ORVANTA_ONE_SCREEN_SKIN, skin);
+    write_settings([&](Settings& settings) { settings.skin = u16(skin); });
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre(
+            "Warning|The skin has no layout for a 240 x 320 screen, only for 320 x 240: " + skin));
+    EXPECT_TRUE(skinner::Form::forms().empty());
+}
+
 }

@@ -1,8 +1,12 @@
 #include "tests/skins/SkinSources.h"
 
 #include "platform/core/Utf8.h"
+#include "platform/ui/Screen.h"
 #include "skinner/graphics/Image.h"
+#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
+#include "skinner/skin/PropertiesImpl.h"
+#include "skinner/skin/VersionCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,6 +77,59 @@ std::set<std::u16string> chosen_controls(
     return controls;
 }
 
+enum class Device { pocket_pc, smartphone };
+
+constexpr Device this_device = skinner::is_smartphone ? Device::smartphone : Device::pocket_pc;
+
+std::int32_t bar_height(Device device, std::int32_t screen_width)
+{
+    if (device == Device::smartphone)
+        return platform::smartphone_bar_height(screen_width);
+    return screen_width == 480 || screen_width == 640 ? 52 : 26;
+}
+
+const skinc::Property* find_property(const skinc::Record& record, Table table, std::u16string_view name)
+{
+    for (const auto& property : record.properties)
+        if (property.table == table && property.name == name)
+            return &property;
+    return nullptr;
+}
+
+// Whether a variant of the form suits the device and fits its work area on the screen, at
+// the skin's scale there.
+bool has_variant(
+    const SkinSource& skin, const std::u16string& form, Size screen, std::int32_t scale, Device device)
+{
+    for (const auto& record : skin.forms) {
+        if (record.form_name != form)
+            continue;
+        const auto* size = find_property(record, Table::points, u"Size");
+        const auto* devices = find_property(record, Table::strings, u"Devices");
+        const auto* full_screen = find_property(record, Table::integers, u"Fullscreen");
+        const std::u16string_view text = devices ? std::u16string_view(devices->text) : std::u16string_view();
+        if (!text.empty()
+            && text.find(device == Device::smartphone ? u'S' : u'P') == std::u16string_view::npos)
+            continue;
+        const std::int32_t bars
+            = full_screen && full_screen->integer != 0 ? 0 : 2 * bar_height(device, screen.width);
+        const std::int32_t width = size ? size->x * scale : 0;
+        const std::int32_t height = size ? size->y * scale : 0;
+        if (width <= screen.width && height <= screen.height - bars)
+            return true;
+    }
+    return false;
+}
+
+// A form that the screen lays out for the other device only (the Smartphone's own screen
+// has its top-level forms): this device never asks for it there.
+bool for_the_other_device(const SkinSource& skin, const std::u16string& form, Size screen, std::int32_t scale)
+{
+    const Device other = this_device == Device::smartphone ? Device::pocket_pc : Device::smartphone;
+    return !has_variant(skin, form, screen, scale, this_device)
+        && has_variant(skin, form, screen, scale, other);
+}
+
 bool names_a_kind(const std::u16string& property)
 {
     return property.starts_with(u"Kind") || property.ends_with(u"Kind");
@@ -96,11 +153,15 @@ void for_each_record(const SkinSource& skin, Visit visit)
 // Looks up every form, template, control and every kind and form that a
 // property names. A lookup that finds nothing ends the process with the
 // framework's fatal report, so this runs in a child.
-void open_everything(Properties& properties, const SkinSource& skin)
+void open_everything(Properties& properties, const SkinSource& skin, Size screen)
 {
-    for (const auto& [form, created] : controls_by_form(skin))
+    const auto scale = static_cast<std::int32_t>(properties.impl().scale());
+    for (const auto& [form, created] : controls_by_form(skin)) {
+        if (for_the_other_device(skin, form, screen, scale))
+            continue;
         for (const auto& control : chosen_controls(properties, form, created))
             properties.get_property_point(form, control, u"Position", {});
+    }
     bool file_list = false;
     for_each_record(skin, [&](const std::u16string&, const skinc::Record& record) {
         for (const auto& property : record.properties) {
@@ -110,7 +171,7 @@ void open_everything(Properties& properties, const SkinSource& skin)
                 continue;
             if (names_a_kind(property.name))
                 properties.get_property_int(u"", property.text, u"ZOrder", 0);
-            if (names_a_form(property.name))
+            if (names_a_form(property.name) && !for_the_other_device(skin, property.text, screen, scale))
                 properties.get_form_template_count(property.text);
         }
     });
@@ -142,13 +203,15 @@ TEST_F(DefaultSkins, AreThereAndKeepTheirNamesApart)
 TEST_F(DefaultSkins, EveryFormControlAndKindIsFoundOnEveryScreen)
 {
     for (const auto& entry : m_skins) {
+        if (!skinner::devices_suit(entry.skin.devices))
+            continue;
         for (const Size screen : screens(entry.skin)) {
             SCOPED_TRACE(entry.compiled + " on " + describe(screen));
             Properties properties(wide(entry.compiled), screen);
             ASSERT_TRUE(properties.check_version(entry.skin.name, screen));
             EXPECT_EXIT(
                 {
-                    open_everything(properties, entry.skin);
+                    open_everything(properties, entry.skin, screen);
                     std::exit(0);
                 },
                 testing::ExitedWithCode(0), "");
@@ -164,7 +227,10 @@ TEST_F(DefaultSkins, ControlsLieInsideTheirFormsAndPanelsMatchTheirTemplates)
             Properties properties(wide(entry.compiled), screen);
             if (!properties.check_version(entry.skin.name, screen))
                 continue; // reported by the test above
+            const auto scale = static_cast<std::int32_t>(properties.impl().scale());
             for (const auto& [form, created] : forms) {
+                if (for_the_other_device(entry.skin, form, screen, scale))
+                    continue;
                 const Point area = properties.get_form_property_point(form, u"Size", {});
                 if (area.x == 0 && area.y == 0)
                     continue;
@@ -235,11 +301,25 @@ skinner::Font text_font(Properties& properties, const std::u16string& form, cons
     return skinner::Font();
 }
 
+// A check box that the Smartphone edition makes a soft-key entry: its text shows on the
+// menu, never on the form.
+bool on_a_soft_key(Properties& properties, const std::u16string& form, const std::u16string& control)
+{
+    if constexpr (!skinner::is_smartphone)
+        return false;
+    const skinner::Font checked_font = properties.get_property_font(form, control, u"CheckedNormal", {});
+    const bool check_box = !properties.get_property_picture(form, control, u"CheckedNormal", {}).is_empty()
+        || checked_font.platform_font() != nullptr;
+    return check_box && properties.get_property_string(form, control, u"Action", u"") != u"BUTTON_NO_MENU"
+        && properties.get_property_int(form, control, u"WantFocus", 1) != 0;
+}
+
 // Every English text of a skin fits between its control's borders on every
 // screen (the right border is the left one unless the skin gives it), so that
 // no label, button or check box loses letters or shows an ellipsis where the
 // skin meant a whole word. Texts that wrap, and those without a font of their
-// own (window titles, tab pages), are laid out elsewhere.
+// own (window titles, tab pages), are laid out elsewhere, and so are those of
+// the Smartphone's soft-key entries.
 TEST_F(DefaultSkins, EnglishTextsFitTheirControls)
 {
     const std::u16string english = wide(test::program_folder() + "/English.lng");
@@ -250,10 +330,14 @@ TEST_F(DefaultSkins, EnglishTextsFitTheirControls)
             if (!properties.check_version(entry.skin.name, screen))
                 continue;
             ASSERT_TRUE(properties.load_language(english));
+            const auto scale = static_cast<std::int32_t>(properties.impl().scale());
             for (const auto& [form, created] : forms) {
+                if (for_the_other_device(entry.skin, form, screen, scale))
+                    continue;
                 for (const auto& control : chosen_controls(properties, form, created)) {
                     const Point size = properties.get_property_point(form, control, u"Size", {});
-                    if (size.x == 0 || properties.get_property_int(form, control, u"Wrap", 0) != 0)
+                    if (size.x == 0 || properties.get_property_int(form, control, u"Wrap", 0) != 0
+                        || on_a_soft_key(properties, form, control))
                         continue;
                     const Point min = properties.get_property_point(form, control, u"BorderMin", {});
                     const Point max = properties.get_property_point(form, control, u"BorderMax", min);

@@ -156,3 +156,35 @@ TEST(EnglishLanguage, HelpLinkNamesAPageOfTheProgramFolder)
 }
 
 }
+
+namespace {
+
+// A soft key shows the text of the button it stands for: every button of the skins that the
+// soft-key editions put on a key (OK, Yes, Cancel) has a text, and English gives it words.
+TEST(EnglishLanguage, EveryButtonOnASoftKeyHasItsText)
+{
+    liba::StringTranslator english;
+    ASSERT_TRUE(os::load_language_file(english, platform::from_utf8(english_path())));
+    using skinner::skin_format::Table;
+    int buttons = 0;
+    for (const auto& entry : test::default_skins())
+        for (const auto& form : entry.skin.forms)
+            for (const auto& control : form.controls) {
+                std::u16string action, text;
+                for (const auto& property : control.properties) {
+                    if (property.table == Table::strings && property.name == u"Action")
+                        action = property.text;
+                    if (property.table == Table::strings && property.name == u"Text")
+                        text = property.text;
+                }
+                if (action != u"BUTTON_OK" && action != u"BUTTON_YES" && action != u"BUTTON_CANCEL")
+                    continue;
+                ++buttons;
+                EXPECT_FALSE(english.translate(text, u"").empty())
+                    << platform::to_utf8(form.name) << "." << platform::to_utf8(control.name) << " of "
+                    << entry.source << " shows nothing on its soft key";
+            }
+    EXPECT_GT(buttons, 0);
+}
+
+}

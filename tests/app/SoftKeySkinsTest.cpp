@@ -1,0 +1,155 @@
+#include "app/FormAbout.h"
+#include "app/explorer/Id3TagForm.h"
+#include "app/settings/SettingsForm.h"
+#include "platform/core/Utf8.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MenuBar.h"
+#include "skinner/core/FormImpl.h"
+#include "skinner/core/MenuEntry.h"
+#include "skinner/menus/MenuManagerImplPocket.h"
+#include "skinner/menus/MenuManagerImplSmartphone.h"
+#include "skinner/menus/SoftKeyMenu.h"
+#include "skinner/widgets/buttons/ControlCheckBox.h"
+#include "skinner/widgets/tabs/ControlTab.h"
+#include "skinner/widgets/tabs/ControlTabElement.h"
+#include "tests/app/SkinScreen.h"
+#include "tests/skinner/EditionOnly.h"
+#include "tests/support/Screenshot.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::string narrow(std::u16string_view text)
+{
+    return platform::to_utf8(text);
+}
+
+// The soft keys of the program's own skins in the editions that have them.
+class SoftKeySkins : public test::SkinScreen {
+protected:
+    // The label of the form's left soft key, the first button of its bar.
+    static std::u16string left_key(skinner::Form& form)
+    {
+        skinner::MenuManagerImpl* manager = form.window().menu_manager();
+        platform::Window bar {};
+        if (auto* smartphone = dynamic_cast<skinner::MenuManagerImplSmartphone*>(manager))
+            bar = smartphone->bar();
+        else if (auto* pocket = dynamic_cast<skinner::MenuManagerImplPocket*>(manager))
+            bar = pocket->bar();
+        const auto button = platform::toolbar_button(bar, 0);
+        return button ? button->text : u"<no bar>";
+    }
+
+    static skinner::ControlCheckBox& check_box(SettingsForm& form, std::u16string_view id)
+    {
+        auto* found = dynamic_cast<skinner::ControlCheckBox*>(
+            form.tab().pages()[0]->get_container()->get_control(id));
+        if (!found)
+            throw std::runtime_error("no check box " + narrow(id));
+        return *found;
+    }
+
+    // The recording page's check boxes in the order of the right soft key's menu.
+    static std::vector<std::u16string> check_box_rows(SettingsForm& form, const liba::StringTranslator& texts)
+    {
+        skinner::MenuEntry right(u"#FakeIdSoft2#", u"");
+        skinner::SoftKeyMenu::fill_right(form.menu_items(), texts, right);
+        std::vector<std::u16string> rows;
+        for (const skinner::MenuEntry& entry : right.children)
+            if (entry.id.starts_with(u"chk"))
+                rows.push_back(entry.id);
+        return rows;
+    }
+};
+
+TEST_P(SoftKeySkins, TheLeftKeyShowsTheTextOfTheFormsOk)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    skinner::Properties settings_skin;
+    load(settings_skin, "skins/settings/settings.skin");
+    skinner::Properties dialogs_skin;
+    load(dialogs_skin, "skins/settings/dialogs.skin");
+    Settings settings;
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<skinner::Form>()> open;
+    };
+
+    const Case cases[] = {
+        { "settings", [&] { return std::make_unique<SettingsForm>(nullptr, settings_skin, settings); } },
+        { "about", [&] { return std::make_unique<FormAbout>(nullptr, dialogs_skin, u"Orvanta", u"About"); } },
+        { "tag", [&] { return std::make_unique<Id3TagForm>(nullptr, settings_skin); } },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<skinner::Form> form = c.open();
+        std::u16string label;
+        screen->call([&] {
+            label = left_key(*form);
+            form->close();
+        });
+        form->do_modal();
+        EXPECT_EQ(narrow(label), "OK") << c.name;
+    }
+}
+
+// The check boxes of a settings page stand on the Smartphone's right soft key in the order of
+// the skin, whichever page was shown before: the same keys toggle the same option.
+TEST_P(SoftKeySkins, SettingsCheckBoxRowsKeepTheSkinsOrderAfterAnotherPage)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    const std::vector<std::u16string> skin_order { u"chkDefaultDir", u"chkCreateDateFolder",
+        u"chkIncludeDate" };
+    std::vector<std::u16string> first_visit, after_playback;
+    const bool default_dir = check_box(form, u"chkDefaultDir").is_checked();
+    const bool include_date = check_box(form, u"chkIncludeDate").is_checked();
+    screen->call([&] {
+        first_visit = check_box_rows(form, skin.translator());
+        form.tab().on_command(form.tab().pages()[1]->id());
+        form.tab().on_command(form.tab().pages()[0]->id());
+        after_playback = check_box_rows(form, skin.translator());
+    });
+    // The first row of the right key's menu, by the keys.
+    screen->key(platform::vk::soft_2);
+    screen->key(platform::vk::down);
+    screen->key(platform::vk::enter);
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    EXPECT_EQ(first_visit, skin_order);
+    EXPECT_EQ(after_playback, skin_order);
+    EXPECT_NE(check_box(form, u"chkDefaultDir").is_checked(), default_dir)
+        << "the first row toggles the first box";
+    EXPECT_EQ(check_box(form, u"chkIncludeDate").is_checked(), include_date);
+}
+
+// The Smartphone's settings and their menu, the page filled without gaps.
+TEST_P(SoftKeySkins, SmartphoneSettingsAndTheirMenu)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    settings.folder = u"/";
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    const std::string name = "smartphone-settings-" + test::screen_name(GetParam());
+    screen->call([&] { EXPECT_TRUE(test::matches_screenshot(screen->shown(), name)); });
+    screen->key(platform::vk::soft_2);
+    screen->call([&] { EXPECT_TRUE(test::matches_screenshot(screen->shown(), name + "-menu")); });
+    screen->key(platform::vk::escape);
+    screen->call([&] { form.close(); });
+    form.do_modal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SoftKeySkins, ::testing::ValuesIn(test::edition_screens()),
+    [](const auto& info) { return test::screen_name(info.param); });
+
+}
