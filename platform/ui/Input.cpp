@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/detail/Shell.h"
 #include "platform/ui/detail/WindowTree.h"
@@ -29,6 +30,8 @@ struct InputState {
     bool swallow_pen = false;
     Window last_press {};
     Point last_point;
+    Point pointer; // where the pen or the pointer was last
+
     std::uint32_t last_tick = 0;
     bool last_was_double = true;
     std::map<Window, std::deque<std::u16string>> ime;
@@ -143,12 +146,14 @@ char16_t character_of(std::uint32_t key, bool shift, bool control)
 void pen_down(Point p)
 {
     input().swallow_pen = false;
+    input().pointer = p;
     press(p);
 }
 
 void pen_move(Point p)
 {
     auto& s = input();
+    s.pointer = p;
     if (!s.pen_is_down || s.swallow_pen)
         return;
     if (Window w = pen_target(p); w != no_window)
@@ -158,6 +163,7 @@ void pen_move(Point p)
 void pen_up(Point p)
 {
     auto& s = input();
+    s.pointer = p;
     if (s.ok_pressed) {
         s.ok_pressed = false;
         if (detail::ok_button_hit(p))
@@ -212,6 +218,26 @@ void text_input(std::u16string_view text)
         return;
     input().ime[w].emplace_back(text);
     post_message(w, msg::ime_composition, text.front(), gcs_result_string);
+}
+
+void pointer_move(Point p)
+{
+    auto& s = input();
+    s.pointer = p;
+    // While the pen is down or a window holds the capture, the pen's path owns the shape.
+    if (s.pen_is_down || capture_window() != no_window)
+        return;
+    const Window w = window_from_point(p);
+    if (w == no_window || !accepts_input(w)) {
+        set_cursor(CursorShape::arrow);
+        return;
+    }
+    send_message(w, msg::set_cursor, WParam(w), msg::hit_client | LParam(msg::mouse_move) << 16);
+}
+
+Point pointer_position()
+{
+    return input().pointer;
 }
 
 void wheel(Point p, std::int32_t turn)
