@@ -30,21 +30,22 @@ const Document::Changes volume_change { false, false, false, true };
 const Document::Changes all_changes { true, true, true, true };
 const Document::Changes no_change {};
 
-// The button that a click turns into a command.
+// The button that a click turns into a command. A soft-key menu shows the
+// language file's name of a button that has only its picture, by its id.
 struct ButtonCommand {
     std::u16string_view button;
     std::u16string_view command;
 };
 
 constexpr ButtonCommand button_commands[] {
-    { u"btnForward", u"Next" },
-    { u"btnRewind", u"Prev" },
-    { u"btnPlay", u"Play" },
-    { u"btnRecord", u"Record" },
-    { u"btnStop", u"Stop" },
-    { u"btnMode", u"Panel" },
+    { u"btnForward"_key, u"Next" },
+    { u"btnRewind"_key, u"Prev" },
+    { u"btnPlay"_key, u"Play" },
+    { u"btnRecord"_key, u"Record" },
+    { u"btnStop"_key, u"Stop" },
+    { u"btnMode"_key, u"Panel" },
     { u"btnClockMode", u"ClockMode" },
-    { u"btnNewMark", u"NewBookmark" },
+    { u"btnNewMark"_key, u"NewBookmark" },
 };
 
 struct FileMenuEntry {
@@ -129,7 +130,7 @@ MainForm::MainForm(skinner::Properties& properties, std::u16string_view name)
     , m_clock_mode(*this, u"btnClockMode")
     , m_menu(*this, u"MainMenu")
     , m_file_button(*this, u"File", u"File", 1)
-    , m_mode_button(*this, u"Mode", u"", 2)
+    , m_mode_button(*this, u"Mode"_key, u"", 2)
     , m_keys(*this)
     , m_power(*this)
     , m_comm(document(), *this)
@@ -305,7 +306,16 @@ bool MainForm::on_keydown(skinner::KeyCode key)
         execute_command(std::u16string(settings.joy_right_action));
         return true;
     }
-    return Form::on_keydown(key);
+    if (Form::on_keydown(key))
+        return true;
+    // Back, which nothing on the form used, goes up a folder.
+    return (key == key_code::escape || key == key_code::back) && m_explorer.is_visible() && m_explorer.on_back(key);
+}
+
+bool MainForm::on_keyup(skinner::KeyCode key)
+{
+    m_explorer.on_back_released(key);
+    return Form::on_keyup(key);
 }
 
 void MainForm::command_settings()
@@ -483,12 +493,27 @@ void MainForm::report_kept_part()
             liba::get_file_name(kept.target));
 }
 
+void MainForm::report_kept_bookmarks()
+{
+    const std::u16string kept = document().take_kept_bookmarks();
+    if (!kept.empty())
+        show_error(u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
+}
+
+void MainForm::report_recording_failure()
+{
+    const Document::LostRecording lost = document().take_lost_recording();
+    if (lost.file.empty())
+        show_error(u"on_recording_error_caption", u"on_recording_error");
+    else
+        show_error(u"on_recording_error_caption", u"on_recording_lost"_key, lost.file, format_duration(lost.seconds));
+}
+
 // Tick, view update, second launch
 
 void MainForm::on_timer_broadcast(std::uint32_t timer_id)
 {
     if (timer_id != 0 && timer_id == m_timer_id) {
-        keep_awake();
         const std::uint32_t saved = m_timer_id;
         m_timer_id = 0;
         m_in_tick = true;
@@ -496,32 +521,13 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         // An idle tick leaves no line: the trace shows the ticks that had work.
         if (doc.is_playing() || doc.is_recording() || !doc.is_ok())
             os::log() << u"MainForm::on_timer_broadcast\n";
-        const Settings& settings = doc.get_settings();
-        if (!doc.is_recording()) {
-            if (!doc.is_playing()) {
-                m_power.set_interval(0.0);
-                m_power.reset_idle_time();
-                m_playback_interval = false;
-                m_recording_interval = false;
-            } else if (!m_playback_interval) {
-                m_power.set_interval(static_cast<double>(settings.play_turn_off));
-                m_power.reset_idle_time();
-                m_playback_interval = true;
-                m_recording_interval = false;
-            }
-        } else {
-            if (!doc.is_ok()) {
-                // Closed whole before the box, which may stay up for long.
-                doc.stop(this);
-                doc.notify(no_change);
-                show_error(u"on_recording_error_caption", u"on_recording_error");
-            }
-            if (!m_recording_interval) {
-                m_power.set_interval(static_cast<double>(doc.get_settings().record_turn_off));
-                m_power.reset_idle_time();
-                m_recording_interval = true;
-                m_playback_interval = false;
-            }
+        follow_activity();
+        if (doc.is_recording() && !doc.is_ok()) {
+            // Closed whole before the box, which may stay up for long.
+            doc.stop(this);
+            doc.notify(no_change);
+            follow_activity();
+            report_recording_failure();
         }
         if (!doc.is_recording() && !doc.is_ok()) {
             if (lower_extension(doc.get_current_file()) == u"wma")
@@ -532,6 +538,10 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         }
         doc.on_timer();
         report_kept_part();
+        report_kept_bookmarks();
+        // What ended in this tick (the play list, a scheduled stop, a failed
+        // writer) lets go of the sleep lock and the turn-off interval now.
+        follow_activity();
         m_timer_id = saved;
         m_in_tick = false;
         // Nothing runs and nothing failed: the tick sleeps until the document
@@ -542,6 +552,35 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         }
     }
     Form::on_timer_broadcast(timer_id);
+}
+
+// The turn-off interval and the sleep lock follow what runs: the playback
+// or the recording interval once, and none when idle.
+void MainForm::follow_activity()
+{
+    Document& doc = document();
+    const Settings& settings = doc.get_settings();
+    if (doc.is_recording()) {
+        if (!m_recording_interval) {
+            m_power.set_interval(static_cast<double>(settings.record_turn_off));
+            m_power.reset_idle_time();
+            m_recording_interval = true;
+            m_playback_interval = false;
+        }
+    } else if (doc.is_playing()) {
+        if (!m_playback_interval) {
+            m_power.set_interval(static_cast<double>(settings.play_turn_off));
+            m_power.reset_idle_time();
+            m_playback_interval = true;
+            m_recording_interval = false;
+        }
+    } else {
+        m_power.set_interval(0.0);
+        m_power.reset_idle_time();
+        m_playback_interval = false;
+        m_recording_interval = false;
+    }
+    keep_awake();
 }
 
 // The system must not suspend in the middle of a recording or a song.

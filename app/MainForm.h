@@ -45,6 +45,7 @@ public:
     bool on_value_changed(skinner::Control& sender, double value) override;
     bool on_build_menu(skinner::Control& sender, skinner::MenuEntry& menu) override;
     bool on_keydown(skinner::KeyCode key) override;
+    bool on_keyup(skinner::KeyCode key) override;
     void on_timer_broadcast(std::uint32_t timer_id) override;
     void on_copy_data(std::u16string_view text) override;
     void update(const Document::Changes& changes) override;
@@ -107,6 +108,11 @@ private:
         std::u16string_view source = {}, std::u16string_view target = {});
     // Where a part that could not be inserted is kept, once.
     void report_kept_part();
+    // Where a bookmark file that did not read is kept, once.
+    void report_kept_bookmarks();
+    // The failed recording's message; one whose file went tells what was lost.
+    void report_recording_failure();
+    void follow_activity();
     void keep_awake();
 
     // CommWindow

@@ -9,6 +9,7 @@ ErrorForm::ErrorForm(skinner::Form* parent, skinner::Properties& properties)
     : Form(parent, properties, u"Error")
     , m_message(*this, u"frmMessage")
     , m_caption(*this, u"frmCaption")
+    , m_menu(skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain"))
 {
 }
 
@@ -31,4 +32,12 @@ void ErrorForm::update_window_position()
     if (rect.height() <= work.size.height)
         return;
     window().move_window({ rect.left, work.top_left.y }, { rect.width(), work.size.height });
+}
+
+bool ErrorForm::on_click(skinner::Control& sender)
+{
+    if (sender.id() != u"btnOk")
+        return Form::on_click(sender);
+    close();
+    return true;
 }

@@ -1,15 +1,11 @@
 #include "model/DamagedSettings.h"
 
-#include "liba/Conversion.h"
+#include "model/DamagedFile.h"
 #include "os/FileInfo.h"
 #include "os/PathMacros.h"
 #include "os/XmlNode.h"
 
-#include <string>
-
 namespace {
-
-constexpr int max_kept = 100;
 
 bool reads_as_settings(const std::u16string& path)
 {
@@ -24,13 +20,5 @@ std::u16string keep_damaged_settings(const std::u16string& path)
     os::FileInfo info(file);
     if (!info.exists() || info.is_directory() || reads_as_settings(file))
         return {};
-    for (int i = 1; i <= max_kept; ++i) {
-        std::u16string kept = file + u".damaged";
-        if (i > 1)
-            kept += u"-" + liba::number_text(i);
-        // A move never replaces: an earlier damaged copy is kept too.
-        if (info.move_to(kept))
-            return kept;
-    }
-    return {};
+    return keep_damaged_file(file);
 }

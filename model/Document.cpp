@@ -50,6 +50,13 @@ bool remove_if_never_written(const std::u16string& path)
     return true;
 }
 
+// Whether the recording's file holds anything at all.
+bool holds_audio(const std::u16string& path)
+{
+    const os::FileInfo file(path);
+    return file.exists() && !file.is_directory() && file.size() > 0;
+}
+
 // A recording that starts over a file starts its marks afresh, on disk too.
 void forget_bookmarks(const std::u16string& path)
 {
@@ -360,9 +367,7 @@ int Document::get_bitrate_kbps()
 {
     if (is_playing())
         return m_playback->reader() ? m_playback->reader()->get_bitrate() / 1000 : 0;
-    if (m_recording->chain() && m_recording->chain()->get_encoder())
-        return m_recording->chain()->get_encoder()->get_bitrate() / 1000;
-    return 0;
+    return m_recording->bitrate() / 1000;
 }
 
 bool Document::is_stereo()
@@ -497,7 +502,13 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     const std::u16string& path = item.path;
     os::log() << u"play item: " << path << u"\n";
     m_bookmarks = RangeMarkList::load(bookmark_file_name(path));
-    m_playback->set_chain(m_media->open_play_chain(path, m_queue.segments_only() ? &m_bookmarks : nullptr));
+    // A file played alone plays its checked segments; with none checked, or
+    // in a coding that has no segment reading, the whole of it.
+    const bool segments = m_queue.segments_only() && m_bookmarks.play_count() > 0;
+    auto chain = m_media->open_play_chain(path, segments ? &m_bookmarks : nullptr);
+    if (!chain && segments)
+        chain = m_media->open_play_chain(path, nullptr);
+    m_playback->set_chain(std::move(chain));
     m_pending.state = true;
     if (!m_playback->chain()) {
         m_title.clear();
@@ -693,20 +704,20 @@ bool Document::stop(skinner::Form* parent)
 
 bool Document::stop_recording(skinner::Form* parent)
 {
-    m_pending.path = m_recording->file();
+    const std::u16string file = m_recording->file();
+    m_pending.path = file;
     const std::u16string format = m_recording->chain() ? m_recording->chain()->get_format_name() : std::u16string();
-    // A writer that failed before its first byte (a full disk) leaves a file
-    // with nothing in it; one stopped before any audio came keeps its file.
-    const bool failed = m_recording->finish(parent);
-    const bool nothing_kept = failed && remove_if_never_written(m_recording->file());
-    if (!m_recording->insert_target().empty()) {
-        if (nothing_kept) {
-            m_recording->clear_insert_target();
-            m_recording->set_file({});
-        } else {
-            finish_insert(format);
-        }
-    }
+    const double seconds = m_recording->seconds();
+    const RecordingEnd end = m_recording->finish(parent);
+    // A writer that failed before its first byte (a full disk) and a
+    // recorder that never started leave a file with nothing in it; one
+    // stopped before any audio came keeps its file.
+    if (end == RecordingEnd::failed || end == RecordingEnd::never_started)
+        remove_if_never_written(file);
+    // Only the last recording's loss is told: an earlier one not taken is old news.
+    m_lost_recording = end == RecordingEnd::lost ? LostRecording { file, seconds } : LostRecording {};
+    if (!m_recording->insert_target().empty())
+        finish_insert(format, end == RecordingEnd::lost);
     return true;
 }
 
@@ -717,15 +728,22 @@ void Document::end_recording()
     stop_recording(nullptr);
 }
 
-void Document::finish_insert(const std::u16string& part_format)
+void Document::finish_insert(const std::u16string& part_format, bool part_lost)
 {
     const std::u16string target = m_recording->insert_target();
     const std::u16string part = m_recording->file();
     const std::int64_t position = m_recording->insert_position();
     m_recording->clear_insert_target();
     m_recording->set_file({});
+    // A part that holds nothing has nothing to put in; its marks go with it.
+    if (part_lost || !holds_audio(part)) {
+        remove_if_never_written(part);
+        if (!os::FileInfo(part).exists())
+            os::FileInfo(bookmark_file_name(part)).remove();
+        return;
+    }
     // The finished recording is where its audio now is.
-    if (merge_insert(*m_media, target, part, position, m_bookmarks)) {
+    if (merge_insert(*m_media, target, part, position, m_bookmarks, &m_kept_bookmarks)) {
         m_pending.path = target;
         return;
     }
@@ -737,6 +755,11 @@ void Document::finish_insert(const std::u16string& part_format)
 Document::KeptPart Document::take_kept_part()
 {
     return std::exchange(m_kept_part, {});
+}
+
+Document::LostRecording Document::take_lost_recording()
+{
+    return std::exchange(m_lost_recording, {});
 }
 
 // Recording.
@@ -828,9 +851,11 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
     // The views show the new file rather than one that has just ended.
     if (!m_pending.path.empty())
         m_pending.path = m_recording->file();
-    m_recording->link(
-        std::make_unique<audio::RecorderPCM>(format.channels, format.sample_rate, format.bits_per_sample),
-        std::move(chain));
+    auto recorder
+        = std::make_unique<audio::RecorderPCM>(format.channels, format.sample_rate, format.bits_per_sample);
+    // A PCM file takes what the recorder captures, byte for byte.
+    const int bitrate = chain->get_format_name() == u"PCM" ? recorder->get_bitrate() : 0;
+    m_recording->link(std::move(recorder), std::move(chain), bitrate);
     return m_recording->start();
 }
 
@@ -846,8 +871,8 @@ std::unique_ptr<audio::RecorderPCM> Document::create_recorder_for(const std::u16
     return recorder->is_recording() ? std::move(recorder) : nullptr;
 }
 
-std::unique_ptr<audio::RecordChain> Document::create_record_chain_for(
-    const std::u16string& source, const std::u16string& target, bool append, std::int64_t* length)
+std::unique_ptr<audio::RecordChain> Document::create_record_chain_for(const std::u16string& source,
+    const std::u16string& target, bool append, std::int64_t* length, int* bitrate_out)
 {
     auto play = m_media->open_play_chain(source, nullptr);
     if (!play)
@@ -858,6 +883,8 @@ std::unique_ptr<audio::RecordChain> Document::create_record_chain_for(
     const int bitrate = r->get_bitrate();
     if (length)
         *length = r->get_length_bytes();
+    if (bitrate_out)
+        *bitrate_out = bitrate;
     play.reset();
     auto chain = m_media->create_record_chain(target, format, channels, bits, rate, bitrate, append);
     if (!chain || !chain->get_writer() || !chain->get_writer()->is_ok())
@@ -870,23 +897,25 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
     // Replacing the chain of a running recording would cut its file short.
     if (is_recording())
         return false;
-    std::int64_t length = 0;
+    int bitrate = 0;
     auto recorder = create_recorder_for(source);
     std::unique_ptr<audio::RecordChain> chain;
     if (recorder)
-        chain = create_record_chain_for(source, target, append, &length);
+        chain = create_record_chain_for(source, target, append, nullptr, &bitrate);
     if (!recorder || !chain)
         return false;
     m_bookmarks = RangeMarkList();
     if (append) {
+        // Where the writer goes on: after the audio the file really holds,
+        // which a header a killed recording left behind counts short.
         m_bookmarks = RangeMarkList::load(bookmark_file_name(source));
-        m_bookmarks.add(length, u"Bookmark");
-        m_bookmarks.save(bookmark_file_name(source));
+        m_bookmarks.add(chain->get_writer()->get_data_size(), u"Bookmark");
+        save_bookmarks(source);
     } else {
         forget_bookmarks(target);
     }
     m_recording->set_file(target);
-    m_recording->link(std::move(recorder), std::move(chain));
+    m_recording->link(std::move(recorder), std::move(chain), bitrate);
     return true;
 }
 
@@ -912,9 +941,13 @@ bool Document::record_append(std::u16string path)
 bool Document::record_insert(std::u16string target, std::int64_t position)
 {
     m_pending.state = true;
-    if (is_recording() || target.empty())
+    if (target.empty())
         return false;
+    // Playback, then a running recording: its file is closed whole, and an
+    // insert it was is put in, before the part is taken from the target.
     stop(nullptr);
+    if (is_recording())
+        stop(nullptr);
     m_recording->set_insert(target, position);
     const std::u16string part = unique_file_path(liba::get_directory(target), u"insert", u"tmp");
     if (!part.empty() && prepare_record_target(target, part, false)) {
@@ -970,11 +1003,25 @@ void Document::add_bookmark(const std::u16string& name)
     m_pending.position = true;
     if (auto* r = m_playback->reader()) {
         m_bookmarks.add(m_playback->heard_bytes(*r), name);
-        m_bookmarks.save(bookmark_file_name(m_queue.current().path));
+        save_bookmarks(m_queue.current().path);
     } else if (is_recording() && m_recording->chain() && m_recording->chain()->get_writer()) {
         m_bookmarks.add(m_recording->chain()->get_writer()->get_data_size(), name);
-        m_bookmarks.save(bookmark_file_name(m_recording->file()));
+        save_bookmarks(m_recording->file());
     }
+}
+
+// A file there that did not read stays, kept aside, and the user hears of it.
+void Document::save_bookmarks(const std::u16string& path)
+{
+    std::u16string kept;
+    m_bookmarks.save(bookmark_file_name(path), &kept);
+    if (!kept.empty())
+        m_kept_bookmarks = kept;
+}
+
+std::u16string Document::take_kept_bookmarks()
+{
+    return std::exchange(m_kept_bookmarks, {});
 }
 
 bool Document::load_bookmarks()

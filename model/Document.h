@@ -137,8 +137,9 @@ public:
     double get_remaining_seconds();
 
     // Playback.
-    // With segments_only each item plays only its bookmarked segments, and
-    // the modes that play all files stop after it.
+    // With segments_only an item plays alone, the modes that play all files
+    // stopping after it, and only its checked bookmark segments when it has
+    // any (the whole file otherwise).
     void set_play_list(
         std::u16string name, std::vector<playlist::Entry> entries, int current, bool segments_only);
 
@@ -186,6 +187,9 @@ public:
     // At the current position, saved to the bookmark file at once.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
+    // Where a bookmark file that did not read was kept aside when marks were
+    // saved in its place, told once; empty when there is none.
+    std::u16string take_kept_bookmarks();
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -216,7 +220,8 @@ public:
     bool record_overwrite(std::u16string path);
     bool record_append(std::u16string path);
     // A part for the target, put in at the position (reader units) when the
-    // recording stops; refused while a recording runs.
+    // recording stops; stops playback, and a running recording (its file
+    // closed whole, an insert put in), first.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
 
@@ -228,6 +233,16 @@ public:
 
     // The last such part, told once; empty when there is none.
     KeptPart take_kept_part();
+
+    // A recording whose file lost its name while it ran (deleted, or its
+    // folder removed): it stopped, and what it recorded is gone.
+    struct LostRecording {
+        std::u16string file;
+        double seconds { 0 };
+    };
+
+    // The last one, told once; its file is empty when there is none.
+    LostRecording take_lost_recording();
     // When a task of the schedule covers the present time and nothing
     // records: starts its recording and gives its file. Otherwise registers
     // the next timed start and gives nothing.
@@ -235,9 +250,10 @@ public:
     // Null when no reader opens the file or its format cannot be captured.
     std::unique_ptr<audio::RecorderPCM> create_recorder_for(const std::u16string& path);
     // A record chain for the target in the source's coding; null when there
-    // is none or its file cannot be written. length gets the source's length.
+    // is none or its file cannot be written. length gets the source's length
+    // and bitrate its bits per second.
     std::unique_ptr<audio::RecordChain> create_record_chain_for(const std::u16string& source,
-        const std::u16string& target, bool append, std::int64_t* length = nullptr);
+        const std::u16string& target, bool append, std::int64_t* length = nullptr, int* bitrate = nullptr);
     // Refused while a recording runs.
     bool prepare_record_target(const std::u16string& source, const std::u16string& target, bool append);
     // Whether the path is, or holds, a file that the recording writes to.
@@ -267,12 +283,15 @@ private:
     bool stop_recording(skinner::Form* parent);
     // Ends a running recording only, whatever plays.
     void end_recording();
-    // Puts a finished insert's part into its target, or keeps it beside it.
-    void finish_insert(const std::u16string& part_format);
+    // Puts a finished insert's part into its target, or keeps it beside it;
+    // a part that is lost or holds nothing goes.
+    void finish_insert(const std::u16string& part_format, bool part_lost);
     bool may_record_into(const std::u16string& path) const;
     std::u16string new_recording_path();
     bool record_onto(const std::u16string& path, bool append);
     void voice_activation();
+    // The marks to the bookmark file of the audio file.
+    void save_bookmarks(const std::u16string& path);
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
@@ -280,6 +299,8 @@ private:
     bool m_finishing { false };
     std::u16string m_title;
     KeptPart m_kept_part;
+    LostRecording m_lost_recording;
+    std::u16string m_kept_bookmarks;
     PlayQueue m_queue;
     RangeMarkList m_bookmarks;
     bool m_can_play { false };

@@ -1,11 +1,10 @@
 #include "model/FileManager.h"
 
 #include "liba/Path.h"
-#include "model/ManagerCalculator.h"
-#include "model/ManagerFinder.h"
 #include "os/File.h"
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
+#include "os/Finder.h"
 #include "os/PathMacros.h"
 #include "platform/core/Win32Error.h"
 
@@ -27,6 +26,31 @@ std::u16string item_name(const std::u16string& path)
 {
     return liba::get_file_name(liba::remove_trailing_separator(path));
 }
+
+// Sizes the work of a file operation: file bytes plus a fixed amount per
+// folder, through every sub-folder except linked ones.
+class WorkCalculator : public os::Finder {
+public:
+    bool on_file(const std::u16string& path) override
+    {
+        m_total += os::FileInfo(path).size();
+        return true;
+    }
+
+    bool on_folder(const std::u16string& path) override
+    {
+        m_total += FileManager::folder_work;
+        // A linked folder is one item: its link is handled, not what it holds.
+        if (!os::FileInfo(path).is_link())
+            find(path, u"*", u"*", false);
+        return true;
+    }
+
+    uint64_t total() const { return m_total; }
+
+private:
+    uint64_t m_total { 0 };
+};
 
 // The path as the system takes it and paths compare: macros expanded.
 std::u16string native_path(std::u16string_view path)
@@ -106,6 +130,64 @@ bool move_item(os::FileInfo& source, const std::u16string& target)
 
 }
 
+// Applies one file operation to each entry of a folder; a step that
+// answers false stops the walk.
+class FileManager::EntryWalk : public os::Finder {
+public:
+    // destination is the folder that receives copied or moved entries.
+    EntryWalk(FileManager& manager, EntryAction action, std::u16string destination = {})
+        : m_manager(manager)
+        , m_action(action)
+        , m_destination(std::move(destination))
+    {
+    }
+
+    bool on_file(const std::u16string& path) override
+    {
+        switch (m_action) {
+        case EntryAction::remove:
+            return record(m_manager.delete_file(path));
+        case EntryAction::copy:
+            return record(m_manager.copy_file(path, target_of(path)));
+        case EntryAction::move:
+            break;
+        }
+        return record(m_manager.move_file(path, target_of(path)));
+    }
+
+    bool on_folder(const std::u16string& path) override
+    {
+        switch (m_action) {
+        case EntryAction::remove:
+            return record(m_manager.delete_folder(path));
+        case EntryAction::copy:
+            return record(m_manager.copy_folder(path, target_of(path)));
+        case EntryAction::move:
+            break;
+        }
+        return record(m_manager.move_folder(path, target_of(path)));
+    }
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    bool record(bool go_on)
+    {
+        m_stopped = !go_on;
+        return go_on;
+    }
+
+    std::u16string target_of(const std::u16string& path) const
+    {
+        return liba::join_path(m_destination, item_name(path));
+    }
+
+    bool m_stopped { false };
+    FileManager& m_manager;
+    EntryAction m_action;
+    std::u16string m_destination;
+};
+
 FileManager::FileManager(InUse in_use)
     : m_in_use(std::move(in_use))
 {
@@ -142,7 +224,7 @@ FileManager::Decision FileManager::ask(Answer& standing, Question question)
 
 uint64_t FileManager::calculate_total(const PathList& paths)
 {
-    ManagerCalculator calculator;
+    WorkCalculator calculator;
     for (auto& path : paths) {
         if (os::FileInfo(path).is_directory())
             calculator.on_folder(path);
@@ -182,14 +264,14 @@ bool FileManager::check_targets(const PathList& paths, const std::u16string& des
     return true;
 }
 
-bool FileManager::run_list(const PathList& paths, const std::u16string& destination, ManagerFinder::Mode mode)
+bool FileManager::run_list(const PathList& paths, const std::u16string& destination, EntryAction action)
 {
-    if (mode != ManagerFinder::Mode::remove && !check_targets(paths, destination))
+    if (action != EntryAction::remove && !check_targets(paths, destination))
         return false;
     m_total = calculate_total(paths);
     m_done = 0;
     on_progress({}, {}, 0.0, 0.0);
-    ManagerFinder step(*this, mode, destination);
+    EntryWalk step(*this, action, destination);
     for (auto& path : paths) {
         bool go_on = os::FileInfo(path).is_directory() ? step.on_folder(path) : step.on_file(path);
         if (!go_on)
@@ -201,17 +283,17 @@ bool FileManager::run_list(const PathList& paths, const std::u16string& destinat
 
 bool FileManager::delete_files(const PathList& paths)
 {
-    return run_list(paths, {}, ManagerFinder::Mode::remove);
+    return run_list(paths, {}, EntryAction::remove);
 }
 
 bool FileManager::copy_files(const PathList& paths, const std::u16string& destination)
 {
-    return run_list(paths, destination, ManagerFinder::Mode::copy);
+    return run_list(paths, destination, EntryAction::copy);
 }
 
 bool FileManager::move_files(const PathList& paths, const std::u16string& destination)
 {
-    return run_list(paths, destination, ManagerFinder::Mode::move);
+    return run_list(paths, destination, EntryAction::move);
 }
 
 bool FileManager::confirm_overwrite(bool& aborted, const std::u16string& source, const std::u16string& target)
@@ -260,7 +342,7 @@ bool FileManager::delete_folder(const std::u16string& path)
         m_done += folder_work;
         return delete_file(path);
     }
-    ManagerFinder finder(*this, ManagerFinder::Mode::remove);
+    EntryWalk finder(*this, EntryAction::remove);
     finder.find(path, u"*", u"*", false);
     bool go_on = !finder.stopped();
     // A folder that keeps skipped entries stays without a word; any other failure is reported.
@@ -283,20 +365,20 @@ bool FileManager::create_target_folder(const std::u16string& target)
 
 bool FileManager::copy_folder(const std::u16string& source, const std::u16string& target)
 {
-    return transfer_folder(source, target, ManagerFinder::Mode::copy);
+    return transfer_folder(source, target, EntryAction::copy);
 }
 
 bool FileManager::transfer_folder(
-    const std::u16string& source, const std::u16string& target, ManagerFinder::Mode mode)
+    const std::u16string& source, const std::u16string& target, EntryAction action)
 {
-    bool move = mode == ManagerFinder::Mode::move;
+    bool move = action == EntryAction::move;
     if (is_link(source)) {
         m_done += folder_work;
         return move ? move_file(source, target) : copy_file(source, target);
     }
     if (!create_target_folder(target))
         return move ? on_move_error(source, target) : on_copy_error(source, target);
-    ManagerFinder finder(*this, mode, target);
+    EntryWalk finder(*this, action, target);
     finder.find(source, u"*", u"*", false);
     if (move) {
         os::FileInfo folder(source);
@@ -418,7 +500,7 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
 
 bool FileManager::move_folder(const std::u16string& source, const std::u16string& target)
 {
-    return transfer_folder(source, target, ManagerFinder::Mode::move);
+    return transfer_folder(source, target, EntryAction::move);
 }
 
 bool FileManager::rename(const std::u16string& path, const std::u16string& new_name)

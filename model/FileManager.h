@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ManagerFinder.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,16 +96,19 @@ public:
 
 private:
     enum class Decision { Go, Skip, Abort };
+    // What a walk over a folder's entries does to each.
+    enum class EntryAction { remove, copy, move };
+    class EntryWalk;
     static Decision decide(Answer answer);
     template<typename Question>
     static Decision ask(Answer& standing, Question question);
 
-    bool run_list(const PathList& paths, const std::u16string& destination, ManagerFinder::Mode mode);
+    bool run_list(const PathList& paths, const std::u16string& destination, EntryAction action);
     bool create_target_folder(const std::u16string& target);
     // The first step of copying or moving one item: progress, then the self check.
     bool begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);
     // Copies or moves a folder entry by entry into the target folder.
-    bool transfer_folder(const std::u16string& source, const std::u16string& target, ManagerFinder::Mode mode);
+    bool transfer_folder(const std::u16string& source, const std::u16string& target, EntryAction action);
     bool in_use(const std::u16string& path) const;
 
     Answer m_overwrite_answer { Answer::skip };

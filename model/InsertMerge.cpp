@@ -65,7 +65,7 @@ bool reads_whole(DocumentMedia& media, const std::u16string& path, std::int64_t 
 }
 
 bool merge_insert(DocumentMedia& media, const std::u16string& target, const std::u16string& part,
-    std::int64_t position, const RangeMarkList& part_marks)
+    std::int64_t position, const RangeMarkList& part_marks, std::u16string* kept_marks)
 {
     const std::u16string out = unique_file_path(liba::get_directory(target), u"insert", u"tmp");
     if (out.empty())
@@ -94,7 +94,7 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
     marks.merge(part_marks, copied.at, copied.end_of_part - copied.at);
     marks.add(copied.at, u"Bookmark");
     marks.add(copied.end_of_part, u"Bookmark");
-    marks.save(bookmark_file_name(target));
+    marks.save(bookmark_file_name(target), kept_marks);
     os::FileInfo(part).remove();
     os::FileInfo(bookmark_file_name(part)).remove(); // its marks are in the target's now
     return true;

@@ -12,6 +12,7 @@ class RangeMarkList;
 // reads back whole; the target's marks move to make room for the part's.
 // True when the target holds the part and the part file (with its marks) is gone. Otherwise
 // the target, its marks and the part stay as they were, and the new file
-// is removed.
+// is removed. A bookmark file of the target that does not read is kept
+// aside, not written over; kept_marks gets where.
 bool merge_insert(DocumentMedia& media, const std::u16string& target, const std::u16string& part,
-    std::int64_t position, const RangeMarkList& part_marks);
+    std::int64_t position, const RangeMarkList& part_marks, std::u16string* kept_marks = nullptr);

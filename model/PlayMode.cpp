@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr NamedValue<PlayMode> play_mode_names[] = {
+constexpr liba::NameTableRow<PlayMode> play_mode_names[] = {
     { PlayMode::SingleOnce, u"SingleOnce" },
     { PlayMode::SingleRepeat, u"SingleRepeat" },
     { PlayMode::PlaylistOnce, u"PlaylistOnce" },

@@ -13,7 +13,8 @@
 // stays in the settings; each step is told it.
 class PlayQueue {
 public:
-    // With segments_only each item plays only its bookmarked segments.
+    // With segments_only an item plays alone: its checked bookmark segments
+    // when it has any, the whole file otherwise.
     void set(std::u16string name, std::vector<playlist::Entry> entries, int current, bool segments_only,
         PlayMode mode);
 

@@ -1,6 +1,8 @@
 #include "model/RangeMarkList.h"
 
 #include "liba/Conversion.h"
+#include "model/DamagedFile.h"
+#include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/XmlNode.h"
 
@@ -53,6 +55,18 @@ std::int64_t parse_position(std::u16string_view text)
         value = value * 10 + digit;
     }
     return negative ? 0 : value;
+}
+
+os::XmlNode bookmarks_root(const std::u16string& path)
+{
+    return os::XmlNode::find_child(os::XmlNode::load_file(path), root_name);
+}
+
+// A file there that holds something other than bookmarks.
+bool is_damaged(const std::u16string& path)
+{
+    const os::FileInfo file(path);
+    return file.exists() && !file.is_directory() && file.size() > 0 && !bookmarks_root(path).is_valid();
 }
 
 RangeMark read_mark(const os::XmlNode& node, int& played)
@@ -213,7 +227,7 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 RangeMarkList RangeMarkList::load(const std::u16string& path)
 {
     RangeMarkList list;
-    const os::XmlNode root = os::XmlNode::find_child(os::XmlNode::load_file(path), root_name);
+    const os::XmlNode root = bookmarks_root(path);
     const int children = os::XmlNode::child_count(root);
     int played = 0;
     for (int i = 0; i < children; ++i) {
@@ -235,8 +249,18 @@ RangeMarkList RangeMarkList::load(const std::u16string& path)
     return list;
 }
 
-bool RangeMarkList::save(const std::u16string& path) const
+bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside) const
 {
+    if (is_damaged(path)) {
+        const std::u16string kept = keep_damaged_file(path);
+        if (kept.empty()) {
+            os::log() << u"RangeMarkList: " << path << u" does not read and cannot be moved aside\n";
+            return false;
+        }
+        os::log() << u"RangeMarkList: " << path << u" does not read; kept as " << kept << u"\n";
+        if (kept_aside)
+            *kept_aside = kept;
+    }
     os::XmlNode document = os::XmlNode::create_document();
     os::XmlNode root = os::XmlNode::append_element(document, root_name);
     for (int index : m_play_order)

@@ -46,7 +46,10 @@ public:
     // The list in the bookmark file; empty when it is missing or unreadable.
     static RangeMarkList load(const std::u16string& path);
     // Played marks first in play order, then the others in position order.
-    bool save(const std::u16string& path) const;
+    // A file there that does not read as bookmarks (an empty one does) is
+    // never written over: it is kept aside first (model/DamagedFile.h) and
+    // kept_aside gets where; when it cannot be moved nothing is saved.
+    bool save(const std::u16string& path, std::u16string* kept_aside = nullptr) const;
 
 private:
     int checked_index(int index, std::u16string_view location) const;

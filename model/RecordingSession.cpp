@@ -1,10 +1,13 @@
 #include "model/RecordingSession.h"
 
+#include "audio/codecs/Encoder.h"
 #include "audio/filters/NullProcessor.h"
 #include "audio/writers/FileWriter.h"
 #include "liba/Path.h"
 #include "model/RecordingDrain.h"
 #include "model/SystemSound.h"
+#include "os/FileInfo.h"
+#include "os/Log.h"
 
 #include <utility>
 
@@ -45,10 +48,13 @@ bool RecordingSession::is_input_active()
     return m_record_level.get_consumer() != nullptr && !m_muter.is_muted();
 }
 
-void RecordingSession::link(std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain)
+void RecordingSession::link(
+    std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain, int bitrate)
 {
     m_record_chain = std::move(chain);
     m_recorder = std::move(recorder);
+    m_started = false;
+    m_known_bitrate = bitrate;
     m_time_meter.reset();
     audio::connect<PCMData>(m_recorder.get(), &m_muter);
     audio::connect<PCMData>(&m_active_buffer, m_record_chain->get_input());
@@ -57,7 +63,17 @@ void RecordingSession::link(std::unique_ptr<audio::RecorderPCM> recorder, std::u
 bool RecordingSession::start()
 {
     play_system_sound(u"Voicbeep.wav");
-    return m_recorder->start();
+    m_started = m_recorder->start();
+    return m_started;
+}
+
+// A coder that learns its format from the first block it gets says 0 until
+// then, which may be long (voice activation waiting for sound).
+int RecordingSession::bitrate()
+{
+    audio::Encoder* encoder = m_record_chain ? m_record_chain->get_encoder() : nullptr;
+    const int coded = encoder ? encoder->get_bitrate() : 0;
+    return coded > 0 || !m_record_chain ? coded : m_known_bitrate;
 }
 
 void RecordingSession::pause()
@@ -79,10 +95,12 @@ bool RecordingSession::is_ok()
 {
     // A full disk stops the writer: the user hears of it as of a failed recorder.
     audio::FileWriter* writer = m_record_chain ? m_record_chain->get_writer() : nullptr;
-    return m_recorder->is_recording() && m_active_buffer.is_buffering() && writer && writer->is_ok();
+    // A recorder that did not start captures nothing, though its device is open.
+    return m_started && m_recorder->is_recording() && m_active_buffer.is_buffering() && writer
+        && writer->is_ok();
 }
 
-bool RecordingSession::finish(skinner::Form* parent)
+RecordingEnd RecordingSession::finish(skinner::Form* parent)
 {
     // Deleted while still linked, the recorder pushes what it captured last.
     m_recorder.reset();
@@ -94,10 +112,21 @@ bool RecordingSession::finish(skinner::Form* parent)
         recording_drain_slot().get().run_completion_form(*parent, m_active_buffer);
     m_active_buffer.reset();
     audio::connect<PCMData>(&m_active_buffer, nullptr);
-    const bool failed = m_record_chain && m_record_chain->get_writer() && !m_record_chain->get_writer()->is_ok();
+    audio::FileWriter* writer = m_record_chain ? m_record_chain->get_writer() : nullptr;
+    RecordingEnd end = RecordingEnd::whole;
+    if (writer && writer->is_unlinked())
+        end = RecordingEnd::lost;
+    else if (writer && !writer->is_ok())
+        // A file no longer there went with its folder before its writer saw it.
+        end = os::FileInfo(m_file).exists() ? RecordingEnd::failed : RecordingEnd::lost;
+    else if (!m_started)
+        end = RecordingEnd::never_started;
+    if (end == RecordingEnd::lost)
+        os::log() << u"RecordingSession: " << m_file << u" lost its name while it was recorded\n";
     m_record_chain.reset();
+    m_started = false;
     play_system_sound(u"RecEnd.wav");
-    return failed;
+    return end;
 }
 
 void RecordingSession::set_insert(std::u16string target, std::int64_t position)

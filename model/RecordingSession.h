@@ -27,6 +27,16 @@ struct RecordingDescription {
     bool silent;
 };
 
+// How a recording ended.
+enum class RecordingEnd {
+    whole, // closed with all it captured
+    failed, // its writer failed (a full disk): the file ends at its last whole unit
+    // its file lost its name while it was written (deleted, or its folder
+    // removed), or is gone when its failed writer stops
+    lost,
+    never_started, // its recorder did not start: nothing was captured
+};
+
 // The document's recording: the recorder, then the muter, the input level,
 // the input meter (which pauses by unlinking what follows it), the time
 // meter and the buffer that queues for the record chain's thread; the file
@@ -65,21 +75,24 @@ public:
     double seconds() { return m_time_meter.get_seconds(); }
 
     // Takes the recorder and the chain, and links them at both ends; the
-    // time starts over.
-    void link(std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain);
+    // time starts over. bitrate is what the file is known to take in bits
+    // per second (0 when unknown), told until the coder knows it.
+    void link(std::unique_ptr<audio::RecorderPCM> recorder, std::unique_ptr<audio::RecordChain> chain,
+        int bitrate = 0);
     // Beeps, then starts the recorder.
     bool start();
+    // Bits per second of the file; 0 while nothing records or when unknown.
+    int bitrate();
     // The input meter unlinks what follows it, or links it again.
     void pause();
     void resume();
     bool is_paused();
-    // Whether the recorder captures and the chain's writer is well.
+    // Whether the recorder started and captures, and the chain's writer is well.
     bool is_ok();
     // Deletes the recorder while it is still linked, so that what it
     // captured last is pushed; waits for the buffer to drain (the parent
-    // form shows the progress of a long one) and closes the chain. Whether
-    // the chain's writer had failed.
-    bool finish(skinner::Form* parent);
+    // form shows the progress of a long one) and closes the chain.
+    RecordingEnd finish(skinner::Form* parent);
 
     const std::u16string& file() const { return m_file; }
 
@@ -108,4 +121,6 @@ private:
     std::u16string m_file;
     std::u16string m_insert_target;
     std::int64_t m_insert_position { 0 };
+    bool m_started { false };
+    int m_known_bitrate { 0 };
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr NamedValue<SortMode> sort_mode_names[] = {
+constexpr liba::NameTableRow<SortMode> sort_mode_names[] = {
     { SortMode::None, u"NONE" },
     { SortMode::Name, u"NAME" },
     { SortMode::Date, u"DATE" },

@@ -106,6 +106,11 @@ bool File::flush()
     return is_ok() && platform::flush_file(m_handle);
 }
 
+bool File::is_unlinked()
+{
+    return is_ok() && platform::file_is_unlinked(m_handle);
+}
+
 void File::close()
 {
     platform::close_file(m_handle);

@@ -35,6 +35,9 @@ public:
     // Cuts or extends the file to the length and leaves the position there.
     bool truncate(std::uint64_t length);
     bool flush();
+    // Whether the file has lost its last name while open (deleted, or its
+    // folder removed): what is written to it then goes nowhere.
+    bool is_unlinked();
     void close();
 
 private:

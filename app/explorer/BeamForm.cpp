@@ -19,6 +19,7 @@ BeamForm::BeamForm(skinner::Form* owner, skinner::Properties& properties, const 
     , m_progress(*this, u"pbProgress")
     , m_refresh(*this, u"btnRefresh")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_file_name.set_text(liba::get_file_name(path));
     m_timer_id = set_timer(0.1);
     start_search();

@@ -7,9 +7,11 @@
 #include "skinner/widgets/lists/ControlListStringSelectionStrategySingleRow.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -73,6 +75,8 @@ private:
     network::ObexConnector m_connector;
     skinner::ControlProgress m_progress;
     skinner::ControlButton m_refresh;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };
 
 // Runs the beam form for the file over the owner; true when the file was sent.

@@ -22,6 +22,7 @@ BookmarksForm::BookmarksForm(skinner::Form* owner, skinner::Properties& properti
     , m_total(reader.get_length_bytes())
     , m_range(*this, u"Range", skinner::ControlMode::named, m_grid, m_total)
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_name.set_text(title);
 }
 

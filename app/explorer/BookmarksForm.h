@@ -3,10 +3,12 @@
 #include "app/explorer/ControlRange.h"
 #include "app/explorer/RangeGrid.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 #include "skinner/widgets/buttons/ControlButton.h"
 #include "skinner/widgets/text/ControlFrame.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -58,4 +60,6 @@ private:
     std::int64_t m_total;
     ControlRange m_range;
     std::int64_t m_chosen = -1;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

@@ -20,6 +20,7 @@ ConfirmForm::ConfirmForm(skinner::Form* parent, skinner::Properties& properties,
     , m_message(*this, u"frmMessage")
     , m_caption(*this, u"frmCaption")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
 }
 
 ConfirmForm::~ConfirmForm() = default;

@@ -2,8 +2,10 @@
 
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 // A question with up to five answers, from the skin form the caller names
@@ -31,4 +33,6 @@ private:
     skinner::ControlFrame m_message;
     skinner::ControlFrame m_caption;
     std::int32_t m_answer = answer_no;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

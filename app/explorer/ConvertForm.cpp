@@ -32,6 +32,18 @@ std::int64_t step_units(audio::FileReader& reader)
     return std::max<std::int64_t>(1, reader.time_to_bytes(step_bytes * 8 / bitrate));
 }
 
+// The reasons' texts, by failure.
+constexpr std::u16string_view failure_keys[] {
+    u"", // none
+    u"on_convert_unreadable"_key,
+    u"on_convert_into_itself"_key,
+    u"on_convert_no_file"_key,
+    u"on_convert_not_written"_key,
+    u"on_convert_no_read_back"_key,
+    u"on_convert_not_replaced"_key,
+    u"on_convert_no_worker"_key,
+};
+
 void remove_if_there(const std::u16string& path)
 {
     os::FileInfo file(path);
@@ -50,10 +62,16 @@ ConvertForm::ConvertForm(skinner::Form* owner, skinner::Properties& properties, 
     , m_source(source)
     , m_target(target)
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_file_name.set_text(liba::get_file_name(source));
     audio::FileReader* reader = m_chain ? m_chain->get_reader() : nullptr;
+    Failure failure = Failure::none;
+    if (!reader || !m_chain->get_output())
+        failure = Failure::unreadable;
     // Converting a file into itself would replace what is being read.
-    if (reader && m_chain->get_output() && !liba::paths_equal(source, target)) {
+    else if (liba::paths_equal(source, target))
+        failure = Failure::into_itself;
+    else {
         m_length_units = reader->get_length_bytes();
         m_length_seconds = reader->get_length();
         m_step_units = step_units(*reader);
@@ -71,7 +89,7 @@ ConvertForm::ConvertForm(skinner::Form* owner, skinner::Properties& properties, 
     }
     if (!m_ready) {
         os::log() << u"ConvertForm: can't convert " << source << u"\n";
-        m_outcome.store(Outcome::failed, std::memory_order_release);
+        fail(failure != Failure::none ? failure : Failure::no_file);
     }
     m_timer_id = set_timer(0.1);
 }
@@ -106,7 +124,7 @@ void ConvertForm::do_modal()
         if (start())
             set_priority(-1);
         else
-            m_outcome.store(Outcome::failed, std::memory_order_release);
+            fail(Failure::no_worker);
     }
     Form::do_modal();
 }
@@ -150,17 +168,44 @@ void ConvertForm::run()
         // A reader that neither moves nor ends would keep us here for ever.
         stuck = !reader.is_end() && (!more || after == before);
     }
-    Outcome outcome = Outcome::stopped;
-    if (!m_writer->is_ok() || stuck)
-        outcome = Outcome::failed;
+    Failure failure = Failure::none;
+    if (!m_writer->is_ok())
+        failure = Failure::not_written;
+    else if (stuck)
+        failure = Failure::unreadable;
     else if (reader.is_end())
-        outcome = finish() ? Outcome::converted : Outcome::failed;
-    if (outcome == Outcome::failed)
-        os::log() << u"ConvertForm: " << m_target << u" stays as it was\n";
-    m_outcome.store(outcome, std::memory_order_release);
+        failure = finish();
+    else {
+        m_outcome.store(Outcome::stopped, std::memory_order_release);
+        return;
+    }
+    if (failure == Failure::none) {
+        m_outcome.store(Outcome::converted, std::memory_order_release);
+        return;
+    }
+    os::log() << u"ConvertForm: " << m_target << u" stays as it was\n";
+    fail(failure);
 }
 
-bool ConvertForm::finish()
+void ConvertForm::fail(Failure failure)
+{
+    // The reason is there before the outcome tells of it.
+    m_failure.store(failure, std::memory_order_release);
+    m_outcome.store(Outcome::failed, std::memory_order_release);
+}
+
+std::u16string ConvertForm::failure_message() const
+{
+    const auto index = static_cast<std::size_t>(failure());
+    const std::u16string reason = index < std::size(failure_keys)
+        ? replace_all(properties().translate(failure_keys[index]), u"%dst%", liba::get_file_name(m_target))
+        : std::u16string();
+    return replace_all(replace_all(properties().translate(u"on_failed_to_convert"_key), u"%src%",
+                           liba::get_file_name(m_source)),
+        u"%reason%", reason);
+}
+
+ConvertForm::Failure ConvertForm::finish()
 {
     audio::connect<audio::PCMData>(m_chain->get_output(), nullptr);
     // The encoder's last frames reach the writer, which then closes the file.
@@ -170,16 +215,16 @@ bool ConvertForm::finish()
     m_writer.reset();
     // A buffer that did not fit on the disk at close shows as a short file.
     if (!written || os::FileInfo(m_temporary).size() != static_cast<std::uint64_t>(size))
-        return false;
+        return Failure::not_written;
     if (m_length_units > 0) {
         audio::FileReaderMP3 check(m_temporary);
         if (!check.is_open() || check.get_length_bytes() <= 0)
-            return false;
+            return Failure::no_read_back;
     }
     if (!os::replace_file(m_temporary, m_target))
-        return false;
+        return Failure::not_replaced;
     carry_bookmarks_over(*m_chain->get_reader());
-    return true;
+    return Failure::none;
 }
 
 // Each mark keeps its time, its name and its place in the play order.
@@ -212,21 +257,22 @@ ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& p
 {
     ConvertForm form(owner, properties, source, target);
     ConvertForm::Outcome outcome = ConvertForm::Outcome::failed;
-    std::u16string_view message = u"on_failed_to_convert"_key;
     if (!form.is_ready()) {
         form.show(false);
     } else if (!form.has_room()) {
         form.show(false);
         outcome = ConvertForm::Outcome::no_room;
-        message = u"on_not_enough_storage_memory"_key;
     } else {
         form.do_modal();
         outcome = form.outcome();
         if (outcome != ConvertForm::Outcome::failed)
             return outcome;
     }
+    const std::u16string message = outcome == ConvertForm::Outcome::no_room
+        ? properties.translate(u"on_not_enough_storage_memory"_key)
+        : form.failure_message();
     ErrorForm error(owner, properties);
-    error.set_texts(properties.translate(u"form.Convert.frmCaption.Text"_key), properties.translate(message));
+    error.set_texts(properties.translate(u"form.Convert.frmCaption.Text"_key), message);
     error.do_modal();
     return outcome;
 }

@@ -7,6 +7,7 @@
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,18 @@ public:
         no_room = 4, // refused before starting: the target's volume is too full
     };
 
+    // Why a conversion failed.
+    enum class Failure : std::int32_t {
+        none = 0,
+        unreadable = 1, // no sound the readers take, or samples they cannot step through
+        into_itself = 2, // the target is the source
+        no_file = 3, // nothing can be written in the target's folder
+        not_written = 4, // a write failed (a full disk)
+        no_read_back = 5, // the finished file does not read back as MP3
+        not_replaced = 6, // the finished file could not take the target's name
+        no_worker = 7, // the worker did not start
+    };
+
     // The caller passes the settings skin. The opener is the writer's (tests fill the disk with it).
     ConvertForm(skinner::Form* owner, skinner::Properties& properties, const std::u16string& source,
         const std::u16string& target, audio::FileWriter::Opener opener = {});
@@ -51,6 +64,12 @@ public:
 
     Outcome outcome() const { return m_outcome.load(std::memory_order_acquire); }
 
+    // Set with a failed outcome.
+    Failure failure() const { return m_failure.load(std::memory_order_acquire); }
+
+    // The error form's text for a failure: the source's name and the reason.
+    std::u16string failure_message() const;
+
     void on_timer_broadcast(std::uint32_t timer_id) override;
     // Asks the worker to stop at its next step; the destructor waits for it.
     bool can_close() override;
@@ -58,7 +77,8 @@ public:
 private:
     void run() override;
     // Completes the temporary file, checks it and puts it in the target's place.
-    bool finish();
+    Failure finish();
+    void fail(Failure failure);
     void carry_bookmarks_over(audio::FileReader& source) const;
     void stop_timer();
 
@@ -79,11 +99,15 @@ private:
     // Published by the worker.
     std::atomic<std::int64_t> m_position { 0 };
     std::atomic<Outcome> m_outcome { Outcome::running };
+    std::atomic<Failure> m_failure { Failure::none };
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };
 
 // Runs the conversion of source into target over the owner: refuses with
 // the error form when the source cannot be read or the target's volume has
-// no room, and reports a failed conversion the same way. The target is
+// no room, and reports a failed conversion the same way, naming the file
+// and the reason. The target is
 // replaced only by a complete file; the caller need not remove it first.
 ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& properties,
     const std::u16string& source, const std::u16string& target);

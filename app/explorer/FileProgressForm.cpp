@@ -9,6 +9,7 @@ FileProgressForm::FileProgressForm(skinner::Form* parent, skinner::Properties& p
     , m_total_progress(*this, u"pbProgressTotal")
     , m_cancel(*this, u"btnCancel")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     show(false);
 }
 

@@ -4,7 +4,9 @@
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
+#include <memory>
 #include <string_view>
 
 // The progress of a copy, move or delete: what is done, the file at hand,
@@ -32,4 +34,6 @@ private:
     skinner::ControlProgress m_total_progress;
     skinner::ControlButton m_cancel;
     bool m_cancelled = false;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

@@ -3,6 +3,7 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
+#include "liba/StringTranslator.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
@@ -13,6 +14,8 @@
 #include "skinner/skin/Properties.h"
 
 #include <utility>
+
+using liba::literals::operator""_key;
 
 namespace {
 
@@ -26,19 +29,20 @@ struct BarButton {
     std::int32_t image;
 };
 
-// Places on the bar after the main form's "File" and "Mode", and images of its strip.
+// Places on the bar after the main form's "File" and "Mode", and images of its
+// strip. A soft-key menu shows no images: it names them by the language file.
 constexpr BarButton menu_buttons[] {
-    { u"ShowFolder", 3, 9 },
-    { u"RecordOperation", 4, 5 },
-    { u"Overwrite", 5, 6 },
-    { u"Append", 6, 8 },
-    { u"Insert", 7, 7 },
-    { u"Cut", 8, 11 },
-    { u"Copy", 9, 12 },
-    { u"Paste", 10, 13 },
-    { u"Delete", 11, 16 },
-    { u"MoveUp", 12, 14 },
-    { u"MoveDown", 13, 15 },
+    { u"ShowFolder"_key, 3, 9 },
+    { u"RecordOperation"_key, 4, 5 },
+    { u"Overwrite"_key, 5, 6 },
+    { u"Append"_key, 6, 8 },
+    { u"Insert"_key, 7, 7 },
+    { u"Cut"_key, 8, 11 },
+    { u"Copy"_key, 9, 12 },
+    { u"Paste"_key, 10, 13 },
+    { u"Delete"_key, 11, 16 },
+    { u"MoveUp"_key, 12, 14 },
+    { u"MoveDown"_key, 13, 15 },
 };
 
 constexpr std::int32_t show_folder_off_image = 10;
@@ -136,7 +140,7 @@ void PanelFileExplorer::show_error(std::u16string_view key, std::u16string_view 
 
 // Folders and lists
 
-void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
+bool PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
 {
     path = liba::remove_trailing_separator(path);
     if (path.empty())
@@ -146,7 +150,7 @@ void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
         m_playlist.save_if_changed();
     if (as_playlist) {
         if (!m_playlist.load(native))
-            return;
+            return false;
         m_playlist_mode = true;
     } else {
         m_playlist_mode = false;
@@ -182,6 +186,7 @@ void PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
         }
     }
     update(state_change);
+    return true;
 }
 
 void PanelFileExplorer::refresh_file_list()
@@ -228,6 +233,14 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
     // The play list's news of the playing item made that row current again.
     if (const std::u16string handed = std::exchange(m_handed, {}); !handed.empty() && !m_playlist_mode)
         m_files.find_file(handed);
+    if (requested.empty()) {
+        ControlListFiles& list = shown_list();
+        std::int32_t row = list.get_current_index();
+        if ((row < 0 || row >= list.get_item_count()) && list.selected_count() > 0)
+            row = *list.selected_rows().begin();
+        if (row >= 0 && row < list.get_item_count() && list.item(row).is_playlist)
+            return play_playlist(list.item(row).path, single);
+    }
     const int index = load_play_list(single);
     // Any other row (one playing already) is no stand-in for it.
     if (!requested.empty()) {
@@ -248,6 +261,27 @@ void PanelFileExplorer::report_play_failure(const std::u16string& path)
     const skinner::Properties& store = get_properties();
     skinner::Form::message_box(&get_form(), store.translate(u"on_play_failed_caption"),
         replace_all(store.translate(u"on_play_failed"), u"%src%", path));
+}
+
+bool PanelFileExplorer::play_playlist(const std::u16string& path, bool single)
+{
+    const bool shown = m_playlist_mode && liba::paths_equal(m_playlist.playlist_path(), path);
+    // No other file stands in for a list that does not load.
+    if (!shown && !change_folder(path, true)) {
+        notify(no_change);
+        report_play_failure(path);
+        return false;
+    }
+    for (std::int32_t row = 0; row < m_playlist.get_item_count(); ++row) {
+        if (!m_playlist.item(row).is_playlist) {
+            m_playlist.set_current_index(row);
+            return play_selection(single, 0);
+        }
+    }
+    load_play_list(single);
+    notify(no_change);
+    report_play_failure(path);
+    return false;
 }
 
 void PanelFileExplorer::select_path(const std::u16string& path)
@@ -318,15 +352,8 @@ void PanelFileExplorer::open_row(const FileItem& item)
 
 bool PanelFileExplorer::on_click(skinner::Control& sender)
 {
-    if (sender.id() == u"btnFolderUp") {
-        const std::u16string parent = liba::remove_trailing_separator(liba::get_parent_directory(m_path));
-        if (!parent.empty()) {
-            if (m_playlist_mode)
-                m_playlist.save_if_changed();
-            m_playlist_mode = false;
-            change_folder(parent, false);
-            notify(no_change);
-        }
+    if (sender.id() == u"btnFolderUp"_key) {
+        go_up();
         return true;
     }
     std::int32_t mode = 0;
@@ -351,6 +378,13 @@ bool PanelFileExplorer::on_item_click(skinner::Control& sender, const skinner::G
         return ControlPanel::on_item_click(sender, event);
     auto& list = static_cast<ControlListFiles&>(sender);
     const bool double_tap = (event.flags & 0xFF) == 1;
+    const std::optional<FileItem> opened = std::exchange(m_opened_by_tap, std::nullopt);
+    if (double_tap && opened) {
+        // The first tap opened the row; the second is no tap on the row now under the pen.
+        if (opened->is_playlist)
+            play_playlist(opened->path, false);
+        return true;
+    }
     if (double_tap && event.row >= 0 && event.row < list.get_item_count()) {
         list.set_current_index(event.row);
         play_selection(false, 0);
@@ -358,8 +392,11 @@ bool PanelFileExplorer::on_item_click(skinner::Control& sender, const skinner::G
     }
     if (&sender == &m_files) {
         const FileItem* item = single_selection(m_files);
-        if (item && (item->is_folder || item->is_playlist))
-            open_row(FileItem(*item));
+        if (item && (item->is_folder || item->is_playlist)) {
+            const FileItem row = *item;
+            open_row(row);
+            m_opened_by_tap = row;
+        }
     }
     return true;
 }
@@ -406,6 +443,37 @@ bool PanelFileExplorer::on_key(skinner::KeyCode key)
         return true;
     }
     return ControlPanel::on_keydown(key);
+}
+
+bool PanelFileExplorer::on_back(skinner::KeyCode key)
+{
+    if (shown_list().is_editing())
+        return false;
+    if (key == skinner::key::back && m_escape_went_up)
+        return true;
+    const bool went_up = go_up();
+    if (key == skinner::key::escape)
+        m_escape_went_up = went_up;
+    return went_up;
+}
+
+void PanelFileExplorer::on_back_released(skinner::KeyCode key)
+{
+    if (key == skinner::key::escape)
+        m_escape_went_up = false;
+}
+
+bool PanelFileExplorer::go_up()
+{
+    const std::u16string parent = liba::remove_trailing_separator(liba::get_parent_directory(m_path));
+    if (parent.empty())
+        return false;
+    if (m_playlist_mode)
+        m_playlist.save_if_changed();
+    m_playlist_mode = false;
+    change_folder(parent, false);
+    notify(no_change);
+    return true;
 }
 
 void PanelFileExplorer::update(const Document::Changes& changes)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,14 @@ public:
     ~PanelFileExplorer() override;
 
     // Shows the folder, or with as_playlist the playlist file (nothing
-    // changes when it does not load); the path goes to the settings file.
-    void change_folder(std::u16string path, bool as_playlist);
+    // changes when it does not load: false); the path goes to the settings file.
+    bool change_folder(std::u16string path, bool as_playlist);
     void refresh_file_list();
     // Makes the shown list's sound files the play list; the index of the
     // current row in it, or -1.
     int load_play_list(bool single);
+    // Plays the current row, else the first selected one; a playlist's row
+    // opens the list and plays its first entry.
     bool play_selection(bool single = false, std::int64_t start = 0);
     // Shows the path's folder with the path selected.
     void select_path(const std::u16string& path);
@@ -53,6 +56,12 @@ public:
     bool execute_command(std::u16string_view name);
     // Up, Down and the action key while the panel shows.
     bool on_key(skinner::KeyCode key);
+    // Back goes up a folder as "btnFolderUp" does: Escape, or Backspace, or
+    // the two of one Back press (Escape, then Backspace while Escape is still
+    // down), which go up once. False when there is no folder above or a row
+    // is being named.
+    bool on_back(skinner::KeyCode key);
+    void on_back_released(skinner::KeyCode key);
 
     // The pop-up menu of the list, with each entry enabled as the state allows.
     skinner::MenuEntry build_context_menu(const skinner::Control& list) const;
@@ -98,9 +107,14 @@ private:
 
     void show_path();
     void report_play_failure(const std::u16string& path);
+    // Opens the list as a tap on its row does and plays its first sound
+    // file; a list that does not load, or holds none, is reported.
+    bool play_playlist(const std::u16string& path, bool single);
     void notify(const Document::Changes& changes);
     bool paste_allowed() const;
     void open_row(const FileItem& item);
+    // The parent folder, left playlist mode included; false at the top.
+    bool go_up();
     void show_error(std::u16string_view key, std::u16string_view source = {});
     // The selected row of the list when exactly one is selected.
     const FileItem* single_selection(const ControlListFiles& list) const;
@@ -156,10 +170,15 @@ private:
     std::u16string m_path;
     std::u16string m_native_path;
     bool m_closing = false;
+    // An Escape that went up and is still down: its Backspace is the same Back.
+    bool m_escape_went_up = false;
     // A path select_path was given that no row shows: what the next play is about.
     std::u16string m_requested;
     // The file select_path found, which the next play plays whatever plays now.
     std::u16string m_handed;
     // What a finished edit named, selected once the folder is read again.
     std::u16string m_named_path;
+    // The folder or list row that the last tap opened: the second tap of a
+    // double tap lands on what replaced it.
+    std::optional<FileItem> m_opened_by_tap;
 };

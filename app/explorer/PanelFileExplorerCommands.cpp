@@ -237,8 +237,11 @@ void PanelFileExplorer::command_bookmarks()
             &get_form(), get_properties(), u"Bookmarks", *chain->get_reader(), liba::get_file_name(path));
         start = form.edit(marks);
     }
-    marks.save(bookmarks);
+    std::u16string kept;
+    marks.save(bookmarks, &kept);
     chain.reset();
+    if (!kept.empty())
+        show_error(u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
     if (start != -1) {
         list.set_current_index(row);
         play_selection(false, start);

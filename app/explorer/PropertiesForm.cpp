@@ -21,6 +21,7 @@ PropertiesForm::PropertiesForm(skinner::Form* parent, skinner::Properties& prope
     , m_size(*this, u"frmSize")
     , m_ok(*this, u"btnOk")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_file_name.set_text(liba::get_file_name(path));
     show_file(path);
 }

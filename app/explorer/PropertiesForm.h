@@ -3,7 +3,9 @@
 #include "skinner/widgets/buttons/ControlButton.h"
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,4 +32,6 @@ private:
     skinner::ControlFrame m_bits;
     skinner::ControlFrame m_size;
     skinner::ControlButton m_ok;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

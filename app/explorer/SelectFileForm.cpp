@@ -31,6 +31,7 @@ SelectFileForm::SelectFileForm(skinner::Form* parent, skinner::Properties& prope
     , m_types(*this, u"cbTypes")
     , m_files(*this, u"lstFiles")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_tree.set_path(u"/");
     m_types.items = make_open_file_filters();
     m_types.set_current(0);

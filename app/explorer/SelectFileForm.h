@@ -5,7 +5,9 @@
 #include "skinner/widgets/combos/ControlComboBoxFolderTree.h"
 #include "skinner/widgets/combos/ControlComboBoxGenericReadonly.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,4 +58,6 @@ private:
     TypeCombo m_types;
     ControlListFilesWithHeader m_files;
     std::u16string m_folder;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

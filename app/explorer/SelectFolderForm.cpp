@@ -5,6 +5,7 @@ SelectFolderForm::SelectFolderForm(skinner::Form* parent, skinner::Properties& p
     , m_name(*this, u"frmName")
     , m_tree(*this, u"treeFolders")
 {
+    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_tree.create_root(u"/");
     m_name.set_text(u"/");
 }

@@ -3,7 +3,9 @@
 #include "skinner/widgets/text/ControlPathFrame.h"
 #include "skinner/widgets/trees/ControlTreeFolderSelectionStrategySingleRow.h"
 #include "skinner/core/Form.h"
+#include "skinner/menus/ControlMenuMain.h"
 
+#include <memory>
 #include <string>
 
 // Picks one folder, whose files a playlist takes in, in a folder tree from
@@ -29,4 +31,6 @@ private:
     bool m_result = false;
     skinner::ControlPathFrame m_name;
     skinner::ControlTreeFolderSelectionStrategySingleRow m_tree;
+    // The soft keys that answer the form, in the editions that have them.
+    std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

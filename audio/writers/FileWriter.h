@@ -18,8 +18,14 @@ public:
 
     virtual ~FileWriter() = default;
 
-    // False once the file could not be opened, read or written.
+    // False once the file could not be opened, read or written, or lost its
+    // name.
     virtual bool is_ok() = 0;
+    // Whether the file was found without a name (deleted, or its folder
+    // removed) while it was written: what it held is lost, and the writer is
+    // no longer ok. Looked at whenever the writer brings the file up to date,
+    // at least every half second of audio.
+    virtual bool is_unlinked() = 0;
     // The data written so far, in the position units of the matching reader.
     virtual std::int64_t get_data_size() = 0;
 

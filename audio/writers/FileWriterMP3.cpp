@@ -105,7 +105,12 @@ bool FileWriterMP3::flush_buffer(bool all)
     m_fill = rest;
     m_whole = 0;
     m_frame_ends.clear();
-    return written;
+    // Writes to a file without a name succeed, so only its link count tells.
+    if (written && m_file->is_unlinked()) {
+        m_unlinked = true;
+        m_ok = false;
+    }
+    return written && !m_unlinked;
 }
 
 bool FileWriterMP3::place_trailer()
@@ -154,6 +159,12 @@ bool FileWriterMP3::is_ok()
 {
     liba::MutexLock lock(get_lock());
     return ok();
+}
+
+bool FileWriterMP3::is_unlinked()
+{
+    liba::MutexLock lock(get_lock());
+    return m_unlinked;
 }
 
 std::int64_t FileWriterMP3::get_data_size()

@@ -29,6 +29,7 @@ public:
 
     void on_data(const MP3Data& chunk) override;
     bool is_ok() override;
+    bool is_unlinked() override;
     // Bytes of the file before the trailer, as the MP3 reader counts positions.
     std::int64_t get_data_size() override;
 
@@ -39,7 +40,8 @@ private:
     bool write_frames(const std::uint8_t* bytes, std::span<const std::size_t> frame_ends);
     // Walks the frame headers of the buffered bytes after the last whole frame.
     void find_frames();
-    // Writes the whole frames buffered, or all of the buffer.
+    // Writes the whole frames buffered, or all of the buffer; false once the
+    // file has lost its name.
     bool flush_buffer(bool all);
     // Writes the kept trailer after the frames, the file standing before it;
     // false when the disk has no room for it there.
@@ -47,6 +49,7 @@ private:
 
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
+    bool m_unlinked = false;
     std::int64_t m_data_size = 0;
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_fill = 0;

@@ -145,6 +145,10 @@ std::int64_t FileWriterWAV<Info, Data>::units_per_update() const
 template<typename Info, typename Data>
 bool FileWriterWAV<Info, Data>::update_header(bool now)
 {
+    // A header that declares nothing yet plays as nothing in some readers
+    // (sox): the first units are declared as soon as they are written.
+    if (m_declared_units == 0)
+        now = true;
     if (m_declared_units != stale_header
         && (m_units == m_declared_units || (!now && m_units - m_declared_units < units_per_update())))
         return true;
@@ -153,7 +157,10 @@ bool FileWriterWAV<Info, Data>::update_header(bool now)
     bool ok = patch_sizes();
     if (ok)
         m_declared_units = m_units;
-    return m_file->seek(data_end) && ok;
+    // Writes to a file without a name succeed, so only its link count tells.
+    if (m_file->is_unlinked())
+        m_unlinked = true;
+    return m_file->seek(data_end) && ok && !m_unlinked;
 }
 
 template<typename Info, typename Data>
@@ -210,6 +217,13 @@ bool FileWriterWAV<Info, Data>::is_ok()
 {
     liba::MutexLock lock(this->get_lock());
     return m_ok;
+}
+
+template<typename Info, typename Data>
+bool FileWriterWAV<Info, Data>::is_unlinked()
+{
+    liba::MutexLock lock(this->get_lock());
+    return m_unlinked;
 }
 
 template<typename Info, typename Data>

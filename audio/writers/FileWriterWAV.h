@@ -23,6 +23,7 @@ public:
 
     Data process(const Data& chunk) override;
     bool is_ok() override;
+    bool is_unlinked() override;
     std::int64_t get_data_size() override;
 
 protected:
@@ -46,8 +47,9 @@ private:
     // Writes the sizes into the header where they stand: a file being
     // appended to may have chunks the fresh layout lacks.
     bool patch_sizes();
-    // Patches the sizes once half a second of units went undeclared, or now;
-    // the file stands at the end of the audio again after.
+    // Patches the sizes with the first units, then once half a second of
+    // units went undeclared, or now; the file stands at the end of the audio
+    // again after. False once the file has lost its name.
     bool update_header(bool now);
     std::int64_t units_per_update() const;
 
@@ -55,6 +57,7 @@ private:
     Opener m_opener;
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
+    bool m_unlinked = false;
     bool m_cut_short = false;
     std::int64_t m_units = 0;
     // Units that the header on disk counts; stale_header when it counts

@@ -26,6 +26,9 @@ struct InputState {
     std::array<bool, 256> keys {};
     bool pen_is_down = false;
     bool ok_pressed = false;
+    // The press being made is the second button's: its pen messages say so,
+    // and until its release it is a hold as soon as recognition asks.
+    bool second_button = false;
     bool hold_pending = false;
     bool swallow_pen = false;
     Window last_press {};
@@ -68,6 +71,8 @@ bool double_clicks(Window w)
 
 void post_pen(Window w, MessageId id, WParam keys, Point screen)
 {
+    if (input().second_button)
+        keys |= pen_second_button;
     post_message(w, id, keys, point_param(screen_to_client(w, screen)));
 }
 
@@ -141,13 +146,51 @@ char16_t character_of(std::uint32_t key, bool shift, bool control)
     return 0;
 }
 
+void begin_press(Point p, bool second_button)
+{
+    auto& s = input();
+    s.swallow_pen = false;
+    s.pointer = p;
+    s.second_button = second_button;
+    s.hold_pending = false;
+    press(p);
+    s.hold_pending = second_button && s.pen_is_down;
+}
+
+enum class SecondButton { no, held, released };
+
+// Whether the press being handled is the second button's, from the pen
+// messages queued behind it: a quick click brings its release with the
+// press. Its queued moves and release are taken, as a hold swallows them;
+// nothing of a later press is.
+SecondButton second_button_press()
+{
+    auto next = [](Message& m) {
+        return peek_message(m, {}, msg::mouse_move, msg::left_button_double_click, Peek::keep)
+            && m.message != msg::quit;
+    };
+    auto own = [](const Message& m) {
+        return (m.wparam & pen_second_button)
+            && (m.message == msg::mouse_move || m.message == msg::left_button_up);
+    };
+    Message m;
+    if (!next(m))
+        return input().hold_pending ? SecondButton::held : SecondButton::no; // the latest press
+    if (!own(m))
+        return SecondButton::no;
+    do {
+        peek_message(m, m.window, m.message, m.message);
+        if (m.message == msg::left_button_up)
+            return SecondButton::released;
+    } while (next(m) && own(m));
+    // No release queued: the pen is still down, unless a later press came.
+    return next(m) ? SecondButton::released : SecondButton::held;
+}
 }
 
 void pen_down(Point p)
 {
-    input().swallow_pen = false;
-    input().pointer = p;
-    press(p);
+    begin_press(p, false);
 }
 
 void pen_move(Point p)
@@ -181,8 +224,7 @@ void pen_up(Point p)
 
 void hold_down(Point p)
 {
-    pen_down(p);
-    input().hold_pending = input().pen_is_down;
+    begin_press(p, true);
 }
 
 void hold_up(Point p)
@@ -294,8 +336,10 @@ std::u16string input_method_result(Window w)
 std::uint32_t recognize_tap_and_hold(Window w, Point client)
 {
     auto& s = input();
-    if (std::exchange(s.hold_pending, false)) {
-        s.swallow_pen = true;
+    // A second-button press is a hold however short.
+    if (const SecondButton press = second_button_press(); press != SecondButton::no) {
+        s.hold_pending = false;
+        s.swallow_pen = press == SecondButton::held;
         s.last_was_double = true; // a hold is no first tap of a double tap
         return gesture_context_menu;
     }

@@ -13,7 +13,8 @@
 //     to the capture window, else to the deepest enabled visible window under
 //     the pen (a press activates its top-level window). A second press within
 //     500 ms and 4 pixels on a window whose class has cs::double_clicks comes
-//     as msg::left_button_double_click.
+//     as msg::left_button_double_click. The messages of a press of the
+//     second button carry pen_second_button in wparam, its release too.
 //   keys: msg::key_down / key_up (wparam the virtual key, lparam 1, bit 30
 //     when the key was down already) to the focus window, else the active one.
 //   text: msg::ime_composition (lparam gcs_result_string) with the text as
@@ -66,6 +67,7 @@ inline constexpr std::uint32_t oem_7 = 0xDE; // ' "
 }
 
 inline constexpr LParam gcs_result_string = 0x800;
+inline constexpr WParam pen_second_button = 0x2;
 inline constexpr std::uint32_t gesture_context_menu = 1000;
 inline constexpr std::uint32_t double_tap_ms = 500;
 inline constexpr std::int32_t double_tap_distance = 4;
@@ -100,7 +102,8 @@ void pointer_move(Point);
 // Where the pen or the pointer was last, in screen coordinates.
 Point pointer_position();
 // The second button: a press that tap-and-hold recognition takes as a hold at
-// once; where nobody asks, it is an ordinary tap.
+// once, however short, even when its release came before the question;
+// where nobody asks, it is an ordinary tap.
 void hold_down(Point);
 void hold_up(Point);
 void key_down(std::uint32_t virtual_key);
@@ -124,11 +127,12 @@ bool is_key_down(std::uint32_t virtual_key);
 // reading it takes it).
 std::u16string input_method_result(Window);
 
-// Tap-and-hold recognition for a press at the client point: watches the pen
-// for hold_ms; answers gesture_context_menu when it stays down within
-// hold_distance pixels (the rest of that press is then swallowed), else 0 and
-// the pen messages stay queued so the press goes on as a tap. Other messages
-// are dispatched meanwhile.
+// Tap-and-hold recognition for the press being handled, at the client point:
+// watches the pen for hold_ms; answers gesture_context_menu when it stays
+// down within hold_distance pixels (the rest of that press is then
+// swallowed), else 0 and the pen messages stay queued so the press goes on as
+// a tap. Other messages are dispatched meanwhile. A second-button press
+// answers gesture_context_menu at once, its queued moves and release taken.
 std::uint32_t recognize_tap_and_hold(Window, Point client);
 
 }

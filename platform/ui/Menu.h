@@ -99,6 +99,10 @@ Menu load_menu(const Resources&, std::uint32_t id);
 // level opens; its handler may still change the items. Keys: Up and Down move
 // the highlight, Right or Enter opens a sub-menu, Left or Escape closes one,
 // Enter or a tap chooses. Greyed items and separators are never chosen.
+// A level taller than the room scrolls: an arrow at each end moves it a row
+// per press and on while the pen stays on it, the wheel over it (or over
+// none) three rows a notch; the keys bring the highlight into view, and a
+// scroll moves the highlight to the nearest item still shown.
 // An empty menu shows nothing and answers 0 at once.
 // With tpm::return_command the chosen command is answered (0 when
 // dismissed); otherwise msg::command (the command, 0) is posted to the owner

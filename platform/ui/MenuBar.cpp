@@ -470,6 +470,10 @@ bool menu_bar_key(std::uint32_t key, bool down, std::uint32_t modifiers)
         }
         return false;
     }
+    // So does an open drop-down: a window of its own, in front of the active
+    // one, that holds the keyboard focus (Back closes it).
+    if (const Window focus = focus_window(); focus != no_window && top_level_ancestor(focus) != active)
+        return false;
     for (auto& [w, bar] : bars()) {
         auto it = bar.overrides.find(key);
         if (it == bar.overrides.end() || !it->second || top_level_ancestor(bar.owner) != active

@@ -158,7 +158,9 @@ int menu_bar_add_bitmap(
 // Key overrides: while the bar's window is foreground, a key given
 // shmbof::notify arrives there as msg::hot_key (wparam the key, lparam
 // the modifiers | key << 16, with mod::key_up on the release) instead of a key
-// message; shmbof::no_default alone swallows the key.
+// message; shmbof::no_default alone swallows the key. An open pop-up menu, and
+// a window of its own that holds the focus in front of the foreground one (a
+// drop-down), take their keys themselves.
 inline constexpr MessageId override_key = 0x593; // key, mask | value << 16
 
 namespace shmbof {

@@ -34,7 +34,16 @@ struct Metrics {
     std::int32_t arrow_column = look::scaled(14);
     std::int32_t shortcut_gap = look::scaled(16);
     std::int32_t min_width = look::scaled(60);
+    std::int32_t scroll_arrow = look::scaled(12);
 };
+
+// A menu taller than its room scrolls: by a row at a press on one of its
+// arrows, again and again while the pen stays there, and by three a notch of
+// the wheel, as the lists do.
+constexpr std::uintptr_t scroll_timer = 1;
+constexpr std::uint32_t scroll_delay_ms = 300;
+constexpr std::uint32_t scroll_repeat_ms = 100;
+constexpr int wheel_rows = 3;
 
 std::pair<std::u16string_view, std::u16string_view> split_shortcut(std::u16string_view text)
 {
@@ -101,8 +110,18 @@ private:
         Menu menu;
         Window window {};
         Rect rect; // screen
-        std::vector<Rect> items; // client
+        std::vector<Rect> items; // client, as if nothing were scrolled
         int highlight = -1;
+        bool scrolls = false; // taller than its room: arrows at both ends
+        int first = 0; // the item at the top of the view
+    };
+
+    enum class Part { item, up_arrow, down_arrow };
+
+    struct Hit {
+        std::size_t level;
+        int item; // -1 for none
+        Part part;
     };
 
     void open(Menu, std::uint32_t flags, Point anchor, std::uint16_t position, bool notify);
@@ -115,8 +134,26 @@ private:
     void set_highlight(std::size_t level, int item);
     void move_highlight(int step);
     void choose(const MenuItem&);
-    // The deepest level under the point and its item there (-1 for none).
-    std::optional<std::pair<std::size_t, int>> hit(Point screen) const;
+    // The deepest level under the point and what of it lies there.
+    std::optional<Hit> hit(Point screen) const;
+
+    // Scrolling. The view is the band of a level's window that shows items;
+    // an item shows when it lies wholly inside it.
+    static Rect view(const Level&);
+    static Rect item_rect(const Level&, int item); // client, where it shows now
+    static bool shown(const Level&, int item);
+    static int last_first(const Level&);
+    void scroll_to(std::size_t level, int first);
+    void keep_in_view(std::size_t level, int item);
+    void keep_highlight_in_view(std::size_t level);
+    void on_wheel(Point screen, std::int32_t turn);
+    void press_arrow(std::size_t level, Part);
+    void stop_arrow();
+    void on_scroll_timer();
+    bool shows_in(Window w) const
+    {
+        return std::any_of(m_levels.begin(), m_levels.end(), [w](const Level& l) { return l.window == w; });
+    }
 
     Window m_owner;
     bool m_notify_root;
@@ -125,6 +162,9 @@ private:
     std::uint32_t m_chosen = 0;
     bool m_any_chosen = false;
     std::optional<Point> m_sub_menu_press; // screen
+    // The arrow the pen holds down: its level and the way it scrolls.
+    std::optional<std::pair<std::size_t, int>> m_arrow;
+    std::int32_t m_wheel_rest = 0;
 };
 
 MenuTracker* g_tracker = nullptr;
@@ -203,6 +243,8 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
         r = Rect::from(p, { width, height });
     }
     level.rect = keep_inside(r, area);
+    level.scrolls = level.rect.height() < height;
+    level.first = 0;
 }
 
 void MenuTracker::open(Menu menu, std::uint32_t flags, Point anchor, std::uint16_t position, bool notify)
@@ -210,8 +252,7 @@ void MenuTracker::open(Menu menu, std::uint32_t flags, Point anchor, std::uint16
     std::optional<Rect> beside;
     if (!m_levels.empty()) {
         Level& parent = m_levels.back();
-        Rect item = parent.items[std::size_t(parent.highlight)];
-        beside = item.offset(parent.rect.top_left());
+        beside = item_rect(parent, parent.highlight).offset(parent.rect.top_left());
     }
     if (notify)
         send_message(m_owner, msg::init_menu_popup, init_menu_popup_wparam(menu), position);
@@ -246,6 +287,8 @@ void MenuTracker::open_sub_menu(std::size_t level, int item)
 
 void MenuTracker::close_after(std::size_t level)
 {
+    if (m_arrow && m_arrow->first > level)
+        stop_arrow();
     while (m_levels.size() > level + 1) {
         destroy_window(m_levels.back().window);
         std::erase(menus().shown, m_levels.back().menu);
@@ -260,25 +303,158 @@ void MenuTracker::set_highlight(std::size_t level, int item)
         return;
     for (int changed : { l.highlight, item }) {
         if (changed >= 0 && std::size_t(changed) < l.items.size())
-            invalidate_rect(l.window, l.items[std::size_t(changed)], false);
+            invalidate_rect(l.window, item_rect(l, changed), false);
     }
     l.highlight = item;
 }
 
-std::optional<std::pair<std::size_t, int>> MenuTracker::hit(Point p) const
+std::optional<MenuTracker::Hit> MenuTracker::hit(Point p) const
 {
     for (std::size_t i = m_levels.size(); i-- > 0;) {
         const Level& l = m_levels[i];
         if (!l.rect.contains(p))
             continue;
         Point c = p - l.rect.top_left();
+        const Rect band = view(l);
+        if (l.scrolls && c.y < band.top)
+            return Hit { i, -1, Part::up_arrow };
+        if (l.scrolls && c.y >= band.bottom)
+            return Hit { i, -1, Part::down_arrow };
         for (std::size_t k = 0; k < l.items.size(); ++k) {
-            if (l.items[k].contains(c))
-                return std::pair(i, int(k));
+            if (item_rect(l, int(k)).intersect(band).contains(c))
+                return Hit { i, int(k), Part::item };
         }
-        return std::pair(i, -1);
+        return Hit { i, -1, Part::item };
     }
     return std::nullopt;
+}
+
+Rect MenuTracker::view(const Level& l)
+{
+    const Rect all { 0, 0, l.rect.width(), l.rect.height() };
+    if (!l.scrolls)
+        return all;
+    Metrics m;
+    return { all.left, all.top + m.border + m.scroll_arrow, all.right,
+        all.bottom - m.border - m.scroll_arrow };
+}
+
+Rect MenuTracker::item_rect(const Level& l, int item)
+{
+    const Rect r = l.items[std::size_t(item)];
+    if (!l.scrolls || l.items.empty())
+        return r;
+    return r.offset({ 0, view(l).top - l.items[std::size_t(l.first)].top });
+}
+
+bool MenuTracker::shown(const Level& l, int item)
+{
+    const Rect r = item_rect(l, item);
+    const Rect band = view(l);
+    return r.top >= band.top && r.bottom <= band.bottom;
+}
+
+int MenuTracker::last_first(const Level& l)
+{
+    if (!l.scrolls || l.items.empty())
+        return 0;
+    const std::int32_t room = view(l).height();
+    int first = int(l.items.size()) - 1;
+    while (first > 0 && l.items.back().bottom - l.items[std::size_t(first - 1)].top <= room)
+        --first;
+    return first;
+}
+
+void MenuTracker::scroll_to(std::size_t level, int first)
+{
+    Level& l = m_levels[level];
+    first = std::clamp(first, 0, last_first(l));
+    if (first == l.first)
+        return;
+    // What opened beside an item would no longer lie beside it.
+    close_after(level);
+    l.first = first;
+    invalidate_rect(l.window, std::nullopt, false);
+}
+
+void MenuTracker::keep_in_view(std::size_t level, int item)
+{
+    Level& l = m_levels[level];
+    if (!l.scrolls || item < 0 || std::size_t(item) >= l.items.size() || shown(l, item))
+        return;
+    if (item < l.first) {
+        scroll_to(level, item);
+        return;
+    }
+    const std::int32_t room = view(l).height();
+    int first = item;
+    while (first > 0 && l.items[std::size_t(item)].bottom - l.items[std::size_t(first - 1)].top <= room)
+        --first;
+    scroll_to(level, first);
+}
+
+// After a scroll the highlight moves to the nearest item still shown.
+void MenuTracker::keep_highlight_in_view(std::size_t level)
+{
+    Level& l = m_levels[level];
+    if (l.highlight < 0 || shown(l, l.highlight))
+        return;
+    auto& items = items_of(l.menu);
+    const int step = l.highlight < l.first ? 1 : -1;
+    for (int k = l.highlight; k >= 0 && std::size_t(k) < items.size(); k += step) {
+        if (shown(l, k) && selectable(items[std::size_t(k)])) {
+            set_highlight(level, k);
+            return;
+        }
+    }
+    set_highlight(level, -1);
+}
+
+void MenuTracker::on_wheel(Point p, std::int32_t turn)
+{
+    auto found = hit(p);
+    const std::size_t level = found ? found->level : m_levels.size() - 1;
+    if (!m_levels[level].scrolls)
+        return;
+    // A touchpad turns by parts of a notch: they add up.
+    m_wheel_rest += turn;
+    const std::int32_t notches = m_wheel_rest / wheel_delta;
+    m_wheel_rest -= notches * wheel_delta;
+    if (notches == 0)
+        return;
+    scroll_to(level, m_levels[level].first - notches * wheel_rows);
+    keep_highlight_in_view(level);
+}
+
+void MenuTracker::press_arrow(std::size_t level, Part part)
+{
+    const int step = part == Part::up_arrow ? -1 : 1;
+    if (m_arrow && *m_arrow == std::pair(level, step))
+        return;
+    stop_arrow();
+    m_arrow = std::pair(level, step);
+    scroll_to(level, m_levels[level].first + step);
+    keep_highlight_in_view(level);
+    set_timer(m_levels[level].window, scroll_timer, scroll_delay_ms);
+}
+
+void MenuTracker::stop_arrow()
+{
+    if (!m_arrow)
+        return;
+    if (m_arrow->first < m_levels.size())
+        kill_timer(m_levels[m_arrow->first].window, scroll_timer);
+    m_arrow.reset();
+}
+
+void MenuTracker::on_scroll_timer()
+{
+    if (!m_arrow || m_arrow->first >= m_levels.size())
+        return;
+    const auto [level, step] = *m_arrow;
+    scroll_to(level, m_levels[level].first + step);
+    keep_highlight_in_view(level);
+    set_timer(m_levels[level].window, scroll_timer, scroll_repeat_ms);
 }
 
 void MenuTracker::choose(const MenuItem& item)
@@ -291,12 +467,23 @@ void MenuTracker::choose(const MenuItem& item)
 void MenuTracker::on_pen(MessageId id, Point p)
 {
     auto found = hit(p);
+    const bool on_arrow = found && found->part != Part::item;
+    if (id == msg::left_button_up || !on_arrow)
+        stop_arrow();
     if (!found) {
         if (id == msg::left_button_down || id == msg::left_button_double_click)
             cancel(); // a tap outside dismisses the menu
         return;
     }
-    auto [level, item] = *found;
+    if (on_arrow) {
+        if (id != msg::mouse_move)
+            m_sub_menu_press.reset();
+        if (id != msg::left_button_up)
+            press_arrow(found->level, found->part);
+        return;
+    }
+    const std::size_t level = found->level;
+    const int item = found->item;
     auto& items = items_of(m_levels[level].menu);
     bool on_item = item >= 0 && std::size_t(item) < items.size() && selectable(items[std::size_t(item)]);
     if (id == msg::left_button_up) {
@@ -351,16 +538,20 @@ void MenuTracker::on_key(std::uint32_t key)
     switch (key) {
     case vk::up:
         move_highlight(-1);
+        keep_in_view(level, m_levels[level].highlight);
         break;
     case vk::down:
         move_highlight(1);
+        keep_in_view(level, m_levels[level].highlight);
         break;
     case vk::right:
     case vk::enter:
         if (current && current->sub_menu != no_menu) {
             open_sub_menu(level, at);
-            if (m_levels.size() > level + 1)
+            if (m_levels.size() > level + 1) {
                 move_highlight(1);
+                keep_in_view(level + 1, m_levels[level + 1].highlight);
+            }
         } else if (key == vk::enter && current && usable(*current))
             choose(*current);
         break;
@@ -394,6 +585,14 @@ bool MenuTracker::handle(const Message& m)
     case msg::left_button_up:
         on_pen(m.message, client_to_screen(m.window, point_of(m.lparam)));
         return true;
+    case msg::mouse_wheel:
+        on_wheel(point_of(m.lparam), wheel_turn_of(m.wparam));
+        return true;
+    case msg::timer:
+        if (m.wparam != scroll_timer || !shows_in(m.window))
+            return false;
+        on_scroll_timer();
+        return true;
     default:
         return false;
     }
@@ -411,10 +610,21 @@ void MenuTracker::paint(Window w)
     Rect all = client_rect(w);
     dc.fill_rect(all, look::window);
     look::frame_rect(dc, all, look::frame);
+    if (level->scrolls) {
+        const Rect band = view(*level);
+        const Rect up { band.left, m.border, band.right, band.top };
+        const Rect down { band.left, band.bottom, band.right, all.bottom - m.border };
+        look::arrow(dc, up, look::Arrow::up, level->first > 0 ? look::text : look::grey_text);
+        look::arrow(
+            dc, down, look::Arrow::down, level->first < last_first(*level) ? look::text : look::grey_text);
+        dc.intersect_clip(band);
+    }
     auto& items = items_of(level->menu);
     for (std::size_t i = 0; i < level->items.size() && i < items.size(); ++i) {
         const MenuItem& item = items[i];
-        Rect r = level->items[i];
+        Rect r = item_rect(*level, int(i));
+        if (r.intersect(dc.clip_box()).empty())
+            continue;
         if (item.flags & mf::separator) {
             std::int32_t y = r.top + r.height() / 2;
             dc.fill_rect({ r.left + m.pad, y, r.right - m.pad, y + 1 }, look::grey_text);
@@ -460,6 +670,7 @@ std::uint32_t MenuTracker::run(Menu root, std::uint32_t flags, Point anchor)
         if (capture_window() != root_window || !is_window(m_owner))
             break;
     }
+    stop_arrow();
     close_after(0);
     destroy_window(root_window);
     std::erase(menus().shown, root);

@@ -95,6 +95,9 @@ public:
     virtual void load();
     // The inner container of a control that holds others; null for a plain one.
     virtual Container* get_container() { return nullptr; }
+    // Whether the control, having the focus, hears keys before its form's
+    // shortcuts (Form::key_down).
+    virtual bool takes_keys_first() const { return false; }
 
     // Typed skin lookups for this control; the default when the key is missing.
     Color get_property_color(std::u16string_view key, Color default_value) const;

@@ -149,6 +149,16 @@ void Form::reload_skin()
     relayout();
 }
 
+bool Form::key_down(KeyCode key)
+{
+    Control* focused = this->focused();
+    while (focused && focused->get_container() && focused->get_container()->focused())
+        focused = focused->get_container()->focused();
+    if (focused && focused->takes_keys_first() && focused->on_keydown(key))
+        return true;
+    return on_keydown(key);
+}
+
 bool Form::on_keydown(KeyCode key)
 {
     if (Container::on_keydown(key))

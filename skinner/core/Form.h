@@ -45,6 +45,10 @@ public:
     bool on_popup_menu(Control& sender, const MenuEntry& menu, Point point, std::u16string& chosen) override;
     bool on_menu_bar_item(Control& sender, MenuBarItem& item, bool listed) override;
     bool on_menu_bar_changed(Control& sender) override;
+    // A key pressed on the form's window: the focused control that takes its
+    // keys first (an edit box) has it before any shortcut of the form; what
+    // it leaves goes to on_keydown.
+    bool key_down(KeyCode key);
     // Unhandled Escape and Enter hold the cancel and default buttons down.
     bool on_keydown(KeyCode key) override;
     bool on_keyup(KeyCode key) override;

@@ -247,7 +247,7 @@ bool FormImpl::handle_message(
     case msg::key_down:
     case msg::sys_key_down:
         if constexpr (is_smartphone)
-            form.on_keydown(map_key(std::uint32_t(wparam)));
+            form.key_down(map_key(std::uint32_t(wparam)));
         return false;
     case msg::key_up:
     case msg::sys_key_up:
@@ -378,7 +378,7 @@ void FormImpl::on_user_key(platform::WParam wparam, platform::LParam lparam)
 {
     if (lparam != 0 && m_form->on_text_input(std::u16string(1, char16_t(lparam))))
         return;
-    m_form->on_keydown(map_key(std::uint32_t(wparam)));
+    m_form->key_down(map_key(std::uint32_t(wparam)));
 }
 
 void FormImpl::on_close()

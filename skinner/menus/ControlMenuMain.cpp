@@ -1,6 +1,7 @@
 #include "skinner/menus/ControlMenuMain.h"
 
 #include "skinner/core/Form.h"
+#include "skinner/skin/Edition.h"
 
 namespace skinner {
 
@@ -14,6 +15,13 @@ ControlMenuMain::ControlMenuMain(Form& form, std::u16string_view id)
 ControlMenuMain::~ControlMenuMain()
 {
     get_form().unregister_menu_main(*this);
+}
+
+std::unique_ptr<ControlMenuMain> ControlMenuMain::for_soft_keys(Form& form, std::u16string_view id)
+{
+    if constexpr (!uses_soft_keys)
+        return nullptr;
+    return std::make_unique<ControlMenuMain>(form, id);
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "skinner/core/Control.h"
 
+#include <memory>
+
 namespace skinner {
 
 class Form;
@@ -12,6 +14,11 @@ class ControlMenuMain : public Control {
 public:
     ControlMenuMain(Form& form, std::u16string_view id);
     ~ControlMenuMain() override;
+
+    // The main menu of a form whose buttons are answered by the soft keys:
+    // where the edition has them, a form without one could not be answered by
+    // keys; elsewhere none, so the form keeps its bar-less look.
+    static std::unique_ptr<ControlMenuMain> for_soft_keys(Form& form, std::u16string_view id);
 
     void paint(Canvas&, Point, Size) override { }
 };

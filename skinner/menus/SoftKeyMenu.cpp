@@ -6,6 +6,7 @@
 #include "skinner/menus/MenuManager.h"
 
 #include <utility>
+#include <vector>
 
 namespace skinner {
 
@@ -46,10 +47,23 @@ void add_item(MenuManager::Item& item, MenuEntry& tree, bool nesting)
         give_owner(child, owner);
 }
 
+// A soft-key menu shows no pictures: a row without text is named by the
+// language file's name of its command, so no row is blank. Without a name
+// the command itself shows.
+void name_unlabelled(std::vector<MenuEntry>& entries, const liba::StringTranslator& translator)
+{
+    for (MenuEntry& entry : entries) {
+        if (entry.text.empty())
+            entry.text = translator.translate(entry.id, entry.id);
+        name_unlabelled(entry.children, translator);
+    }
+}
+
 // One entry stands for its key; several get the key's generic title.
 void finish(MenuEntry& tree, const liba::StringTranslator& translator, std::u16string_view key,
     std::u16string_view fallback)
 {
+    name_unlabelled(tree.children, translator);
     if (tree.children.size() == 1) {
         MenuEntry only = std::move(tree.children.front());
         tree = std::move(only);

@@ -8,7 +8,10 @@
 #include "skinner/skin/Properties.h"
 #include "tests/app/AppScreen.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -268,6 +271,88 @@ TEST_F(MainFormCommands, OnlyTheFileMenuGetsItsFourTranslatedEntries)
     });
     Startup::run(u"");
 }
+
+// Plays what the player queues, as the sound card would, until it closes
+// the device at the end; the bytes heard.
+std::size_t play_to_the_end(platform::headless::ScriptedWaveDriver& driver)
+{
+    const auto writes = [](const std::vector<std::string>& log) {
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("out write"); });
+    };
+    std::size_t heard = 0;
+    while (driver.count("out close") == 0) {
+        // Counted first, so that a write coming in between is not waited for.
+        const auto before = writes(driver.log());
+        const std::size_t part = driver.play_queued(1 << 20).size();
+        heard += part;
+        if (part == 0 && !driver.wait_for([&](const std::vector<std::string>& log) {
+                return writes(log) > before || std::find(log.begin(), log.end(), "out close") != log.end();
+            }))
+            break;
+    }
+    return heard;
+}
+
+struct AloneCase {
+    const char* name;
+    const char* marks; // the bookmark file's marks, none when empty
+    std::size_t heard; // 2 s of 8000 Hz 16-bit mono are 32000 bytes
+};
+
+class PlayOnlyThisFile : public test::AppScreen, public ::testing::WithParamInterface<AloneCase> {
+protected:
+    // Runs the loop until the check holds, looking every 50 ms of its time
+    // (a limit of 20 s of real time), then closes the form.
+    void close_when(std::function<bool()> done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        m_poll = [this, done, limit] {
+            if (done() || std::chrono::steady_clock::now() > limit) {
+                if (MainForm* form = main_form())
+                    form->close();
+                return;
+            }
+            screen->call(m_poll, 50);
+        };
+        screen->call(m_poll, 50);
+    }
+
+private:
+    std::function<void()> m_poll;
+};
+
+// It plays the file alone, even in a mode that plays the folder: its checked
+// bookmark segments when it has any, else all of it.
+TEST_P(PlayOnlyThisFile, PlaysItsCheckedSegmentsOrTheWholeFile)
+{
+    const AloneCase& c = GetParam();
+    write_settings([](Settings& settings) { settings.play_mode = PlayMode::PlaylistOnce; });
+    const std::string memo = make_wav("memo.wav", 2.0, 8000);
+    make_wav("next.wav", 2.0, 8000);
+    if (*c.marks)
+        home.write("memo.wav.bm", std::string("<?xml version=\"1.0\"?>\n<Bookmarks>") + c.marks + "</Bookmarks>\n");
+    std::size_t heard = 0;
+    screen->call([&] {
+        main_form()->explorer().select_path(u16(memo));
+        main_form()->execute_command(u"Route");
+        heard = play_to_the_end(*driver);
+    });
+    bool stopped = false;
+    close_when([&] { return stopped = !Document::instance()->is_playing(); });
+    Startup::run(u"");
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(driver->count("out open 8000 16 1"), 1) << "the next file did not play";
+    EXPECT_TRUE(box->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, PlayOnlyThisFile,
+    ::testing::Values(AloneCase { "NoBookmarks", "", 32000 },
+        AloneCase { "NoneChecked", "<Bookmark Name=\"Intro\" Position=\"8000\"/>", 32000 },
+        AloneCase { "OneChecked",
+            "<Bookmark Name=\"Talk\" Position=\"8000\" Play=\"true\"/><Bookmark Name=\"End\" Position=\"24000\"/>",
+            16000 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The keys of the joystick run the settings' left and right commands.
 struct KeyCase {

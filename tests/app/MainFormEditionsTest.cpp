@@ -2,6 +2,7 @@
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/Registry.h"
+#include "platform/core/MessageQueue.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
@@ -11,18 +12,21 @@
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/core/MenuEntry.h"
+#include "skinner/core/MessageLoop.h"
 #include "skinner/skin/Edition.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/SoftKeyMenu.h"
 #include "skinner/skin/Properties.h"
+#include "liba/StringTranslator.h"
 #include "tests/skinner/EditionOnly.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -88,6 +92,18 @@ protected:
                 collect(*inner, focusable, listed, menu);
         }
     }
+
+    // Runs the script through the program's own message loop, which turns
+    // key presses into the keys and characters that the forms take.
+    void run_keys(const MainForm& form)
+    {
+        const platform::Window window = form.window().handle();
+        screen->call([window] { platform::post_message(window, platform::msg::form_close, 0, 0); });
+        skinner::run_message_loop(window);
+        screen->run_until_idle();
+    }
+
+    std::u16string wide(const std::string& text) const { return platform::from_utf8(text); }
 
     static void ids_of(const skinner::MenuEntry& entry, std::set<std::u16string>& ids)
     {
@@ -170,6 +186,130 @@ TEST_F(MainFormEditions, WithoutATouchScreenKeysReachEveryControl)
             continue;
         EXPECT_TRUE(visited.contains(id)) << narrow(id) << " is never reached by Tab";
     }
+}
+
+
+// Back in the file list goes up one folder, as the folder-up button does:
+// Escape (which the Smartphone's Back brings with a Backspace, the same
+// press) and Backspace alike.
+TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
+{
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    test::TempDir files;
+    std::filesystem::create_directories(files.file("a/b"));
+    document.get_settings().explorer_folder = wide(files.file("a/b"));
+    document.get_settings().show_folders = true;
+    MainForm form(skin, u"Main");
+    form.show(true);
+    screen->run_until_idle();
+    ASSERT_EQ(form.explorer().get_folder(), wide(files.file("a/b")));
+
+    std::u16string after_escape, selected;
+    screen->key(platform::vk::escape).call([&] {
+        after_escape = form.explorer().get_folder();
+        selected = form.explorer().selection();
+    });
+    screen->key(platform::vk::back);
+    run_keys(form);
+    EXPECT_EQ(after_escape, wide(files.file("a")));
+    EXPECT_EQ(selected, wide(files.file("a/b"))) << "the folder left is the selected row";
+    EXPECT_EQ(form.explorer().get_folder(), wide(files.path()));
+}
+
+// While a row is renamed, the arrows move the caret rather than run the
+// main form's Left and Right commands.
+TEST_F(MainFormEditions, ArrowsMoveTheCaretWhileARowIsRenamed)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    test::TempDir files;
+    files.write("take.wav", "x");
+    document.get_settings().explorer_folder = wide(files.path());
+    MainForm form(skin, u"Main");
+    form.show(true);
+    screen->run_until_idle();
+    form.explorer().file_list().select_file(wide(files.file("take.wav")));
+    form.execute_command(u"Rename");
+    ASSERT_TRUE(form.explorer().file_list().is_editing());
+
+    screen->text(u"abc").key(platform::vk::left).key(platform::vk::left).key(platform::vk::back);
+    screen->key(platform::vk::enter);
+    run_keys(form);
+    EXPECT_FALSE(form.explorer().file_list().is_editing());
+    EXPECT_TRUE(std::filesystem::exists(files.file("bc.wav")));
+    EXPECT_FALSE(std::filesystem::exists(files.file("take.wav")));
+}
+
+// A soft-key menu shows no pictures: every row names its command, the
+// disabled ones too, whatever the explorer shows; Return runs a row and
+// closes the menu.
+TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    test::TempDir files;
+    files.write("take.wav", "x");
+    const std::string list = files.write("list.m3u", "#EXTM3U\n#EXTINF:1,take\ntake.wav\n");
+    document.get_settings().explorer_folder = wide(files.path());
+    document.get_settings().show_folders = false;
+    MainForm form(skin, u"Main");
+    form.show(true);
+    screen->run_until_idle();
+
+    const liba::StringTranslator& english = skin.translator();
+    std::function<void(const skinner::MenuEntry&)> check = [&](const skinner::MenuEntry& entry) {
+        for (const skinner::MenuEntry& row : entry.children) {
+            // A text that only repeats the command is no name unless the language file gives it.
+            const bool named = !row.text.empty()
+                && (row.text != row.id || english.translate(row.id, u"\x1F") == row.text);
+            EXPECT_TRUE(named) << narrow(row.id) << " shows \"" << narrow(row.text) << "\"";
+            check(row);
+        }
+    };
+    const auto check_keys = [&](const char* state) {
+        SCOPED_TRACE(state);
+        document.notify(Document::Changes(true, true, true, true));
+        screen->run_until_idle();
+        skinner::MenuEntry left(u"#FakeIdSoft1#", u"");
+        skinner::SoftKeyMenu::fill_left(form.menu_items(), skin.translator(), left);
+        skinner::MenuEntry right(u"#FakeIdSoft2#", u"");
+        skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
+        EXPECT_FALSE(right.children.empty());
+        check(left);
+        check(right);
+    };
+    check_keys("the folder's commands");
+    form.execute_command(u"RecordOperation");
+    check_keys("the recording commands");
+    form.execute_command(u"RecordOperation");
+    form.explorer().change_folder(wide(list), true);
+    ASSERT_TRUE(form.explorer().is_playlist_mode());
+    check_keys("the playlist's commands");
+    form.explorer().change_folder(wide(files.path()), false);
+    document.notify(Document::Changes(true, true, true, true));
+    screen->run_until_idle();
+
+    // Return on "Show folders" runs it, and the menu is gone.
+    skinner::MenuEntry right(u"#FakeIdSoft2#", u"");
+    skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
+    const auto row = std::ranges::find_if(right.children, [](const skinner::MenuEntry& e) { return e.id == u"ShowFolder"; });
+    ASSERT_NE(row, right.children.end());
+    screen->key(platform::vk::soft_2, 50);
+    for (auto down = right.children.begin(); down <= row; ++down)
+        screen->key(platform::vk::down, 20);
+    screen->key(platform::vk::enter, 20);
+    bool menu_open = true;
+    screen->call([&] {
+        menu_open = std::ranges::any_of(platform::top_level_windows_by_z_order(),
+            [](platform::Window w) { return platform::window_class_name(w) == u"ShellMenuPopup"; });
+    }, 50);
+    run_keys(form);
+    EXPECT_TRUE(document.get_settings().show_folders);
+    EXPECT_FALSE(menu_open);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "dialogs/ErrorForm.h"
 #include "model/Document.h"
+#include "model/RangeMarkList.h"
 #include "os/File.h"
 #include "model/ipc/CCommClipboard.h"
 #include "model/ipc/COrvantaStatus.h"
@@ -8,7 +9,12 @@
 #include "model/ipc/Comm.h"
 #include "platform/core/headless/FakeSleepInhibitor.h"
 #include "skinner/widgets/text/ControlFrame.h"
+#include "liba/DateTime.h"
+#include "model/ScheduleTask.h"
+#include "platform/ui/Screen.h"
+#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
+#include "tests/model/DocumentFixture.h"
 #include "tests/model/RecordDoubles.h"
 
 #include <filesystem>
@@ -158,12 +164,74 @@ TEST_F(MainFormTick, ARecordingWithoutAnInputDeviceIsReportedByTheTick)
 {
     driver->set_open_fails(true);
     std::u16string message;
-    screen->call([&] { main_form()->execute_command(u"Record"); });
+    std::u16string file;
+    screen->call([&] {
+        main_form()->execute_command(u"Record");
+        file = Document::instance()->get_record_file();
+    });
     screen->call([&] { message = modal_error_message(); }, 300);
     inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
     Startup::run(u"");
     EXPECT_EQ(message,
         u"Recording stopped: the sound could not be recorded or written. What was recorded so far is kept.");
+    EXPECT_FALSE(file.empty());
+    EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(file))) << "no empty file is left";
+}
+
+TEST_F(MainFormTick, ARecordingWhoseFolderIsRemovedIsReportedWithWhatWasLost)
+{
+    const std::string folder = home.file("takes");
+    std::filesystem::create_directories(folder);
+    std::u16string message;
+    std::u16string file;
+    screen->call([&] {
+        Document& document = *Document::instance();
+        Settings& settings = document.get_settings();
+        settings.codec = u"PCM";
+        settings.channels = 1;
+        settings.bits = 16;
+        settings.samples = 8000;
+        main_form()->explorer().change_folder(u16(folder), false);
+        main_form()->execute_command(u"Record");
+        ASSERT_TRUE(document.is_recording());
+        file = document.get_record_file();
+        ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(32000, 0x10)));
+        ASSERT_TRUE(test::eventually([&] { return document.get_length() > 0; }));
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
+        ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
+    });
+    screen->call([&] { message = modal_error_message(); }, 300);
+    inside_loop([&](MainForm& form) {
+        EXPECT_FALSE(Document::instance()->is_recording());
+        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
+    },
+        300);
+    Startup::run(u"");
+    EXPECT_THAT(platform::to_utf8(message),
+        testing::StartsWith("Recording stopped: " + platform::to_utf8(file)
+            + " was deleted while it was being recorded. What was recorded into it (00:00:0"));
+    EXPECT_THAT(platform::to_utf8(message), testing::EndsWith(") is lost."));
+}
+
+TEST_F(MainFormTick, ABookmarkFileThatDoesNotReadIsKeptAsideAndToldOnce)
+{
+    const std::string wav = make_wav("tone.wav", 10.0);
+    const std::string damaged = "<Bookmarks><Bookmark Name=\"said\" Position=\"4000\" Pl";
+    home.write("tone.wav.bm", damaged);
+    std::u16string message;
+    screen->call([&] {
+        ASSERT_TRUE(Document::instance()->is_playing());
+        main_form()->execute_command(u"NewBookmark");
+    });
+    screen->call([&] { message = modal_error_message(); }, 300);
+    inside_loop([&](MainForm& form) { EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once"; }, 300);
+    Startup::run(u16(wav));
+    EXPECT_EQ(message,
+        u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
+        u"tone.wav.bm.damaged, and new bookmarks start a new file.");
+    EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
+    EXPECT_EQ(RangeMarkList::load(u16(wav + ".bm")).mark_count(), 1);
 }
 
 TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
@@ -238,6 +306,138 @@ TEST_F(MainFormTick, HoldsOneSleepLockWhilePlayingOrRecordingAndNoneWhenStopped)
     EXPECT_EQ(seen, (std::vector<std::string> { "1 Playing", "0 ", "1 Recording", "0 " }));
     EXPECT_EQ(inhibitor->taken(), 2u) << "a lock is taken once, not at every tick";
 }
+
+// The ways a run ends inside the tick.
+enum class TickEnding { end_of_the_play_list, scheduled_stop, failed_writer };
+
+class MainFormTickEndings : public MainFormTick, public ::testing::WithParamInterface<TickEnding> {
+protected:
+    // Plays a file that ends when the test says, or records.
+    void start(MainForm& form)
+    {
+        Document& document = *Document::instance();
+        switch (GetParam()) {
+        case TickEnding::end_of_the_play_list: {
+            auto media = std::make_unique<test::FakeMedia>();
+            reader = media->add(u"/m/tone.wav");
+            document.set_media(std::move(media));
+            document.set_play_list(u"/m/", test::entries({ u"/m/tone.wav" }), 0, false);
+            ASSERT_TRUE(document.play_item(0));
+            document.notify();
+            break;
+        }
+        case TickEnding::scheduled_stop:
+            form.on_copy_data(u"AppRunAtTime");
+            break;
+        case TickEnding::failed_writer: {
+            auto media = std::make_unique<test::FailingMedia>();
+            media->disk_room = 44 + 3000;
+            document.set_media(std::move(media));
+            form.execute_command(u"Record");
+            break;
+        }
+        }
+    }
+
+    // What the next ticks see; the scheduled recording ends by the time alone.
+    void end()
+    {
+        if (GetParam() == TickEnding::end_of_the_play_list)
+            reader->end = true;
+        else if (GetParam() == TickEnding::failed_writer)
+            ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
+    }
+
+    std::shared_ptr<test::FakeReader> reader;
+};
+
+// Playback or a recording that ends inside the tick lets go of the sleep lock
+// and of its turn-off interval there: the display then stays on while idle.
+TEST_P(MainFormTickEndings, ReleaseTheSleepLockAndTheTurnOffInterval)
+{
+    platform::ScopedService<platform::SleepInhibitor, platform::headless::FakeSleepInhibitor> inhibitor {
+        platform::sleep_inhibitor_slot()
+    };
+    platform::FileTime ten = 0;
+    platform::system_time_to_file_time({ 2007, 3, 1, 5, 10, 0, 0, 0 }, ten);
+    clock->set_local_time(ten);
+    write_settings([&](Settings& settings) {
+        settings.play_turn_off = 2;
+        settings.record_turn_off = 2;
+        settings.folder = u16(home.path());
+        settings.codec = u"PCM";
+        settings.channels = 1;
+        settings.bits = 16;
+        settings.samples = 8000;
+        // A scheduled recording that ends six seconds in.
+        liba::DateTime begin, end;
+        begin.set_date(2007, 3, 5);
+        begin.set_time(10, 0, 0);
+        end.set_date(2007, 3, 5);
+        end.set_time(10, 0, 6);
+        settings.schedule.insert(ScheduleTask(begin, end));
+    });
+    platform::set_display_on(true);
+    const bool recording = GetParam() != TickEnding::end_of_the_play_list;
+    std::vector<std::string> seen;
+    const auto look = [&](const char* when) {
+        seen.push_back(std::string(when) + ": " + std::to_string(inhibitor->locks()) + " "
+            + platform::to_utf8(inhibitor->reason()));
+    };
+    bool off_while_running = false;
+    bool on_while_idle = false;
+    screen->call([&] { start(*main_form()); });
+    // Idle for longer than the turn-off interval while it runs.
+    screen->call(
+        [&] {
+            EXPECT_TRUE(recording ? Document::instance()->is_recording() : Document::instance()->is_playing());
+            look("running");
+            off_while_running = !platform::is_display_on();
+            end();
+        },
+        4000);
+    if (GetParam() == TickEnding::failed_writer) {
+        screen->call(
+            [&] {
+                look("under the box");
+                modal_error_message();
+            },
+            2000);
+    }
+    screen->call(
+        [&] {
+            look("ended");
+            platform::set_display_on(true);
+            EXPECT_FALSE(Document::instance()->is_playing() || Document::instance()->is_recording());
+            EXPECT_EQ(main_form()->timer_id(), 0u) << "the tick sleeps";
+        },
+        4000);
+    screen->call([&] { on_while_idle = platform::is_display_on(); }, 60000);
+    close_main_form();
+    Startup::run(u"");
+    platform::set_display_on(true);
+    std::vector<std::string> wanted { std::string("running: 1 ") + (recording ? "Recording" : "Playing"),
+        "ended: 0 " };
+    if (GetParam() == TickEnding::failed_writer)
+        wanted.insert(wanted.begin() + 1, "under the box: 0 ");
+    EXPECT_EQ(seen, wanted);
+    // The edition without a touch screen leaves the display to the shell.
+    EXPECT_EQ(off_while_running, !skinner::is_smartphone) << "the turn-off interval applied while it ran";
+    EXPECT_TRUE(on_while_idle) << "no turn-off interval is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, MainFormTickEndings,
+    ::testing::Values(TickEnding::end_of_the_play_list, TickEnding::scheduled_stop, TickEnding::failed_writer),
+    [](const auto& info) {
+        switch (info.param) {
+        case TickEnding::end_of_the_play_list:
+            return "TheEndOfThePlayList";
+        case TickEnding::scheduled_stop:
+            return "TheScheduledStop";
+        default:
+            return "AFailedWriter";
+        }
+    });
 
 TEST_F(MainFormTick, StoppingARecordingShowsTheWaitCursorWhileItDrains)
 {

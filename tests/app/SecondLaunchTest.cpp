@@ -62,6 +62,27 @@ TEST_F(SecondLaunchProcess, HandsItsFileToTheRunningCopyWhichPlaysIt)
     EXPECT_THAT(driver->log(), ::testing::Contains("out open 22050 16 1"));
 }
 
+TEST_F(SecondLaunchProcess, HandsItsListToTheRunningCopyWhichPlaysItsFirstEntry)
+{
+    make_wav("a.wav", 10.0);
+    const std::string first = make_wav("b.wav", 10.0, 11025);
+    const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:10,B\nb.wav\n#EXTINF:10,A\na.wav\n");
+    std::unique_ptr<test::Child> second;
+    bool listed = false;
+    screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, list }); });
+    poll_until([&] {
+        Document& document = *Document::instance();
+        listed = main_form()->explorer().is_playlist_mode();
+        return document.is_playing() && document.get_current_file() == u16(first);
+    });
+    Startup::run(u"-hide");
+    ASSERT_TRUE(second && second->started());
+    EXPECT_EQ(second->wait(), 0);
+    EXPECT_TRUE(listed) << "the explorer shows the list";
+    EXPECT_THAT(driver->log(), ::testing::Contains("out open 11025 16 1")) << "its first entry played";
+    EXPECT_TRUE(box->shown.empty());
+}
+
 TEST_F(SecondLaunchProcess, WhileAFilePlaysTheHandedFileOfTheSameFolderPlaysInstead)
 {
     const std::string first = make_wav("chord.wav", 10.0);

@@ -244,6 +244,44 @@ TEST_F(StartupTest, AFileOnTheCommandLineIsSelectedAndPlayed)
     EXPECT_TRUE(box->shown.empty());
 }
 
+// A playlist named on the command line opens as the explorer opens one and
+// plays its first sound file; one that does not load, or holds no sound file,
+// is reported, and no file of its folder plays in its place.
+struct ListLine {
+    const char* name;
+    const char* list; // the file's text
+    const char* plays; // nothing when empty
+    bool shown; // the explorer shows the list
+};
+
+class StartupWithAList : public StartupTest, public ::testing::WithParamInterface<ListLine> { };
+
+TEST_P(StartupWithAList, PlaysItsFirstEntryOrSaysWhyNot)
+{
+    const ListLine& c = GetParam();
+    for (const char* name : { "a.wav", "b.wav", "c.wav" })
+        make_wav(name, 3.0);
+    const std::string list = home.write("list.m3u", c.list);
+    const bool plays = *c.plays != 0;
+    inside_loop([&](MainForm& form) {
+        EXPECT_TRUE(form.is_window_visible());
+        EXPECT_EQ(Document::instance()->is_playing(), plays);
+        EXPECT_EQ(platform::to_utf8(Document::instance()->get_current_file()), plays ? home.file(c.plays) : "");
+        EXPECT_EQ(form.explorer().is_playlist_mode(), c.shown);
+    });
+    Startup::run(u16(list));
+    if (plays)
+        EXPECT_TRUE(box->shown.empty());
+    else
+        EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + list + " cannot be played."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StartupWithAList,
+    ::testing::Values(ListLine { "AList", "#EXTM3U\n#EXTINF:3,C\nc.wav\n#EXTINF:3,B\nb.wav\n", "c.wav", true },
+        ListLine { "AListThatDoesNotLoad", "c.wav\nb.wav\n", "", false },
+        ListLine { "AListOfNoSoundFile", "#EXTM3U\n#EXTINF:-1,Radio\nhttp://radio.example/stream\n", "", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, ASoxFileOfItsDefault32BitSamplesPlaysAs16Bits)
 {
     const std::string wav = home.file("default.wav");

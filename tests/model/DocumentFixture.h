@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,15 @@ private:
 };
 
 // Opens fake chains for the paths it knows; the test keeps the readers. A
-// path named "*.wma" plays itself; unknown paths do not open.
+// path named "*.wma" plays itself; unknown paths do not open, and the paths
+// without segment reading not through bookmarks.
 class FakeMedia : public DocumentMedia {
 public:
     std::map<std::u16string, std::shared_ptr<FakeReader>> readers;
     std::vector<std::u16string> opened;
+    // Per open: the number of played segments asked for, -1 for the whole file.
+    std::vector<int> segments;
+    std::set<std::u16string> whole_only;
 
     std::shared_ptr<FakeReader> add(const std::u16string& path)
     {
@@ -116,11 +121,12 @@ public:
     }
 
     std::unique_ptr<audio::PlayChain> open_play_chain(
-        const std::u16string& path, const RangeMarkList*) override
+        const std::u16string& path, const RangeMarkList* bookmarks) override
     {
         opened.push_back(path);
+        segments.push_back(bookmarks ? bookmarks->play_count() : -1);
         auto found = readers.find(path);
-        if (found == readers.end())
+        if (found == readers.end() || (bookmarks && whole_only.contains(path)))
             return nullptr;
         found->second->end = false;
         found->second->position = 0;

@@ -1,6 +1,7 @@
 // Recording through the document on the scripted input device: the test
 // hands the device what it "captures".
 #include "audio/chains/ChainFactory.h"
+#include "audio/chains/PlayChain.h"
 #include "audio/readers/FileReaderWAVPCM.h"
 #include "liba/Path.h"
 #include "model/FileManager.h"
@@ -11,9 +12,11 @@
 #include "platform/media/headless/ScriptedWaveDriver.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/RecordedFile.h"
+#include "tests/audio/WavBytes.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/RecordDoubles.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -149,7 +152,7 @@ TEST_F(DocumentRecording, NoFileThatCanBeMadeRefusesTheRecording)
     EXPECT_FALSE(os::FileInfo(u16(dir.file("1.mp3"))).exists());
 }
 
-TEST_F(DocumentRecording, OverwriteAppendAndInsertWaitForARecordingAndNothingRecordsIntoWhatPlays)
+TEST_F(DocumentRecording, OverwriteAndAppendWaitForARecordingAndNothingRecordsIntoWhatPlays)
 {
     const std::string first = wav("first.wav", "1");
     const std::string second = wav("second.wav", "1");
@@ -160,7 +163,6 @@ TEST_F(DocumentRecording, OverwriteAppendAndInsertWaitForARecordingAndNothingRec
     const std::u16string recording = document.get_record_file();
     EXPECT_FALSE(document.record_overwrite(u16(first)));
     EXPECT_FALSE(document.record_append(u16(first)));
-    EXPECT_FALSE(document.record_insert(u16(first), 0));
     // Nor into the file being recorded: that would empty what it holds.
     int made = 0;
     auto make = [&made](const std::u16string& path) {
@@ -602,4 +604,278 @@ TEST_F(DocumentRecording, WhileRecordingTheQueriesReadTheRecording)
     document.stop();
     EXPECT_EQ(document.get_record_file(), u16(dir.file("1.mp3")));
     EXPECT_EQ(document.get_current_file(), u"");
+}
+
+TEST_F(DocumentRecording, AnInsertDuringARecordingClosesItWholeAndThenRecordsThePart)
+{
+    const std::string memo = wav("memo.wav", "2"); // 32000 bytes of audio
+    struct Case {
+        std::string name;
+        bool into_the_recording;
+    } cases[] = { { "into another file", false }, { "into the file being recorded", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        use_format(document, u"PCM");
+        ASSERT_TRUE(document.record(u16(dir.path())));
+        const std::u16string recording = document.get_record_file();
+        ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+        ASSERT_TRUE(recorded_seconds(document, 0.625));
+        const std::u16string target = c.into_the_recording ? recording : u16(memo);
+        const std::int64_t before = c.into_the_recording ? 16000 : 32000;
+
+        ASSERT_TRUE(document.record_insert(target, 4000));
+        EXPECT_TRUE(document.is_recording());
+        EXPECT_EQ(document.get_title(), u"insert1.tmp for " + liba::get_file_name(target));
+        // Closed whole: every sample captured, the buffer being filled included.
+        EXPECT_EQ(test::decode_s16(platform::to_utf8(recording)).size(), 8000u);
+        ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+        ASSERT_TRUE(recorded_seconds(document, 0.625));
+        document.stop();
+        EXPECT_EQ(audio::FileReaderWAVPCM(target).get_length_bytes(), before + 16000);
+        const RangeMarkList marks = RangeMarkList::load(target + u".bm");
+        ASSERT_EQ(marks.mark_count(), 2);
+        EXPECT_EQ(marks.mark(0).position, 4000);
+        EXPECT_EQ(marks.mark(1).position, 20000);
+    }
+}
+
+// The coders of PCM and ADPCM learn their format from the first block: until
+// then the file's own bitrate is told.
+TEST_F(DocumentRecording, AnInsertTellsTheBitrateOfItsFileBeforeAndAfterTheFirstBlock)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> format;
+        std::u16string bitrate;
+    } cases[] = {
+        { "pcm.wav", { "-b", "16" }, u"128kbps" },
+        { "pcm8.wav", { "-b", "8" }, u"64kbps" },
+        { "adpcm.wav", { "-e", "ms-adpcm" }, u"32kbps" },
+        { "gsm.wav", { "-e", "gsm-full-rate" }, u"13kbps" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv { "sox", "-n", "-r", "8000", "-c", "1" };
+        argv.insert(argv.end(), c.format.begin(), c.format.end());
+        argv.insert(argv.end(), { "%o", "synth", "1", "sine", "440" });
+        const std::string target = test::make_file(dir, c.name, argv);
+        Document document;
+        ASSERT_TRUE(document.record_insert(u16(target), 0));
+        EXPECT_EQ(document.get_bitrate_text(), c.bitrate) << "before the first block";
+        ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+        ASSERT_TRUE(test::eventually([&] { return document.get_length() > 0; }));
+        EXPECT_EQ(document.get_bitrate_text(), c.bitrate) << "after it";
+        document.stop();
+    }
+}
+
+// A killed recording's header counts up to half a second short of its audio;
+// appending goes on after the audio, and so does the mark of the join.
+TEST_F(DocumentRecording, AnAppendToAKilledRecordingMarksWhereTheAppendedAudioStarts)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> format;
+        double killed_before_end; // seconds the header lags; 0 for no header
+    } cases[] = {
+        { "pcm8k.wav", { "-r", "8000", "-b", "16" }, 0.45 },
+        { "pcm44k.wav", { "-r", "44100", "-b", "16" }, 0.11 },
+        { "pcm11k8bit.wav", { "-r", "11025", "-b", "8" }, 0.3 },
+        { "adpcm.wav", { "-r", "8000", "-e", "ms-adpcm" }, 0.3 },
+        { "gsm.wav", { "-r", "8000", "-e", "gsm-full-rate" }, 0.4 },
+        { "memo.mp3", { "-r", "22050", "-C", "32" }, 0 },
+    };
+    // The header's sizes as a writer killed that long before the end left them.
+    auto lag_header = [](std::string bytes, double seconds) {
+        const std::size_t data = bytes.find("data");
+        const std::size_t fact = bytes.find("fact");
+        const std::uint32_t size = test::read_le32(bytes, data + 4);
+        const std::uint32_t rate = test::read_le32(bytes, 28); // bytes per second
+        const std::uint32_t align = std::uint32_t(std::uint8_t(bytes[32]) | std::uint8_t(bytes[33]) << 8);
+        std::uint32_t declared = size - std::uint32_t(seconds * rate);
+        declared -= declared % align;
+        bytes = test::patched(bytes, data + 4, test::le32(declared));
+        bytes = test::patched(bytes, 4, test::le32(std::uint32_t(data + 8 + declared - 8)));
+        if (fact != std::string::npos) {
+            const std::uint32_t samples = test::read_le32(bytes, fact + 8);
+            bytes = test::patched(bytes, fact + 8, test::le32(std::uint32_t(std::uint64_t(samples) * declared / size)));
+        }
+        return bytes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv { "sox", "-n", "-c", "1" };
+        argv.insert(argv.end(), c.format.begin(), c.format.end());
+        argv.insert(argv.end(), { "%o", "synth", "1.6", "sine", "440" });
+        const std::string path = test::make_file(dir, c.name, argv);
+        const std::int64_t audio_end = DocumentMedia().open_play_chain(u16(path), nullptr)->get_reader()->get_length_bytes();
+        if (c.killed_before_end > 0) {
+            dir.write(c.name, lag_header(test::read_file(path), c.killed_before_end));
+            ASSERT_LT(DocumentMedia().open_play_chain(u16(path), nullptr)->get_reader()->get_length_bytes(), audio_end)
+                << "the header counts short";
+        }
+        Document document;
+        ASSERT_TRUE(document.record_append(u16(path)));
+        const RangeMarkList marks = RangeMarkList::load(u16(path + ".bm"));
+        ASSERT_EQ(marks.mark_count(), 1);
+        EXPECT_EQ(marks.mark(0).position, audio_end);
+        EXPECT_EQ(document.get_bookmarks().mark(0).position, audio_end);
+        document.stop();
+    }
+}
+
+// The writer finds its file without a name at its next update: the
+// recording stops as a failed one, and the user is told what was lost. A
+// file moved elsewhere while it records keeps its audio.
+TEST_F(DocumentRecording, ARecordingWhoseFolderIsRemovedStopsAndTellsWhatWasLost)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        std::u16string codec;
+        bool removed;
+    } cases[] = { { u"PCM", true }, { u"ADPCM", true }, { u"GSM", true }, { u"mp3", true }, { u"PCM", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::to_utf8(c.codec) + (c.removed ? " removed" : " moved"));
+        const std::string folder = dir.file("takes");
+        fs::create_directories(folder);
+        Document document;
+        use_format(document, c.codec);
+        ASSERT_TRUE(document.record(u16(folder)));
+        const std::u16string file = document.get_record_file();
+        ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+        ASSERT_TRUE(test::eventually([&] { return document.get_length() > 0; })) << "the writer has its file";
+        const std::string moved = dir.file("moved");
+        if (c.removed)
+            fs::remove_all(folder);
+        else
+            fs::rename(platform::to_utf8(file), moved);
+        ASSERT_TRUE(driver->capture(captured("2", 0.5)));
+        if (c.removed) {
+            ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
+            document.on_timer();
+            EXPECT_FALSE(document.is_recording());
+            const Document::LostRecording lost = document.take_lost_recording();
+            EXPECT_EQ(lost.file, file);
+            EXPECT_GE(lost.seconds, 0.625);
+            EXPECT_TRUE(document.take_lost_recording().file.empty()) << "told once";
+        } else {
+            ASSERT_TRUE(recorded_seconds(document, 1.875));
+            EXPECT_TRUE(document.is_ok());
+            document.stop();
+            EXPECT_TRUE(document.take_lost_recording().file.empty());
+            EXPECT_EQ(test::decode_s16(moved).size(), 3u * 8000);
+            fs::remove(moved);
+        }
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(DocumentRecording, ARecordingThatCannotStartLeavesNoFile)
+{
+    const std::string wav_target = wav("memo.wav", "1");
+    const std::string mp3_target = test::make_file(
+        dir, "memo.mp3", { "sox", "-n", "-r", "22050", "-c", "1", "-C", "32", "%o", "synth", "1", "sine", "440" });
+    struct Case {
+        std::u16string codec;
+        std::string insert_into; // empty for a new recording
+        std::string left;
+    } cases[] = {
+        { u"PCM", "", "1.wav" },
+        { u"mp3", "", "1.mp3" },
+        { u"PCM", wav_target, "insert1.tmp" },
+        { u"mp3", mp3_target, "insert1.tmp" },
+    };
+    driver->set_start_fails(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::to_utf8(c.codec) + " " + c.left);
+        Document document;
+        use_format(document, c.codec);
+        EXPECT_FALSE(c.insert_into.empty() ? document.record(u16(dir.path()))
+                                           : document.record_insert(u16(c.insert_into), 0));
+        // The tick stops what is not ok.
+        EXPECT_FALSE(document.is_ok());
+        document.stop();
+        EXPECT_FALSE(os::FileInfo(u16(dir.file(c.left))).exists());
+    }
+    EXPECT_EQ(RangeMarkList::load(u16(wav_target + ".bm")).mark_count(), 0) << "nothing was put in";
+}
+
+// Stopped before any audio reached it, an insert's part holds nothing: the
+// target stays as it was, and no part is kept or told of.
+TEST_F(DocumentRecording, AnInsertStoppedBeforeAnyAudioPutsNothingIn)
+{
+    const std::string wav_target = wav("memo.wav", "1");
+    const std::string mp3_target = test::make_file(
+        dir, "memo.mp3", { "sox", "-n", "-r", "22050", "-c", "1", "-C", "32", "%o", "synth", "1", "sine", "440" });
+    for (const std::string& target : { wav_target, mp3_target }) {
+        SCOPED_TRACE(target);
+        const std::string before = test::read_file(target);
+        Document document;
+        ASSERT_TRUE(document.record_insert(u16(target), 0));
+        document.add_bookmark(u"at once");
+        document.stop();
+        EXPECT_TRUE(document.take_kept_part().part.empty());
+        EXPECT_EQ(test::read_file(target), before);
+        EXPECT_FALSE(os::FileInfo(u16(target + ".bm")).exists());
+        for (const char* left : { "insert1.tmp", "insert1.tmp.bm", "memo insert1.wav", "memo insert1.mp3" })
+            EXPECT_FALSE(os::FileInfo(u16(dir.file(left))).exists()) << left;
+    }
+}
+
+// Marks the user made stay on disk: a bookmark file that does not read is
+// never saved over, but kept aside byte for byte, and the user is told once.
+TEST_F(DocumentRecording, ABookmarkFileThatDoesNotReadIsKeptAsideByEverySave)
+{
+    const std::string path = wav("memo.wav", "2");
+    const std::string marks = path + ".bm";
+    RangeMarkList users;
+    users.insert(8000, u"said", true);
+    users.insert(16000, u"later", true);
+    ASSERT_TRUE(users.save(u16(marks)));
+    const std::string whole = test::read_file(marks);
+    std::string flipped = whole;
+    for (std::size_t at : { std::size_t(0), whole.size() / 2, whole.size() - 2 })
+        flipped[at] = char(flipped[at] ^ 0x21);
+
+    struct Case {
+        std::string name;
+        std::function<void(Document&)> act;
+    } cases[] = {
+        { "a new bookmark while it plays",
+            [&](Document& document) {
+                document.set_play_list(u16(dir.path()), test::entries({ u16(path) }), 0, false);
+                ASSERT_TRUE(document.play_item(0));
+                document.add_bookmark();
+                document.stop();
+            } },
+        { "an append",
+            [&](Document& document) {
+                ASSERT_TRUE(document.record_append(u16(path)));
+                ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+                ASSERT_TRUE(recorded_seconds(document, 0.625));
+                document.stop();
+            } },
+        { "an insert",
+            [&](Document& document) {
+                ASSERT_TRUE(document.record_insert(u16(path), 8000));
+                ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+                ASSERT_TRUE(recorded_seconds(document, 0.625));
+                document.stop();
+            } },
+    };
+    for (const std::string& damaged : { whole.substr(0, whole.size() - 16), flipped }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (damaged == flipped ? ", flipped" : ", cut"));
+            dir.write("memo.wav.bm", damaged);
+            ASSERT_EQ(RangeMarkList::load(u16(marks)).mark_count(), 0) << "the file does not read";
+            Document document;
+            c.act(document);
+            EXPECT_EQ(test::read_file(marks + ".damaged"), damaged);
+            EXPECT_EQ(document.take_kept_bookmarks(), u16(marks + ".damaged"));
+            EXPECT_EQ(document.take_kept_bookmarks(), u"") << "told once";
+            EXPECT_GE(RangeMarkList::load(u16(marks)).mark_count(), 1) << "the new marks are saved";
+            std::filesystem::remove(marks + ".damaged");
+        }
+    }
 }

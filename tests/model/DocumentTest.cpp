@@ -524,3 +524,47 @@ TEST_F(DocumentTest, BookmarksAreAddedAtThePlayPositionAndSaved)
     EXPECT_TRUE(document.load_bookmarks());
     EXPECT_EQ(document.get_bookmarks().mark_count(), 1);
 }
+
+// A file played alone reads only its checked segments, and the whole of it
+// when none is checked or its coding reads no segments; with the other files
+// it always plays whole.
+TEST_F(DocumentTest, AFilePlayedAloneReadsItsCheckedSegmentsOrElseTheWholeFile)
+{
+    enum class Marks { none, unchecked, one_checked };
+    struct Case {
+        const char* name;
+        Marks marks;
+        bool alone;
+        bool segment_reading;
+        std::vector<int> opened; // played segments asked for per open, -1 whole
+    } cases[] = {
+        { "no bookmarks", Marks::none, true, true, { -1 } },
+        { "none checked", Marks::unchecked, true, true, { -1 } },
+        { "one checked", Marks::one_checked, true, true, { 1 } },
+        { "a coding without segments", Marks::one_checked, true, false, { 1, -1 } },
+        { "with the other files", Marks::one_checked, false, true, { -1 } },
+    };
+    Document document;
+    auto& media = fake_media(document);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write("take.wav", "");
+        const std::u16string path(file.begin(), file.end());
+        std::remove((file + ".bm").c_str());
+        if (c.marks != Marks::none) {
+            RangeMarkList marks;
+            marks.insert(1000, u"Start", false);
+            marks.insert(4000, u"Middle", c.marks == Marks::one_checked);
+            ASSERT_TRUE(marks.save(path + u".bm"));
+        }
+        media.add(path);
+        media.segments.clear();
+        media.whole_only.clear();
+        if (!c.segment_reading)
+            media.whole_only.insert(path);
+        document.set_play_list(u"", entries({ path }), 0, c.alone);
+        EXPECT_TRUE(document.play_item(0));
+        EXPECT_EQ(media.segments, c.opened);
+        document.stop();
+    }
+}

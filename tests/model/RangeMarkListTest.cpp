@@ -281,3 +281,55 @@ TEST_F(BookmarkFile, BadFilesGiveAnEmptyListOrHarmlessMarks)
     odd.merge(odd, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(odd.mark(odd.mark_count() - 1).position, std::numeric_limits<std::int64_t>::max());
 }
+
+// What the user's bookmarks were stays on disk whatever a save does: a file
+// that does not read is moved aside byte for byte, and one that reads, or
+// holds nothing, is replaced.
+TEST_F(BookmarkFile, ASaveKeepsAFileThatDoesNotReadAside)
+{
+    RangeMarkList users = make_list({ { 0, true }, { 4000, true }, { 9000, false } });
+    const std::u16string path = wide(m_dir.file("memo.wav.bm"));
+    ASSERT_TRUE(users.save(path));
+    const std::string whole = test::read_file(platform::to_utf8(path));
+    std::string flipped = whole;
+    for (std::size_t at : { whole.rfind('<'), whole.rfind('/'), whole.rfind('>') })
+        flipped[at] = char(flipped[at] ^ 0x5a);
+
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        { "last 16 bytes cut", whole.substr(0, whole.size() - 16), true },
+        { "three bytes flipped", flipped, true },
+        { "another root", "<Other><Bookmark Position=\"1\"/></Other>", true },
+        { "not text", std::string("\x00\x01\x02\xff", 4), true },
+        { "empty", "", false },
+        { "whole", whole, false },
+    };
+    const RangeMarkList fresh = make_list({ { 2000, true } });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        ASSERT_EQ(RangeMarkList::load(path).mark_count(), c.name == "whole" ? 3 : 0);
+        std::u16string kept;
+        ASSERT_TRUE(fresh.save(path, &kept));
+        EXPECT_EQ(RangeMarkList::load(path).mark_count(), 1);
+        if (!c.kept) {
+            EXPECT_EQ(kept, u"");
+            continue;
+        }
+        EXPECT_EQ(kept, path + u".damaged");
+        EXPECT_EQ(test::read_file(platform::to_utf8(kept)), c.bytes);
+        std::remove(platform::to_utf8(kept).c_str());
+    }
+
+    // An earlier damaged copy stays too.
+    m_dir.write("memo.wav.bm.damaged", "first");
+    write("second");
+    std::u16string kept;
+    ASSERT_TRUE(fresh.save(path, &kept));
+    EXPECT_EQ(kept, path + u".damaged-2");
+    EXPECT_EQ(test::read_file(m_dir.file("memo.wav.bm.damaged")), "first");
+    EXPECT_EQ(test::read_file(platform::to_utf8(kept)), "second");
+}

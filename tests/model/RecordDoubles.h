@@ -61,6 +61,8 @@ public:
 
         bool is_ok() override { return true; }
 
+        bool is_unlinked() override { return false; }
+
         std::int64_t get_data_size() override { return std::int64_t(m_sink.bytes().size()); }
 
     private:

@@ -129,4 +129,10 @@ bool flush_file(FileHandle file)
     return fsync(file) == 0;
 }
 
+bool file_is_unlinked(FileHandle file)
+{
+    struct stat st;
+    return fstat(file, &st) == 0 && st.st_nlink == 0;
+}
+
 }

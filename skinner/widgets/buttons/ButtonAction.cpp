@@ -1,12 +1,12 @@
 #include "skinner/widgets/buttons/ButtonAction.h"
 
-#include "skinner/core/NameTable.h"
+#include "liba/NameTable.h"
 
 namespace skinner {
 
 namespace {
 
-constexpr NameTableRow<ButtonAction> action_names[] = {
+constexpr liba::NameTableRow<ButtonAction> action_names[] = {
     { ButtonAction::nothing, u"NOTHING" },
     { ButtonAction::caption, u"CAPTION" },
     { ButtonAction::border_left, u"BORDER_LEFT" },
@@ -31,7 +31,7 @@ constexpr NameTableRow<ButtonAction> action_names[] = {
 
 bool parse_button_action(std::u16string_view name, ButtonAction& action)
 {
-    return parse_name<ButtonAction>(action_names, name, action);
+    return liba::parse_name<ButtonAction>(action_names, name, action);
 }
 
 }

@@ -12,7 +12,9 @@ public:
 
     void load() override;
 
-private:
+protected:
+    // The part for the skin's action; in the Smartphone edition whether the
+    // button wants the focus decides whether it is a soft-key entry.
     void make_impl();
 };
 

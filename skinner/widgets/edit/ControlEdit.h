@@ -45,6 +45,8 @@ public:
     void on_context_up(Point point, std::int32_t argument) override;
     bool on_text_input(std::u16string_view text) override;
     bool on_keydown(KeyCode key) override;
+    // Its editing keys (the arrows among them) come before the form's shortcuts.
+    bool takes_keys_first() const override { return true; }
     void on_timer(std::uint32_t timer_id) override;
     void set_rect(Point position, Size size) override;
     void load() override;

@@ -191,7 +191,12 @@ void ControlGrid::Painter::on_wheel(Point point, std::int32_t steps)
 {
     m_grid.scroll_to(std::int32_t(std::clamp<std::int64_t>(
         m_grid.get_first_visible_row() - wheel_rows * steps, INT32_MIN, INT32_MAX)));
-    follow_highlight(point);
+    // The highlight follows the pen as its moves do, only while it is down: a
+    // pointer merely over the list sends no move that would take it away again.
+    if (m_pressed_part != Part::none)
+        follow_highlight(point);
+    else
+        m_grid.set_highlight(-1, -1);
 }
 
 }

@@ -24,6 +24,8 @@ ControlPicture::ControlPicture(Container& container, std::u16string_view name, C
     : ControlButton(container, name, mode)
 {
     set_want_focus(false);
+    // A picture is no soft-key entry: the part made before it said so would be.
+    make_impl();
     load_picture();
 }
 

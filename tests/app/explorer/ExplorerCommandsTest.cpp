@@ -209,7 +209,7 @@ TEST_F(ExplorerCommands, AnUnreadableSourceIsReportedAndTheOldTargetKept)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_overwrite_caption"));
     EXPECT_EQ(seen[1].form, u"Error");
-    EXPECT_EQ(seen[1].message, get_settings_skin().translate(u"on_failed_to_convert"));
+    EXPECT_EQ(seen[1].message, u"memo.wav could not be converted to MP3: it holds no sound that can be read.");
     EXPECT_EQ(test::read_file(dir.file("files/memo.mp3")), std::string(30, 'm'));
     EXPECT_EQ(panel->file_list().get_selected_path(), file("memo.wav"));
     EXPECT_EQ(names(panel->file_list()), (Names { "memo.mp3", "memo.wav" })) << "no temporary file is left";

@@ -107,6 +107,30 @@ TEST_F(ExplorerMenuCommands, BookmarksEditsTheFilesMarksAndGoPlaysFromTheChosenO
     document->stop();
 }
 
+// What the form saves when it closes does not go over a bookmark file that
+// does not read: that one is kept aside, and the user is told where.
+TEST_F(ExplorerMenuCommands, BookmarksKeepAFileThatDoesNotReadAsideAndSaySo)
+{
+    const std::string wav = make_wav("memo.wav", "2");
+    const std::string damaged = "<Bookmarks>\n  <Bookmark Name=\"Intro\" Position=\"0\" Play=\"tr";
+    dir.write("files/memo.wav.bm", damaged);
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    screen->call([&] {
+        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
+        ASSERT_NE(form, nullptr);
+        form->on_click(*form->get_control(u"btnOk"));
+    });
+    answer_next();
+    panel->execute_command(u"Bookmarks");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].form, u"Error");
+    EXPECT_EQ(seen[0].message,
+        u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
+        u"memo.wav.bm.damaged, and new bookmarks start a new file.");
+    EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
+}
+
 TEST_F(ExplorerMenuCommands, PropertiesShowsWhatTheFileHolds)
 {
     make_wav("memo.wav", "2");

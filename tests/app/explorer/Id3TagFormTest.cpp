@@ -2,12 +2,14 @@
 
 #include "audio/Id3Tag.h"
 #include "platform/core/Cursor.h"
+#include "platform/core/Resources.h"
 #include "platform/ui/Input.h"
+#include "skinner/menus/MenuBarResources.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/skinner/EditionOnly.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
-#include "tests/skinner/EditionOnly.h"
 
 #include <algorithm>
 #include <map>
@@ -255,6 +257,32 @@ TEST_F(Id3TagRecordTest, ThePointerShowsTheTextBeamOverTheFields)
     EXPECT_EQ(seen,
         (std::vector { CursorShape::ibeam, CursorShape::arrow, CursorShape::ibeam, CursorShape::arrow,
             CursorShape::ibeam }));
+}
+
+TEST_F(Id3TagRecordTest, BackClosesTheOpenGenreListBeforeTheFormSeesIt)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    // The soft keys' bar, which takes Back for the form in front.
+    skinner::add_menu_bar_resources(platform::program_resources());
+    audio::Id3Tag tag = record();
+    Id3TagForm form(nullptr, settings);
+    bool opened = false, open_after_back = true, form_after_back = false;
+    screen->call([&] { form.genre().take_focus(); }, 50)
+        .key(platform::vk::enter, 10)
+        .call([&] { opened = form.genre().dropdown() != nullptr; }, 10)
+        .key(platform::vk::escape, 10)
+        .call(
+            [&] {
+                open_after_back = form.genre().dropdown() != nullptr;
+                form_after_back = form.is_window_visible();
+                platform::post_message(form.window().handle(), platform::msg::close);
+            },
+            10);
+    form.edit(tag);
+    EXPECT_TRUE(opened) << "Enter opens the list";
+    EXPECT_FALSE(open_after_back) << "Back closes it";
+    EXPECT_TRUE(form_after_back) << "the form stays";
+    EXPECT_FALSE(screen->stalled());
 }
 
 TEST_F(Id3TagRecordTest, Looks)

@@ -146,8 +146,91 @@ TEST_F(Input, TapAndHoldOnTheFakeClock)
     // Without recognition the second button is a plain tap.
     recognize = false;
     log.clear();
-    screen->hold_down({ 50, 80 }).hold_up({ 50, 80 }, 20);
+    screen->hold_down({ 50, 80 }).hold_up({ 50, 80 }, 20).tap({ 50, 80 }, 1000);
     screen->run_until_idle();
+    EXPECT_EQ(ids(),
+        (std::vector<MessageId> {
+            msg::left_button_down, msg::left_button_up, msg::left_button_down, msg::left_button_up }));
+    // Its messages say which button made them.
+    std::vector<WParam> second;
+    for (auto& l : log)
+        second.push_back(l.wparam & pen_second_button);
+    EXPECT_EQ(second, (std::vector<WParam> { pen_second_button, pen_second_button, 0, 0 }));
+}
+
+TEST_F(Input, ASecondButtonPressIsAHoldHoweverShort)
+{
+    // A quick click (a fast mouse, a tool) brings its release in the same
+    // batch as its press, before recognition asks.
+    recognize = true;
+    make_window({ 0, 30, 200, 230 }, ws::visible, green);
+
+    struct Case {
+        const char* name;
+        std::function<void()> batch;
+        std::vector<std::uint32_t> gestures;
+        std::vector<MessageId> delivered;
+    };
+
+    const Point at { 50, 80 }, other { 120, 150 };
+    const Case cases[] = {
+        { "press and release",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+            },
+            { gesture_context_menu }, { msg::left_button_down } },
+        { "moved on the way",
+            [&] {
+                hold_down(at);
+                pen_move({ 60, 90 });
+                hold_up({ 60, 90 });
+            },
+            { gesture_context_menu }, { msg::left_button_down } },
+        { "then a tap",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+                pen_down(other);
+                pen_up(other);
+            },
+            { gesture_context_menu, 0 },
+            { msg::left_button_down, msg::left_button_down, msg::left_button_up } },
+        { "after a tap",
+            [&] {
+                pen_down(other);
+                pen_up(other);
+                hold_down(at);
+                hold_up(at);
+            },
+            { 0, gesture_context_menu },
+            { msg::left_button_down, msg::left_button_up, msg::left_button_down } },
+        { "twice",
+            [&] {
+                hold_down(at);
+                hold_up(at);
+                hold_down(other);
+                hold_up(other);
+            },
+            { gesture_context_menu, gesture_context_menu },
+            { msg::left_button_down, msg::left_button_down } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        gestures.clear();
+        screen->pause(1000).call(c.batch);
+        screen->run_until_idle();
+        EXPECT_EQ(gestures, c.gestures);
+        EXPECT_EQ(ids(), c.delivered);
+        EXPECT_FALSE(screen->stalled());
+    }
+    // The next press is an ordinary one again.
+    log.clear();
+    gestures.clear();
+    screen->pause(1000).pen_down(at).pen_up(at, 100);
+    screen->run_until_idle();
+    EXPECT_EQ(gestures, (std::vector<std::uint32_t> { 0 }));
     EXPECT_EQ(ids(), (std::vector<MessageId> { msg::left_button_down, msg::left_button_up }));
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/Resources.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/ShellLook.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/Screenshot.h"
 
@@ -363,6 +365,199 @@ TEST_F(Menus, TheReleaseOfThePressThatOpenedASubMenuChoosesNothingUnderIt)
             EXPECT_EQ(chosen, c.chosen);
         }
     }
+}
+
+}
+
+// A landscape screen, where a long menu has less room than it needs.
+class TallMenus : public test::UiTest {
+protected:
+    TallMenus()
+        : test::UiTest({ { 320, 240 }, 96 })
+    {
+    }
+
+    void SetUp() override { owner = make_window({ 0, 26, 320, 214 }, ws::visible, white); }
+
+    void TearDown() override
+    {
+        destroy_menu(menu);
+        test::UiTest::TearDown();
+    }
+
+    // "Item 1" to "Item 30", commands 1 to 30; a separator after the tenth.
+    Menu tall()
+    {
+        Menu m = create_popup_menu();
+        for (std::uint32_t i = 1; i <= 30; ++i) {
+            append_menu(
+                m, 0, i, u"Item " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+            if (i == 10)
+                append_menu(m, mf::separator, 0u, u"");
+        }
+        return m;
+    }
+
+    // Within the menu's window: a frame of 1 and an arrow band of 12 at each end.
+    static Point up_arrow(const Rect& r) { return { r.left + r.width() / 2, r.top + 6 }; }
+
+    static Point down_arrow(const Rect& r) { return { r.left + r.width() / 2, r.bottom - 6 }; }
+
+    // The centre of the row shown at the top of the view, and of the one n rows below it.
+    static Point shown_row(const Rect& r, int n)
+    {
+        return { r.left + r.width() / 2, r.top + 13 + 18 * n + 9 };
+    }
+
+    Window owner {};
+    Menu menu = tall();
+};
+
+TEST_F(TallMenus, ScrollToTheirLastItemByKeysWheelAndArrows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(headless::HeadlessDisplay&, const Rect&)> script;
+        std::uint32_t chosen;
+    };
+
+    const Case cases[] = {
+        // Up from no highlight goes round to the last item, brought into view.
+        { "up", [](auto& s, const Rect&) { s.key(vk::up).key(vk::enter); }, 30 },
+        { "down all the way",
+            [](auto& s, const Rect&) {
+                for (int i = 0; i < 30; ++i)
+                    s.key(vk::down);
+                s.key(vk::enter);
+            },
+            30 },
+        // Ten notches bring the end into view: its last row is the view's last.
+        { "wheel",
+            [](auto& s, const Rect& r) {
+                s.wheel(r.top_left() + Point { 10, 40 }, -10);
+                s.call([&s, r] { s.tap(shown_row(r, (r.height() - 26) / 18 - 1)); });
+            },
+            30 },
+        // A tap on the down arrow moves by a row.
+        { "arrow tapped",
+            [](auto& s, const Rect& r) {
+                s.tap(down_arrow(r)).tap(down_arrow(r), 50);
+                s.tap(shown_row(r, 0), 50);
+            },
+            3 },
+        // Held, it goes on to the end.
+        { "arrow held",
+            [](auto& s, const Rect& r) {
+                s.pen_down(down_arrow(r)).pen_up(down_arrow(r), 5000);
+                s.call([&s, r] { s.tap(shown_row(r, (r.height() - 26) / 18 - 1)); });
+            },
+            30 },
+        // Back up by the other arrow and the wheel.
+        { "up again",
+            [](auto& s, const Rect& r) {
+                s.key(vk::up)
+                    .pen_down(up_arrow(r), 50)
+                    .pen_up(up_arrow(r), 400)
+                    .wheel(r.top_left() + Point { 10, 40 }, 10);
+                s.tap(shown_row(r, 0), 50);
+            },
+            1 },
+        // A highlight that would scroll away moves with the view.
+        { "highlight kept in view",
+            [](auto& s, const Rect& r) {
+                s.key(vk::down).key(vk::down).wheel(r.top_left() + Point { 10, 40 }, -1).key(vk::enter);
+            },
+            4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect shown;
+        screen->call([&] {
+            shown = top_window_rect();
+            c.script(*screen, shown);
+        });
+        EXPECT_EQ(track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner), c.chosen);
+        EXPECT_EQ(shown.top, 26) << "the whole height below the title bar";
+        EXPECT_EQ(shown.bottom, 240);
+        screen->run_until_idle();
+        EXPECT_TRUE(screen->script_done());
+    }
+}
+
+TEST_F(TallMenus, AScrolledMenuLooksAsStored)
+{
+    bool matched = false;
+    screen->key(vk::up).call(
+        [&] { matched = test::matches_screenshot(screen->shown(), "popup_menu_scrolled"); });
+    screen->key(vk::escape);
+    track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner);
+    EXPECT_TRUE(matched);
+}
+
+TEST_F(TallMenus, ASubMenuOpensBesideItsItemWhereItShowsNow)
+{
+    Menu sub = create_popup_menu();
+    append_menu(sub, 0, 41u, u"Deep");
+    append_menu(menu, 0, sub, u"More");
+    Rect root, opened;
+    // Up shows "More" at the bottom; Right opens it beside it.
+    screen->key(vk::up).key(vk::right).call([&] {
+        root = window_rect(top_level_windows_by_z_order()[1]);
+        opened = top_window_rect();
+    });
+    screen->key(vk::enter);
+    EXPECT_EQ(track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner), 41u);
+    const int last_row = (root.height() - 26) / 18 - 1;
+    EXPECT_EQ(opened.top, shown_row(root, last_row).y - 9 - 3) << "beside the item at the view's end";
+}
+
+namespace {
+
+// The smallest phone screen, where a soft key's menu opens up from the bar.
+class TallMenusOnAPhone : public test::UiTest {
+protected:
+    TallMenusOnAPhone()
+        : test::UiTest({ { 176, 220 }, 96 })
+    {
+    }
+
+    void SetUp() override
+    {
+        set_shell_kind(ShellKind::smartphone);
+        owner = make_window(work_area(), ws::visible, white);
+    }
+
+    void TearDown() override
+    {
+        set_shell_kind(ShellKind::pocket_pc);
+        test::UiTest::TearDown();
+    }
+
+    Window owner {};
+};
+
+TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
+{
+    Menu menu = create_popup_menu();
+    for (std::uint32_t i = 1; i <= 21; ++i)
+        append_menu(
+            menu, 0, i, u"Row " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+    Rect shown;
+    bool lit = false;
+    screen->key(vk::up).call([&] {
+        shown = window_rect(top_level_windows_by_z_order().front());
+        for (std::int32_t y = shown.top; y < shown.bottom && !lit; ++y)
+            lit = this->shown({ shown.left + shown.width() / 2, y }) == look::highlight;
+    });
+    screen->key(vk::enter);
+    // As the soft key opens it: its bottom right corner on the bar's top right.
+    EXPECT_EQ(track_popup_menu(menu, tpm::right_align | tpm::bottom_align | tpm::return_command,
+                  { 176, work_area().bottom + 1 }, owner),
+        21u);
+    destroy_menu(menu);
+    EXPECT_TRUE(lit) << "the last row shows its highlight";
+    EXPECT_EQ(shown.top, title_bar_rect().bottom);
+    EXPECT_EQ(shown.bottom, 220);
 }
 
 }

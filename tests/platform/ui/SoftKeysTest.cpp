@@ -116,6 +116,25 @@ TEST_P(SoftKeys, TheBackKeyOverriddenComesAsAHotKeyPressAndRelease)
     screen->key(vk::soft_2).key(vk::escape, 50).key(vk::soft_1, 50);
     screen->run_until_idle();
     EXPECT_EQ(heard(), (std::vector<std::string> { "init 18200", "command 18201" }));
+    log.clear();
+    // So does an open drop-down: a window of its own that took the focus and
+    // floats in front without the activation.
+    Window drop_down = make_window({ 20, 60, 120, 160 }, ws::child, white, owner);
+    set_focus(drop_down);
+    set_parent(drop_down, no_window);
+    show_window(drop_down, sw::show_normal);
+    screen->key(vk::escape);
+    screen->run_until_idle();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].window, drop_down);
+    EXPECT_EQ(heard(), std::vector<std::string> { "key 27" });
+    // Once it gives the focus back, Back is the bar's again.
+    log.clear();
+    set_focus(owner);
+    destroy_window(drop_down);
+    screen->key(vk::escape);
+    screen->run_until_idle();
+    EXPECT_EQ(heard(), (std::vector<std::string> { "hot key 27 down", "hot key 27 up" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, SoftKeys, ::testing::Values(ShellKind::smartphone, ShellKind::pocket_pc_soft_keys),

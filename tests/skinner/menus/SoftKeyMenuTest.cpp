@@ -168,3 +168,36 @@ TEST_F(SoftKeyMenuTest, OnlyTabPagesLeaveNoLeadingSeparator)
 }
 
 }
+
+namespace {
+
+// A soft-key menu shows no pictures: an entry without text takes the language
+// file's name of its command, nested ones too, and its command when the file
+// has no name. A disabled one is named all the same; an empty key stays blank.
+TEST_F(SoftKeyMenuTest, EntriesWithoutTextAreNamedByTheLanguageFile)
+{
+    test::TempDir dir;
+    const std::string language = dir.file("Other.lng");
+    std::ofstream(language) << "btnPlay Play or pause\ncmdNew New file\nbtnOk OK\n";
+    ASSERT_TRUE(menus_skin.load_language(platform::from_utf8(language)));
+    EXPECT_EQ(right(), "=#FakeIdSoft2#");
+    EXPECT_EQ(last_right.text, u"");
+
+    KeyButton ok { form, u"btnOk", u"", u"#smartphone_ok#" };
+    EXPECT_EQ(left(), "=btnOk");
+    EXPECT_EQ(last_left.text, u"OK") << "the key itself shows the name";
+
+    log.drop_down = { MenuEntry(u"cmdNew", u""), MenuEntry(u"cmdOpen", u"Open") };
+    MenuMainSubMenu file { form, u"mnuFile", u"File", 1, u"" };
+    KeyButton play { form, u"btnPlay", u"", u"" };
+    KeyButton flat { form, u"btnFlat", u"", u"" };
+    play.set_enabled(false);
+    EXPECT_EQ(right(), "Menu{File{cmdNew,cmdOpen},btnPlay,btnFlat}");
+    EXPECT_EQ(last_right.children[0].children[0].text, u"New file");
+    EXPECT_EQ(last_right.children[0].children[1].text, u"Open") << "a text of its own stays";
+    EXPECT_EQ(last_right.children[1].text, u"Play or pause");
+    EXPECT_FALSE(last_right.children[1].enabled);
+    EXPECT_EQ(last_right.children[2].text, u"btnFlat") << "without a name, the command";
+}
+
+}

@@ -6,6 +6,7 @@
 #include "skinner/widgets/buttons/ControlButton.h"
 #include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "skinner/widgets/buttons/ControlCheckBox.h"
+#include "skinner/widgets/pictures/ControlPicture.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/menus/ControlMenuMain.h"
 #include "skinner/menus/MenuBarResources.h"
@@ -50,6 +51,7 @@ struct Dialog {
     ControlButton wide { form, u"btnWide" };
     ControlButton caption { form, u"Caption" };
     ControlButton edge { form, u"btnEdge" };
+    ControlPicture picture { form, u"picLogo" };
 };
 
 class SoftKeys : public test::MenuFormScreen {
@@ -113,6 +115,8 @@ TEST_F(SoftKeys, SmartphoneButtonsBecomeSoftKeyEntriesByTheirAction)
         { &d.wide, false, false, std::nullopt },
         { &d.caption, false, false, std::nullopt },
         { &d.edge, false, false, std::nullopt },
+        // A picture takes no focus, so it is no entry either.
+        { &d.picture, true, false, std::nullopt },
     };
     const auto& listed = d.form.menu_items().items();
     for (const Case& c : cases) {

@@ -113,12 +113,16 @@ protected:
                               "sine", "440" });
     }
 
-    Outcome convert(const std::string& source, const std::string& target, audio::FileWriter::Opener opener = {})
+    // The message gets what the error form would say.
+    Outcome convert(const std::string& source, const std::string& target, audio::FileWriter::Opener opener = {},
+        std::u16string* message = nullptr)
     {
         ConvertForm form(nullptr, settings, u16(source), u16(target), std::move(opener));
         EXPECT_TRUE(form.is_ready());
         form.do_modal();
         EXPECT_FALSE(screen->stalled());
+        if (message)
+            *message = form.failure_message();
         return form.outcome();
     }
 
@@ -259,7 +263,10 @@ TEST_F(Convert, AFullDiskKeepsTheSourceAndTheOldTarget)
         const std::string before = test::read_file(source);
         const std::string target = folder.write("memo.mp3", "an older file");
 
-        EXPECT_EQ(convert(source, target, test::full_disk(20000)), Outcome::failed);
+        std::u16string message;
+        EXPECT_EQ(convert(source, target, test::full_disk(20000), &message), Outcome::failed);
+        EXPECT_EQ(message,
+            u"memo.wav could not be converted to MP3: the storage is full or could not be written.");
         EXPECT_EQ(test::read_file(source), before);
         EXPECT_EQ(test::read_file(target), "an older file");
         EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "memo.wav", "memo.mp3" }));
@@ -320,9 +327,14 @@ TEST_F(Convert, WhatCannotBeConvertedIsReportedAndChangesNothing)
     const struct {
         const char* name;
         std::string source, target;
+        std::u16string message;
     } cases[] = {
-        { "an unreadable source", broken, dir.file("broken.mp3") },
-        { "a target that is the source", memo, memo },
+        { "an unreadable source", broken, dir.file("broken.mp3"),
+            u"broken.wav could not be converted to MP3: it holds no sound that can be read." },
+        { "a target that is the source", memo, memo,
+            u"memo.wav could not be converted to MP3: it would be written over itself." },
+        { "a folder that takes no file", memo, dir.file("gone/memo.mp3"),
+            u"memo.wav could not be converted to MP3: no file can be made in the folder of memo.mp3." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +349,7 @@ TEST_F(Convert, WhatCannotBeConvertedIsReportedAndChangesNothing)
             }
         }, 300);
         EXPECT_EQ(convert_to_mp3(nullptr, settings, u16(c.source), u16(c.target)), Outcome::failed);
-        EXPECT_EQ(shown, settings.translate(u"on_failed_to_convert"));
+        EXPECT_EQ(shown, c.message);
         EXPECT_EQ(test::read_file(c.source), before);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "broken.wav", "memo.wav" }));
     }
@@ -374,6 +386,7 @@ TEST_F(Convert, ASourceThatCannotBeSteppedThroughFails)
     });
     form.do_modal();
     EXPECT_EQ(form.outcome(), Outcome::failed);
+    EXPECT_EQ(form.failure(), ConvertForm::Failure::unreadable);
 }
 
 TEST_F(Convert, TheEntryConvertsAndShowsNoMessage)

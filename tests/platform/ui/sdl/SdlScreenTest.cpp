@@ -268,6 +268,67 @@ TEST(SdlScreen, TheWheelReachesTheWindowUnderThePointerAndQuitClosesTheMainWindo
     SDL_Quit();
 }
 
+TEST(SdlScreen, EveryQuickRightClickIsAHold)
+{
+    if (!test::have_tool("Xvfb") || !test::have_tool("xdotool"))
+        GTEST_SKIP() << "xvfb or xdotool missing";
+    if (rerun_under_xvfb())
+        return;
+
+    setenv("ORVANTA_ZOOM", "1", 1);
+    display_slot().install(
+        std::make_unique<sdl::SdlDisplay>(ScreenMode { { 240, 320 }, 96 }, "Orvanta SDL click test"));
+    register_window_class({ u"SdlClickWindow", {}, false, cs::double_clicks });
+    WindowParams params;
+    params.class_name = u"SdlClickWindow";
+    params.style = ws::visible;
+    Window window = create_window(params);
+    // What each press turned out to be, as a form asks it.
+    std::vector<std::string> heard;
+    set_window_procedure(window, [&](Window w, MessageId id, WParam wp, LParam lp) -> LResult {
+        if (id == msg::left_button_down || id == msg::left_button_double_click)
+            heard.push_back(recognize_tap_and_hold(w, point_of(lp)) == gesture_context_menu ? "hold" : "tap");
+        if (id == msg::left_button_up)
+            heard.push_back("release");
+        return default_window_procedure(w, id, wp, lp);
+    });
+    set_timer(window, 1, 60000); // the test gives up after this
+    set_timer(window, 2, 20);
+    auto found = find_x_window("Orvanta SDL click test");
+    ASSERT_TRUE(pump_until(
+        [&] { return found.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    const std::string xid = found.get();
+    ASSERT_FALSE(xid.empty());
+
+    // xdotool sends each click's press and release at once.
+    constexpr int clicks = 10;
+    for (int i = 0; i < clicks; ++i) {
+        auto clicked = std::async(std::launch::async, [&] {
+            return test::run_tool(
+                { "xdotool", "mousemove", "--window", xid, std::to_string(40 + 10 * i), "100", "click", "3" })
+                .exit_code;
+        });
+        ASSERT_TRUE(pump_until([&] { return heard.size() > std::size_t(i); })) << i;
+        EXPECT_EQ(clicked.get(), 0);
+    }
+    // A plain click last: whatever the right clicks sent came before its release.
+    auto clicked = std::async(std::launch::async, [&] {
+        return test::run_tool({ "xdotool", "mousemove", "--window", xid, "40", "200", "click", "1" })
+            .exit_code;
+    });
+    ASSERT_TRUE(pump_until([&] { return !heard.empty() && heard.back() == "release"; }));
+    EXPECT_EQ(clicked.get(), 0);
+    std::vector<std::string> expected(clicks, "hold");
+    expected.insert(expected.end(), { "tap", "release" });
+    EXPECT_EQ(heard, expected);
+
+    kill_timer(window, 1);
+    kill_timer(window, 2);
+    destroy_window(window);
+    display_slot().install(nullptr);
+    SDL_Quit();
+}
+
 TEST(SdlScreen, ThePointerTakesTheShapeSetForIt)
 {
     if (!test::have_tool("Xvfb"))

@@ -316,6 +316,53 @@ TEST_F(EditTest, CaretMovesByKeys)
     EXPECT_EQ(events.changes, 1);
 }
 
+
+// A form whose own keys take the arrows, as the main form's do.
+class ArrowShortcuts : public Form {
+public:
+    explicit ArrowShortcuts(skinner::Properties& properties)
+        : Form(nullptr, properties, u"Board")
+    {
+    }
+
+    bool on_keydown(skinner::KeyCode key) override
+    {
+        seen.push_back(key);
+        return key == skinner::key::left || key == skinner::key::right || Form::on_keydown(key);
+    }
+
+    std::vector<skinner::KeyCode> seen;
+};
+
+TEST_F(EditTest, AFocusedEditHasItsKeysBeforeTheFormsShortcuts)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    field.reset();
+    form.reset();
+    ArrowShortcuts shortcuts(*properties);
+    ControlEdit edit(shortcuts, u"Field");
+    run();
+    shortcuts.set_active(true);
+    edit.take_focus();
+    // Keys reach a form of this edition through the framework's message loop.
+    std::u16string text;
+    std::int32_t caret = -1;
+    std::vector<skinner::KeyCode> seen;
+    screen->text(u"abc").key(left).key(left).key(back).key(right);
+    screen->call([&] {
+        text = edit.get_text();
+        caret = edit.caret();
+        seen = shortcuts.seen;
+    });
+    // What the edit box leaves goes on to the form.
+    screen->key(platform::vk::up).call([&] { shortcuts.close(); });
+    shortcuts.do_modal();
+    EXPECT_EQ(text, u"bc");
+    EXPECT_EQ(caret, 1);
+    EXPECT_THAT(seen, ::testing::IsEmpty());
+    EXPECT_THAT(shortcuts.seen, ::testing::ElementsAre(skinner::key::up));
+}
+
 TEST_F(EditTest, PenPlacesTheCaretDragsASelectionAndDoubleTapSelectsAWord)
 {
     ORVANTA_POCKET_PC_ONLY();

@@ -248,6 +248,28 @@ TEST_F(ControlGridTest, WheelScrollsThreeRowsPerStep)
     EXPECT_EQ(grid.get_first_visible_row(), 0);
 }
 
+TEST_F(ControlGridTest, TheWheelMovesTheHighlightOnlyWithThePenDown)
+{
+    grid.rows = 100;
+    grid.refresh();
+    const platform::Point on_row_1 = on_screen(form, row_point(1));
+    // The pointer merely over the list: no row stays lit under it.
+    screen->wheel(on_row_1, -1);
+    run();
+    EXPECT_EQ(grid.get_first_visible_row(), 3);
+    EXPECT_EQ(grid.get_highlight_row(), -1);
+
+    // Dragged over the rows, the highlight follows the pen through the scroll.
+    screen->pen_down(on_screen(form, row_point(0))).pen_move(on_row_1, 20).wheel(on_row_1, -1, 20);
+    screen->call([&] { EXPECT_EQ(grid.get_highlight_row(), 7); }, 20).pen_up(on_row_1, 20);
+    run();
+    EXPECT_EQ(grid.get_first_visible_row(), 6);
+    // A lit row left over from the drag goes with the next turn.
+    screen->wheel(on_row_1, 1);
+    run();
+    EXPECT_EQ(grid.get_highlight_row(), -1);
+}
+
 TEST_F(ControlGridTest, KeysScrollTheSelectionAcrossPageBoundaries)
 {
     grid.rows = 100;

@@ -1,7 +1,7 @@
 #include "platform/core/MessageQueue.h"
 
 #include "platform/core/Window.h"
-#include "tests/platform/MessageTestSupport.h"
+#include "tests/platform/core/MessageTestSupport.h"
 
 #include <algorithm>
 #include <memory>

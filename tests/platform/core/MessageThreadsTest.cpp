@@ -1,6 +1,6 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
-#include "tests/platform/MessageTestSupport.h"
+#include "tests/platform/core/MessageTestSupport.h"
 
 #include <atomic>
 #include <future>

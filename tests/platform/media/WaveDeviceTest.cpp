@@ -1,7 +1,7 @@
 #include "platform/core/Memory.h"
 #include "platform/media/WaveDriver.h"
 #include "platform/media/headless/ScriptedWaveDriver.h"
-#include "tests/platform/WaveMessages.h"
+#include "tests/platform/media/WaveMessages.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -57,6 +57,7 @@ Layout layout_of(Coding coding)
 struct Result {
     bool ok;
     std::int64_t size;
+    bool unlinked = false;
 };
 
 // Called after each chunk, while the writer still has its file open.
@@ -75,7 +76,7 @@ Result run_encoded(const std::string& path, const std::string& pcm, bool append,
             after_chunk();
     }
     audio::connect(&encoder, nullptr);
-    return { writer.is_ok(), writer.get_data_size() };
+    return { writer.is_ok(), writer.get_data_size(), writer.is_unlinked() };
 }
 
 // Records 8000 Hz 16-bit mono PCM into a file of the coding.
@@ -90,7 +91,7 @@ Result record(Coding coding, const std::string& path, const std::string& pcm, bo
             if (after_chunk)
                 after_chunk();
         }
-        return { writer.is_ok(), writer.get_data_size() };
+        return { writer.is_ok(), writer.get_data_size(), writer.is_unlinked() };
     }
     case Coding::ADPCM:
         return run_encoded<audio::EncoderADPCM, audio::FileWriterWAVADPCM>(
@@ -381,8 +382,9 @@ TEST(FileWriterWAV, TheHeaderFollowsTheAudioSoAKilledRecordingPlays)
             const std::size_t on_disk = bytes.size() - l.data_offset;
             EXPECT_EQ(declared % l.unit, 0u);
             ASSERT_LE(declared, on_disk);
-            // A new header says 0 for both until its first update.
+            // The first whole unit is declared with the chunk that brings it.
             EXPECT_EQ(test::read_le32(bytes, 4), declared ? l.data_offset + declared - 8 : 0);
+            EXPECT_EQ(declared == 0, on_disk < l.unit);
             if (l.fact_at)
                 EXPECT_EQ(test::read_le32(bytes, l.fact_at), declared / l.unit * l.samples);
             const double lag = seconds_of(on_disk) - seconds_of(declared);
@@ -404,6 +406,68 @@ TEST(FileWriterWAV, TheHeaderFollowsTheAudioSoAKilledRecordingPlays)
             const double played = double(samples.size()) / 2 / 8000;
             EXPECT_LE(played, on_disk);
             EXPECT_GT(played, on_disk - 0.5);
+        }
+    }
+}
+
+// A process killed within its first half second leaves a header that counts
+// the first units, which sox (that trusts a "data" size of 0) then plays.
+TEST(FileWriterWAV, AFileKilledAfterItsFirstBlockPlaysInSox)
+{
+    if (!tools_present())
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+    const std::string pcm = sine(dir, 0.2);
+    for (Coding coding : { Coding::PCM, Coding::ADPCM, Coding::GSM }) {
+        SCOPED_TRACE(name_of(coding));
+        const Layout l = layout_of(coding);
+        const std::string path = dir.file("first.wav");
+        std::string killed;
+        record(coding, path, pcm, false, {}, 1600, [&] {
+            const std::string bytes = test::read_file(path);
+            if (killed.empty() && bytes.size() >= l.data_offset + l.unit)
+                killed = bytes;
+        });
+        ASSERT_FALSE(killed.empty());
+        const std::string cut = dir.write("killed.wav", killed);
+        const std::string ours = decode(coding, cut);
+        ASSERT_FALSE(ours.empty());
+        EXPECT_TRUE(test::sox_decode(cut) == ours);
+    }
+}
+
+// Writes to a file without a name succeed: the writer looks at the file's
+// link count at its regular update, so a folder removed under it stops it
+// within half a second of audio. A file moved elsewhere keeps its audio.
+TEST(FileWriterWAV, AFileWhoseFolderIsRemovedStopsTheWriter)
+{
+    if (!tools_present())
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+    const std::string pcm = sine(dir, 2);
+    namespace fs = std::filesystem;
+    for (Coding coding : { Coding::PCM, Coding::ADPCM, Coding::GSM }) {
+        for (bool removed : { true, false }) {
+            SCOPED_TRACE(std::string(name_of(coding)) + (removed ? " removed" : " moved"));
+            const std::string folder = dir.file("takes");
+            fs::create_directories(folder);
+            const std::string path = folder + "/memo.wav";
+            const std::string moved = dir.file("moved.wav");
+            int chunks = 0;
+            const Result r = record(coding, path, pcm, false, {}, 1600, [&] {
+                if (++chunks != 5)
+                    return;
+                if (removed)
+                    fs::remove_all(folder);
+                else
+                    fs::rename(path, moved);
+            });
+            EXPECT_EQ(r.unlinked, removed);
+            EXPECT_EQ(r.ok, !removed);
+            if (!removed)
+                EXPECT_EQ(decode(coding, moved).size(), pcm.size());
+            fs::remove_all(folder);
+            fs::remove(moved);
         }
     }
 }
@@ -633,6 +697,27 @@ TEST(FileWriterMP3, AFullDiskIsSeenWithinHalfASecondAndEndsAtAWholeFrame)
         EXPECT_TRUE(test::read_file(path) == frames.substr(0, 10 * length));
     }
     EXPECT_TRUE(test::read_file(path) == frames.substr(0, 10 * length));
+}
+
+TEST(FileWriterMP3, AFileWhoseFolderIsRemovedStopsTheWriterWithinHalfASecond)
+{
+    test::TempDir dir;
+    const audio::MpegHeader header = header_of(test::mpeg25_16k_mono);
+    const std::size_t length = std::size_t(header.frame_length);
+    const double frame_seconds = double(header.samples_per_frame) / header.sample_rate;
+    const std::string frames = test::mpeg_frames(test::mpeg25_16k_mono, 100);
+    const std::string folder = dir.file("takes");
+    std::filesystem::create_directories(folder);
+    audio::FileWriterMP3 writer(test::u16(folder + "/memo.mp3"));
+    for (std::size_t fed = 0; fed < 10; ++fed)
+        writer.on_data(frame_data(frames.substr(fed * length, length)));
+    std::filesystem::remove_all(folder);
+    std::size_t after = 0;
+    while (writer.is_ok() && after < 90)
+        writer.on_data(frame_data(frames.substr((10 + after++) * length, length)));
+    EXPECT_FALSE(writer.is_ok());
+    EXPECT_TRUE(writer.is_unlinked());
+    EXPECT_LE(double(after) * frame_seconds, 0.5 + frame_seconds);
 }
 
 TEST(FileWriterMP3, FullDiskCountsOnlyWhatReachedTheFile)

@@ -1,5 +1,5 @@
 #include "platform/media/sdl/SdlWaveDriver.h"
-#include "tests/platform/WaveMessages.h"
+#include "tests/platform/media/WaveMessages.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
