@@ -251,7 +251,7 @@ TEST_F(Id3TagRecordTest, ThePointerShowsTheTextBeamOverTheFields)
         screen->pointer_move(on_screen(form, test::centre(*control)), 20);
         screen->call([&] { seen.push_back(platform::current_cursor()); });
     }
-    tap_title_ok(50);
+    screen->call([&] { platform::post_message(form.window().handle(), platform::msg::close); }, 20);
     form.edit(tag);
     using platform::CursorShape;
     EXPECT_EQ(seen,
