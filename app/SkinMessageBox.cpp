@@ -3,6 +3,7 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "platform/core/Utf8.h"
+#include "platform/ui/ShellMessageBox.h"
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <cstdio>
@@ -20,12 +21,17 @@ void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
     // A fatal report from inside a box, or from a worker, must not open another form.
     if (m_showing || platform::current_thread_id() != m_gui_thread)
         return;
-    skinner::Properties& store = get_settings_skin();
-    if (!store.check_version(settings_skin_version, skinner::get_screen_size()))
-        return;
     m_showing = true;
-    ErrorForm form(skinner::Form::current_modal(), store);
-    form.set_texts(caption, text);
-    form.do_modal();
+    skinner::Properties& store = get_settings_skin();
+    // Without its skin, or without the words of its language, the error form cannot say
+    // anything: the shell's plain box does.
+    if (!store.check_version(settings_skin_version, skinner::get_screen_size())
+        || store.translator().translate(u"form.Error.Caption.Text", {}).empty()) {
+        platform::ShellMessageBox().show(text, caption);
+    } else {
+        ErrorForm form(skinner::Form::current_modal(), store);
+        form.set_texts(caption, text);
+        form.do_modal();
+    }
     m_showing = false;
 }

@@ -4,9 +4,10 @@
 #include "platform/core/Thread.h"
 
 // The program's message box: the settings skin's error form, run modally
-// over whatever form runs, on the thread that made this box. The text also
-// goes to stderr as before; only there when it comes from another thread,
-// while a box is already up, or when the settings skin is unusable.
+// over whatever form runs, on the thread that made this box; the shell's plain
+// box when the settings skin or its language is unusable. The text also goes to
+// stderr as before; only there when it comes from another thread or while a box
+// is already up.
 class SkinMessageBox final : public platform::MessageBox {
 public:
     SkinMessageBox();

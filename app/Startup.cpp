@@ -4,10 +4,12 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/CompletionDrain.h"
 #include "liba/Path.h"
+#include "liba/StringTranslator.h"
 #include "model/DamagedSettings.h"
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/FatalRescue.h"
+#include "os/LanguageFile.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "os/Registry.h"
@@ -71,14 +73,44 @@ void report_damaged_settings(Document& document, const std::u16string& kept)
     skinner::Form::message_box(nullptr, u"Warning",
         u"The settings file could not be read. It is kept as " + kept
             + u"; the settings start from their defaults.");
-    document.get_settings().save(Settings::file_path());
+    document.save_settings();
 }
 
-void run_main_form(Document& document, skinner::Properties& skin, std::u16string_view command_line,
-    os::Application& application)
+// A language file that reads and names the main form's and the error form's captions: one
+// cut short, or of another kind, would show raw keys and not a word.
+bool is_usable_language(const std::u16string& path)
 {
-    const Settings& settings = document.get_settings();
-    skin.load_language(settings.language_file());
+    liba::StringTranslator language;
+    if (!os::load_language_file(language, path))
+        return false;
+    for (const char16_t* key : { u"form.Main.Caption.Text", u"form.Error.Caption.Text" }) {
+        if (language.translate(key, {}).empty())
+            return false;
+    }
+    return true;
+}
+
+std::u16string english_language_file()
+{
+    return liba::join_path(u"%app_path%", u"English.lng");
+}
+
+// The configured language, else English, as a skin falls back to the default one; empty
+// when neither serves.
+std::u16string usable_language(const Settings& settings)
+{
+    for (const std::u16string& path : { settings.language_file(), english_language_file() }) {
+        if (is_usable_language(path))
+            return path;
+        os::log() << u"Startup: the language file {" << path << u"} is damaged or missing\n";
+    }
+    return {};
+}
+
+void run_main_form(Document& document, skinner::Properties& skin, const std::u16string& language,
+    std::u16string_view command_line, os::Application& application)
+{
+    skin.load_language(language);
     recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin()));
     rescue_recording_on_fatal_error(document);
     make_main_class_reachable(application);
@@ -121,11 +153,16 @@ int Startup::run(std::u16string_view command_line)
     Document document;
     const skinner::Size screen = skinner::get_screen_size();
     // Every box from here on is the settings skin's error form: its texts come first.
-    get_settings_skin().load_language(document.get_settings().language_file());
+    const std::u16string language = usable_language(document.get_settings());
+    if (!language.empty())
+        get_settings_skin().load_language(language);
     const std::u16string broken = broken_dialog_skin(screen);
     if (!broken.empty())
         return refuse_start(application,
             u"The dialogs' skin is damaged or missing: " + os::expand_path_macros(broken));
+    if (language.empty())
+        return refuse_start(application,
+            u"The language file is damaged or missing: " + os::expand_path_macros(english_language_file()));
     report_damaged_settings(document, kept_settings);
     skinner::Properties skin(document.get_settings().skin, screen);
     if (!skin.check_version(skin_version, screen)) {
@@ -133,6 +170,6 @@ int Startup::run(std::u16string_view command_line)
         if (!skin.check_version(skin_version, screen))
             return refuse_start(application, u"Skin not found or it is incompatible with this version of Orvanta");
     }
-    run_main_form(document, skin, command_line, application);
+    run_main_form(document, skin, language, command_line, application);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "os/FileSystem.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/TimedStart.h"
 
 #include <algorithm>
@@ -305,9 +306,25 @@ void Document::apply_settings(const Settings& settings)
 {
     m_pending.state = true;
     m_settings = settings;
-    m_settings.save(Settings::file_path());
+    save_settings();
     m_queue.rebuild(m_settings.play_mode);
     schedule_next_start();
+}
+
+bool Document::save_settings()
+{
+    if (m_settings.save(Settings::file_path())) {
+        m_unsaved_told = false;
+        return true;
+    }
+    // Every change saves: one box, not one per slider step.
+    if (!m_unsaved_told) {
+        m_unsaved_told = true;
+        platform::message_box(u"The settings could not be saved to " + os::expand_path_macros(Settings::file_path())
+                + u". The changes stay in force until the program ends.",
+            u"Warning");
+    }
+    return false;
 }
 
 void Document::set_can_play(bool can)

@@ -106,6 +106,10 @@ public:
     // Takes the whole record, writes the settings file, rebuilds the play
     // order and registers the next scheduled start.
     void apply_settings(const Settings& settings);
+    // Writes the settings file. A file that cannot be written (a full disk, a
+    // folder in its place) is reported in a message box once, until a save
+    // succeeds again; the settings stay in force meanwhile.
+    bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
     bool can_play() const;
@@ -308,6 +312,8 @@ private:
     std::unique_ptr<PlaybackPath> m_playback;
     std::unique_ptr<RecordingSession> m_recording;
     Settings m_settings;
+    // The user was told that the settings cannot be saved.
+    bool m_unsaved_told { false };
     Changes m_pending;
     liba::DateTime m_stop_time;
     std::unique_ptr<DocumentMedia> m_media;

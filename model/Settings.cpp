@@ -8,6 +8,9 @@
 #include "os/XmlNode.h"
 #include "platform/core/FileAssociations.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <variant>
 
 using os::XmlNode;
@@ -55,6 +58,17 @@ struct Band {
 using Member = std::variant<int Settings::*, bool Settings::*, double Settings::*, std::u16string Settings::*,
     PlayMode Settings::*, SortMode Settings::*, ButtonList, Band, Schedule Settings::*>;
 
+// The values a number may take; one read outside is brought to the nearest end.
+struct Range {
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+};
+
+constexpr Range unit { 0.0, 1.0 };
+constexpr Range turn_off { 0.0, Settings::max_turn_off };
+constexpr Range level { 0.0, Settings::max_level };
+constexpr Range speed { Settings::min_speed, Settings::max_speed };
+
 // Where each stored member lives in the file: an attribute of an element, or
 // the whole element when the attribute is empty. The file is written in the
 // table's order, and what is written is what is read.
@@ -62,6 +76,7 @@ struct Field {
     std::u16string_view element;
     std::u16string_view attribute;
     Member member;
+    Range range {};
 };
 
 const Field fields[] = {
@@ -75,13 +90,13 @@ const Field fields[] = {
     { u"Record", u"DateFolder", &Settings::date_folder },
     { u"Record", u"Prefix", &Settings::prefix },
     { u"Record", u"IncludeDate", &Settings::include_date },
-    { u"Record", u"TurnOff", &Settings::record_turn_off },
+    { u"Record", u"TurnOff", &Settings::record_turn_off, turn_off },
     { u"Record", u"VASOn", &Settings::vas_on },
-    { u"Record", u"Vas", &Settings::vas },
-    { u"Record", u"Input", &Settings::input },
-    { u"Play", u"Volume", &Settings::volume },
+    { u"Record", u"Vas", &Settings::vas, unit },
+    { u"Record", u"Input", &Settings::input, unit },
+    { u"Play", u"Volume", &Settings::volume, unit },
     { u"Play", u"Mode", &Settings::play_mode },
-    { u"Play", u"TurnOff", &Settings::play_turn_off },
+    { u"Play", u"TurnOff", &Settings::play_turn_off, turn_off },
     { u"Play", u"AssociateMP3Cmd", &Settings::associate_mp3_cmd },
     { u"Play", u"AssociateWAVCmd", &Settings::associate_wav_cmd },
     { u"Play", u"AssociateM3UCmd", &Settings::associate_m3u_cmd },
@@ -92,10 +107,10 @@ const Field fields[] = {
     { u"Play", u"AssociateM3UIcon", &Settings::associate_m3u_icon },
     { u"Play", u"AssociateOGGIcon", &Settings::associate_ogg_icon },
     { u"Play", u"AssociateWMAIcon", &Settings::associate_wma_icon },
-    { u"Play", u"Booster", &Settings::booster },
-    { u"Play", u"Noise", &Settings::noise },
-    { u"Play", u"Limiter", &Settings::limiter },
-    { u"Play", u"Speed", &Settings::speed },
+    { u"Play", u"Booster", &Settings::booster, level },
+    { u"Play", u"Noise", &Settings::noise, level },
+    { u"Play", u"Limiter", &Settings::limiter, level },
+    { u"Play", u"Speed", &Settings::speed, speed },
     { u"Play", u"PitchLock", &Settings::pitch_lock },
     { u"Language", u"Language", &Settings::language },
     { u"Buttons", u"Button", &Settings::buttons },
@@ -146,15 +161,31 @@ struct Writer {
     void operator()(Schedule Settings::*m) const { (settings.*m).save(element); }
 };
 
-// Reads one field; what is missing or unreadable keeps its value.
+// Reads one field; what is missing or unreadable keeps its value, and so does a NaN; a
+// number comes back into the field's range.
 struct Reader {
     Settings& settings;
     const XmlNode& element;
     std::u16string_view name;
+    Range range;
 
-    void operator()(int Settings::*m) const { XmlNode::get_attribute_int(element, name, settings.*m); }
+    // A text that is no number reads as 0 (and gives false), as liba's parsing does.
+    void operator()(int Settings::*m) const
+    {
+        int value = settings.*m;
+        if (XmlNode::get_attribute_int(element, name, value) || value != settings.*m)
+            settings.*m = static_cast<int>(std::clamp(double(value), range.low, range.high));
+    }
+
     void operator()(bool Settings::*m) const { XmlNode::get_attribute_bool(element, name, settings.*m); }
-    void operator()(double Settings::*m) const { XmlNode::get_attribute_double(element, name, settings.*m); }
+
+    void operator()(double Settings::*m) const
+    {
+        double value = settings.*m;
+        const bool read = XmlNode::get_attribute_double(element, name, value);
+        if ((read || value != settings.*m) && !std::isnan(value))
+            settings.*m = std::clamp(value, range.low, range.high);
+    }
 
     void operator()(std::u16string Settings::*m) const
     {
@@ -198,7 +229,8 @@ void Settings::load(const std::u16string& path)
 {
     const XmlNode root = XmlNode::find_child(XmlNode::load_file(path), u"Settings");
     for (const Field& field : fields)
-        std::visit(Reader { *this, XmlNode::find_child(root, field.element), field.attribute }, field.member);
+        std::visit(Reader { *this, XmlNode::find_child(root, field.element), field.attribute, field.range },
+            field.member);
     input_enabled = true;
 }
 

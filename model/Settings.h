@@ -17,7 +17,8 @@ public:
     Settings();
 
     // Reads what the file holds over the record's values: whatever is
-    // missing or unreadable keeps its value. A missing or malformed file
+    // missing or unreadable keeps its value, and a number out of its range
+    // (see below) is brought to the nearest end. A missing or malformed file
     // changes nothing but the schedule, which it empties.
     void load(const std::u16string& path);
     // Writes the whole record, replacing the file atomically; false when it
@@ -33,6 +34,13 @@ public:
     // Where the settings live: "Orvanta.xml" in the program's folder.
     static std::u16string file_path();
 
+    // The ranges of the numbers the user sets: what the turn-off combo box, the speed
+    // slider and the level selectors offer.
+    static constexpr int max_turn_off = 60;
+    static constexpr double min_speed = 0.5;
+    static constexpr double max_speed = 2.0;
+    static constexpr int max_level = 3;
+
     // Recording.
     int channels { 1 };
     int bits { 16 };
@@ -44,12 +52,12 @@ public:
     bool date_folder { false }; // with default_folder: a sub-folder per day
     std::u16string prefix;
     bool include_date { false }; // name recordings by date and time, not by number
-    int record_turn_off { 0 }; // seconds; 0 never
+    int record_turn_off { 0 }; // seconds, 0..max_turn_off; 0 never
 
     // Playback.
-    double volume { 1.0 };
+    double volume { 1.0 }; // 0..1
     PlayMode play_mode { PlayMode::SingleOnce };
-    int play_turn_off { 0 };
+    int play_turn_off { 0 }; // as record_turn_off
 
     // What each type's handler was before this program took it over;
     // a command that is not empty means the type is this program's.
@@ -67,8 +75,8 @@ public:
     // Voice activation and input.
     bool vas_on { false };
     bool input_enabled { true }; // not stored: every start records
-    double vas { 0.5 };
-    double input { 0.5 };
+    double vas { 0.5 }; // 0..1
+    double input { 0.5 }; // 0..1, 0.5 unity
 
     // Hardware keys: a command name per key index, empty for none.
     std::vector<std::u16string> buttons;
@@ -76,10 +84,11 @@ public:
     std::u16string joy_left_action { u"Rewind" };
     std::u16string joy_right_action { u"Forward" };
 
+    // Fresh bands take the band filter's own width: at 0 octaves a band does nothing.
     std::array<EqualizerBand, 3> equalizer {
-        EqualizerBand(200.0, 0.0, 0.0, false),
-        EqualizerBand(400.0, 0.0, 0.0, false),
-        EqualizerBand(800.0, 0.0, 0.0, false),
+        EqualizerBand(200.0, 0.0, EqualizerBand::default_width, false),
+        EqualizerBand(400.0, 0.0, EqualizerBand::default_width, false),
+        EqualizerBand(800.0, 0.0, EqualizerBand::default_width, false),
     };
 
     // File explorer.
@@ -87,12 +96,12 @@ public:
     std::u16string explorer_folder;
     SortMode sort { SortMode::Name };
 
-    double speed { 1.0 };
+    double speed { 1.0 }; // min_speed..max_speed
     bool pitch_lock { false };
 
     Schedule schedule;
 
-    // Level filter indices, 0..3.
+    // Level filter indices, 0..max_level.
     int booster { 0 };
     int noise { 0 };
     int limiter { 0 };

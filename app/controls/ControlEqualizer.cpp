@@ -230,6 +230,9 @@ void ControlEqualizer::paint(skinner::Canvas& canvas, skinner::Point area_positi
     if (has_scale()) {
         for (const Band& band : m_bands) {
             paint_band(canvas, band);
+            // The curve shows what the band filter does, and at no width it passes audio unchanged.
+            if (!(band.half_width > 0))
+                continue;
             const skinner::Point at = centre(band);
             shapes.push_back(
                 { at.x, band.handle.get_size().width + span(band), (at.y - top - h * 0.5) / (h * 0.5) });

@@ -10,7 +10,8 @@
 // The equalizer chart: up to three bands as handles over a frequency/gain
 // grid, with a smooth response curve through them. Dragging a band's centre
 // handle moves its frequency and gain, a side handle its width; the end of a
-// drag is reported to the owner as on_click.
+// drag is reported to the owner as on_click. A band of no width adds nothing
+// to the curve, as its filter passes the audio unchanged.
 //
 // The x axis is logarithmic from "FrequencyBase" on: "FirstCellWidth" pixels
 // from 0 Hz to the base, then "CellWidth" pixels per octave. A skin without a

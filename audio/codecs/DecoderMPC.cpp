@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace audio {
 
@@ -53,6 +54,57 @@ mpc_bool_t can_seek(mpc_reader*)
     return MPC_TRUE;
 }
 
+// A version 8 packet's size: seven bits a byte, high bits first; 0 when it does not read.
+std::int64_t read_packet_size(os::File& file, std::int64_t& header)
+{
+    std::int64_t size = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::uint8_t byte = 0;
+        if (file.read(&byte, 1) != 1)
+            return 0;
+        ++header;
+        size = size << 7 | (byte & 0x7F);
+        if (!(byte & 0x80))
+            return size;
+    }
+    return 0;
+}
+
+// The audio packets ("AP") of a version 8 stream from its first packet on, as their
+// headers chain them, up to the stream's end packet ("SE") or the first that does not read.
+std::int64_t count_audio_packets(os::File& file, std::uint64_t at)
+{
+    std::int64_t packets = 0;
+    char key[2];
+    while (file.seek(at) && file.read(key, 2) == 2) {
+        std::int64_t header = 2;
+        const std::int64_t size = read_packet_size(file, header);
+        if (size < header || (key[0] == 'S' && key[1] == 'E'))
+            break;
+        if (key[0] == 'A' && key[1] == 'P')
+            ++packets;
+        at += std::uint64_t(size);
+    }
+    return packets;
+}
+
+// Version 8 keeps at most 2^block_pwr frames in each audio packet: the file's packets bound
+// the samples it can hold.
+std::int64_t most_samples_sv8(os::File& file, const mpc_streaminfo& info)
+{
+    const std::uint64_t resume = file.tell();
+    char magic[4] {};
+    std::uint64_t first = std::uint64_t(std::max<mpc_streaminfo_off_t>(info.header_position, 0));
+    if (file.seek(first) && file.read(magic, 4) == 4 && std::string_view(magic, 4) == "MPCK")
+        first += 4;
+    const std::int64_t packets = count_audio_packets(file, first);
+    file.seek(resume);
+    const std::int64_t per_packet = (std::int64_t { 1 } << std::min<std::uint32_t>(info.block_pwr, 20)) * MPC_FRAME_LENGTH;
+    if (packets > std::numeric_limits<std::int64_t>::max() / per_packet)
+        return std::numeric_limits<std::int64_t>::max();
+    return packets * per_packet;
+}
+
 std::int16_t to_sample(MPC_SAMPLE_FORMAT value)
 {
     float scaled = std::nearbyint(value * 32768.0f);
@@ -81,11 +133,14 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
         return;
     }
     // Version 7 heads every frame with a 20-bit length, so the file's size
-    // bounds its frame count. A forged count would otherwise have the
-    // library walk frame by frame far past the end on a seek.
+    // bounds its frame count; version 8 counts its audio packets. A forged
+    // count would otherwise have the library walk frame by frame far past
+    // the end on a seek.
     m_file_bits = static_cast<std::int64_t>(m_file.size()) * 8;
     if (m_info.stream_version < 8)
         length = std::min<std::int64_t>(length, (m_file_bits / 20 + 1) * MPC_FRAME_LENGTH);
+    else
+        length = std::min<std::int64_t>(length, most_samples_sv8(m_file, m_info));
     m_length = length;
     m_work.resize(MPC_DECODER_BUFFER_LENGTH);
 }

@@ -3,6 +3,7 @@
 #include "liba/MutexLock.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace audio {
@@ -10,6 +11,9 @@ namespace audio {
 namespace {
 
 constexpr std::int32_t max_frames_per_call = 8192;
+// A packet takes at least a byte and gives at most half the longest block (8192): a last
+// page whose position claims more frames than that is damaged.
+constexpr std::int64_t most_frames_per_byte = 4096;
 
 size_t read_file(void* buffer, size_t size, size_t count, void* file)
 {
@@ -60,12 +64,16 @@ DecoderVorbis::DecoderVorbis(const std::u16string& path)
         m_info = nullptr;
         return;
     }
+    const std::int64_t claimed = ov_pcm_total(&m_vorbis, -1);
+    const auto bytes = static_cast<std::int64_t>(std::min<std::uint64_t>(m_file.size(), std::uint64_t(1) << 40));
+    m_length = std::clamp<std::int64_t>(claimed, 0, bytes * most_frames_per_byte);
     // Tremor divides by the length in milliseconds: a stream shorter than
-    // one would stop the program.
-    if (ov_time_total(&m_vorbis, -1) > 0)
-        m_bitrate = static_cast<int>(ov_bitrate(&m_vorbis, -1));
+    // one would stop the program. Its milliseconds of a claimed length beyond
+    // the file's overflow, so such a stream gets the nominal rate too.
+    if (claimed == m_length && ov_time_total(&m_vorbis, -1) > 0)
+        m_bitrate = static_cast<int>(std::clamp<long>(ov_bitrate(&m_vorbis, -1), 0, INT32_MAX));
     else
-        m_bitrate = static_cast<int>(std::max<long>(m_info->bitrate_nominal, 0));
+        m_bitrate = static_cast<int>(std::clamp<long>(m_info->bitrate_nominal, 0, INT32_MAX));
 }
 
 DecoderVorbis::~DecoderVorbis()
@@ -86,7 +94,7 @@ bool DecoderVorbis::is_end()
     liba::MutexLock lock(m_lock);
     if (!m_info)
         return true;
-    return m_ended || ov_pcm_tell(&m_vorbis) >= ov_pcm_total(&m_vorbis, -1);
+    return m_ended || ov_pcm_tell(&m_vorbis) >= m_length;
 }
 
 int DecoderVorbis::get_channels()
@@ -107,7 +115,7 @@ int DecoderVorbis::get_bitrate()
 std::int64_t DecoderVorbis::get_length_bytes()
 {
     liba::MutexLock lock(m_lock);
-    return m_info ? ov_pcm_total(&m_vorbis, -1) : 0;
+    return m_info ? m_length : 0;
 }
 
 std::int64_t DecoderVorbis::get_position_bytes()
@@ -121,7 +129,7 @@ void DecoderVorbis::seek_bytes(std::int64_t frames)
     liba::MutexLock lock(m_lock);
     if (!m_info)
         return;
-    frames = std::clamp<std::int64_t>(frames, 0, ov_pcm_total(&m_vorbis, -1));
+    frames = std::clamp<std::int64_t>(frames, 0, m_length);
     if (ov_pcm_seek(&m_vorbis, frames) == 0)
         m_ended = false;
 }

@@ -12,7 +12,9 @@
 namespace audio {
 
 // Ogg Vorbis through Tremor's file interface, reading through our own file.
-// Positions count sample frames; get_data hands out at most 8192 frames.
+// Positions count sample frames; get_data hands out at most 8192 frames. The
+// length is what the last page's position claims, but no more than the file's
+// bytes can hold.
 class DecoderVorbis : public DecodingReader, private liba::Nocopy {
 public:
     explicit DecoderVorbis(const std::u16string& path);
@@ -34,6 +36,7 @@ private:
     OggVorbis_File m_vorbis {};
     vorbis_info* m_info = nullptr;
     int m_bitrate = 0;
+    std::int64_t m_length = 0;
     // Tremor said the stream is over, even if short of its stated length.
     bool m_ended = false;
     liba::Mutex m_lock;

@@ -3,6 +3,9 @@
 #include "audio/readers/WAVInfo.h"
 #include "liba/MutexLock.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace audio {
 
 FileReaderWAV::FileReaderWAV(const std::u16string& path)
@@ -47,7 +50,8 @@ int FileReaderWAV::get_sample_rate()
 int FileReaderWAV::get_bitrate()
 {
     liba::MutexLock lock(m_lock);
-    return static_cast<int>(get_wav_info().avg_bytes_per_sec * 8);
+    // The header's rate times eight: a damaged one may not fit.
+    return static_cast<int>(std::min<std::uint64_t>(std::uint64_t { get_wav_info().avg_bytes_per_sec } * 8, INT32_MAX));
 }
 
 }

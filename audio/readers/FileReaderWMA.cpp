@@ -5,12 +5,40 @@
 #include "platform/media/MediaDecoder.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace audio {
 
 namespace {
 
 constexpr std::int32_t max_frames_per_call = 8192;
+constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
+
+// No codec of the family stores less than a bit a millisecond (1 kbit/s; the voice
+// codec goes down to 4): a header that claims more time than that is damaged.
+std::int64_t longest_ms(std::uint64_t file_bytes)
+{
+    return file_bytes >= std::uint64_t(int64_max / 8) ? int64_max : std::int64_t(file_bytes) * 8;
+}
+
+// ms x rate / 1000 without overflow, rounded up so that the frame's own time reads back
+// as the same ms; ms >= 0, rate > 0.
+std::int64_t ms_to_frames_at(std::int64_t ms, std::int64_t rate)
+{
+    const std::int64_t seconds = ms / 1000;
+    if (seconds > int64_max / rate - 1)
+        return int64_max;
+    return seconds * rate + (ms % 1000 * rate + 999) / 1000;
+}
+
+// frames x 1000 / rate, rounded down, without overflow; frames >= 0, rate > 0.
+std::int64_t frames_to_ms_at(std::int64_t frames, std::int64_t rate)
+{
+    const std::int64_t seconds = frames / rate;
+    if (seconds > int64_max / 1000 - 1)
+        return int64_max;
+    return seconds * 1000 + frames % rate * 1000 / rate;
+}
 
 }
 
@@ -35,8 +63,10 @@ private:
 FileReaderWMA::FileReaderWMA(const std::u16string& path)
     : m_source(std::make_unique<Source>(path))
 {
-    if (m_source->is_ok())
+    if (m_source->is_ok()) {
         m_decoder = platform::MediaDecoder::open(*m_source);
+        m_longest_ms = longest_ms(m_source->size());
+    }
 }
 
 FileReaderWMA::~FileReaderWMA()
@@ -84,24 +114,30 @@ double FileReaderWMA::bytes_to_time(std::int64_t ms)
 
 std::int64_t FileReaderWMA::ms_to_frames(std::int64_t ms) const
 {
-    // Rounded up, so that the frame's own time reads back as the same ms.
-    return m_decoder ? (ms * m_decoder->get_sample_rate() + 999) / 1000 : 0;
+    if (!m_decoder || ms <= 0 || m_decoder->get_sample_rate() <= 0)
+        return 0;
+    return ms_to_frames_at(ms, m_decoder->get_sample_rate());
+}
+
+std::int64_t FileReaderWMA::length_ms() const
+{
+    return std::min(m_decoder->get_duration_ms(), m_longest_ms);
 }
 
 std::int64_t FileReaderWMA::get_length_bytes()
 {
     liba::MutexLock lock(m_lock);
-    return m_decoder ? m_decoder->get_duration_ms() : 0;
+    return m_decoder ? length_ms() : 0;
 }
 
 std::int64_t FileReaderWMA::get_position_bytes()
 {
     liba::MutexLock lock(m_lock);
-    if (!m_decoder)
+    if (!m_decoder || m_decoder->get_sample_rate() <= 0)
         return 0;
-    std::int64_t ms = m_decoder->get_position() * 1000 / m_decoder->get_sample_rate();
+    std::int64_t ms = frames_to_ms_at(std::max<std::int64_t>(m_decoder->get_position(), 0), m_decoder->get_sample_rate());
     // A stream may run past its stated duration; the position stays within.
-    std::int64_t length = m_decoder->get_duration_ms();
+    std::int64_t length = length_ms();
     return length > 0 ? std::min(ms, length) : ms;
 }
 
@@ -110,7 +146,7 @@ void FileReaderWMA::seek_bytes(std::int64_t ms)
     liba::MutexLock lock(m_lock);
     if (!m_decoder)
         return;
-    std::int64_t length = m_decoder->get_duration_ms();
+    std::int64_t length = length_ms();
     ms = std::max<std::int64_t>(ms, 0);
     if (length > 0)
         ms = std::min(ms, length);

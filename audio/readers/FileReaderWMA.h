@@ -16,7 +16,9 @@ namespace audio {
 
 // WMA files, decoded by the platform's media decoder into 16-bit PCM that
 // flows through the graph like every other format's. Positions count
-// milliseconds; get_data hands out at most 8192 frames.
+// milliseconds; get_data hands out at most 8192 frames. A header that states
+// more time than the file's bytes can hold is not believed: the length is at
+// most a millisecond a bit.
 class FileReaderWMA : public DecodingReader, private liba::Nocopy {
 public:
     explicit FileReaderWMA(const std::u16string& path);
@@ -44,9 +46,12 @@ private:
     class Source;
 
     std::int64_t ms_to_frames(std::int64_t ms) const;
+    // The stated duration, but no longer than the file can hold; with a decoder.
+    std::int64_t length_ms() const;
 
     std::unique_ptr<Source> m_source;
     std::unique_ptr<platform::MediaDecoder> m_decoder;
+    std::int64_t m_longest_ms = 0;
     bool m_paused = false;
     liba::Mutex m_lock;
     OutputBuffer m_output;

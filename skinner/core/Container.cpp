@@ -2,7 +2,7 @@
 
 #include "os/Log.h"
 #include "skinner/skin/Edition.h"
-#include "skinner/widgets/AutoControls.h"
+#include "skinner/core/AutoControlFactory.h"
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
 
@@ -40,10 +40,11 @@ void Container::create_auto_controls()
 {
     if (m_mode == ControlMode::unskinned || m_name.empty())
         return;
+    AutoControlFactory& factory = auto_control_factory_slot().get();
     const std::uint32_t count = m_properties->get_form_template_count(m_name);
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto [control, type] = m_properties->get_form_template(m_name, i);
-        if (auto made = make_auto_control(*this, type, control))
+        if (auto made = factory.make(*this, type, control))
             m_auto_controls.push_back(std::move(made));
     }
 }

@@ -5,8 +5,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/WindowManager.h"
+#include "skinner/core/MenuPresenter.h"
 #include "skinner/core/ModalLoop.h"
-#include "skinner/menus/PopupMenu.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/Properties.h"
 
@@ -279,7 +279,7 @@ void Form::show(bool visible)
 
 bool Form::on_popup_menu(Control&, const MenuEntry& menu, Point point, std::u16string& chosen)
 {
-    chosen = show_popup_menu(*this, menu, point);
+    chosen = menu_presenter_slot().get().show_popup_menu(*this, menu, point);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "skinner/core/Container.h"
 #include "skinner/core/Pushable.h"
 #include "skinner/core/FormImplHolder.h"
-#include "skinner/menus/MenuManager.h"
+#include "skinner/core/MenuManager.h"
 #include "skinner/graphics/Font.h"
 #include "skinner/skin/Picture.h"
 #include "skinner/skin/SkinClient.h"

@@ -14,11 +14,10 @@
 #include "skinner/core/KeyCode.h"
 #include "skinner/core/Form.h"
 #include "skinner/graphics/Canvas.h"
+#include "skinner/core/MenuPresenter.h"
 #include "skinner/core/MessageLoop.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "platform/ui/Shell.h"
-#include "skinner/menus/MenuManagerImplPocket.h"
-#include "skinner/menus/MenuManagerImplSmartphone.h"
 
 #include <cmath>
 #include <limits>
@@ -49,9 +48,7 @@ std::unique_ptr<MenuManagerImpl> make_menu_manager()
     platform::set_shell_kind(is_smartphone ? platform::ShellKind::smartphone
             : uses_soft_keys              ? platform::ShellKind::pocket_pc_soft_keys
                                           : platform::ShellKind::pocket_pc);
-    if (is_smartphone)
-        return std::make_unique<MenuManagerImplSmartphone>();
-    return std::make_unique<MenuManagerImplPocket>(uses_soft_keys);
+    return menu_presenter_slot().get().make_manager();
 }
 
 // The focus moves of the Smartphone edition, where keys alone move it.

@@ -6,7 +6,7 @@
 #include "skinner/graphics/Cursor.h"
 #include "skinner/graphics/Point.h"
 #include "skinner/graphics/Size.h"
-#include "skinner/menus/MenuManagerImpl.h"
+#include "skinner/core/MenuManagerImpl.h"
 #include "skinner/core/ControlSubclass.h"
 
 #include <array>

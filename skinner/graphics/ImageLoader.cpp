@@ -45,7 +45,8 @@ std::unique_ptr<Bitmap> decode_png(const std::vector<std::uint8_t>& bytes)
 {
     RawPngDecoder decoder;
     decoder.decode(bytes.data(), bytes.size());
-    if (decoder.width() == 0 || decoder.height() == 0)
+    // A picture cut short would draw black where its data ended.
+    if (decoder.width() == 0 || decoder.height() == 0 || !decoder.is_complete())
         return nullptr;
     auto bitmap = Bitmap::create(decoder.width(), decoder.height());
     if (!bitmap)

@@ -118,7 +118,10 @@ bool RawPngDecoder::next_row()
     m_awaiting_filter = true;
     if (++m_row < m_pass_height)
         return true;
-    return m_pass != 0 && start_pass(m_pass + 1);
+    if (m_pass != 0 && start_pass(m_pass + 1))
+        return true;
+    m_complete = true;
+    return false;
 }
 
 int RawPngDecoder::put(std::uint8_t byte)

@@ -21,6 +21,10 @@ public:
     // 0 x 0 when no image was produced.
     std::int32_t width() const { return m_width; }
 
+    // Whether every scanline of every pass arrived: a file cut short or damaged gives an
+    // image whose missing part is 0, which a skin must not take for a picture.
+    bool is_complete() const { return m_complete; }
+
     std::int32_t height() const { return m_height; }
 
     const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
@@ -66,6 +70,7 @@ private:
     std::size_t m_row_bytes = 0;
     std::size_t m_byte = 0; // within the row
     bool m_awaiting_filter = true;
+    bool m_complete = false;
     std::uint8_t m_filter = 0;
     std::vector<std::uint8_t> m_current;
     std::vector<std::uint8_t> m_previous;

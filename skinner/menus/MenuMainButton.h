@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skinner/core/Control.h"
-#include "skinner/menus/MenuManager.h"
+#include "skinner/core/MenuManager.h"
 
 #include <cstdint>
 #include <string>

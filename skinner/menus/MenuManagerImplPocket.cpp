@@ -10,7 +10,7 @@
 #include "skinner/core/Listener.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/menus/MenuBarResources.h"
-#include "skinner/menus/MenuManager.h"
+#include "skinner/core/MenuManager.h"
 #include "skinner/menus/SoftKeyMenu.h"
 #include "skinner/skin/Properties.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/MenuBar.h"
-#include "skinner/menus/MenuManagerImpl.h"
+#include "skinner/core/MenuManagerImpl.h"
 #include "skinner/menus/PopupMenu.h"
 
 #include <cstdint>

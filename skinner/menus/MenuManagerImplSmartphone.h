@@ -2,7 +2,7 @@
 
 #include "platform/ui/MenuBar.h"
 #include "skinner/menus/MenuBarResources.h"
-#include "skinner/menus/MenuManagerImpl.h"
+#include "skinner/core/MenuManagerImpl.h"
 
 #include <cstdint>
 

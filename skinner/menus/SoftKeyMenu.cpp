@@ -3,7 +3,7 @@
 #include "liba/StringTranslator.h"
 #include "skinner/core/Control.h"
 #include "skinner/core/MenuEntry.h"
-#include "skinner/menus/MenuManager.h"
+#include "skinner/core/MenuManager.h"
 
 #include <utility>
 #include <vector>

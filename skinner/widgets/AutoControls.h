@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skinner/core/AutoControlFactory.h"
 #include "skinner/core/Control.h"
 
 #include <memory>
@@ -7,9 +8,13 @@
 
 namespace skinner {
 
-// The control that a skin form declares by type ("Auto.Button", ...), made
-// in the container under the name, mode named; null for a type the
-// framework does not make. Type names compare exactly.
-std::unique_ptr<Control> make_auto_control(Container& container, std::u16string_view type, std::u16string_view name);
+// The controls that a skin form declares by type: "Auto.Button",
+// "Auto.Frame", "Auto.Picture" and "Auto.Panel". Type names compare exactly.
+// Installed as the core's factory before main runs.
+class AutoControls final : public AutoControlFactory {
+public:
+    std::unique_ptr<Control> make(
+        Container& container, std::u16string_view type, std::u16string_view name) override;
+};
 
 }

@@ -1,3 +1,4 @@
+#include "app/SettingsSkinStore.h"
 #include "app/SkinMessageBox.h"
 #include "dialogs/ErrorForm.h"
 #include "skinner/widgets/text/ControlFrame.h"
@@ -10,6 +11,9 @@ namespace {
 
 class SkinMessageBoxTest : public test::AppScreen {
 protected:
+    // As the start-up does before any box: without its words the form would not serve.
+    SkinMessageBoxTest() { get_settings_skin().load_language(u"%app_path%/English.lng"); }
+
     platform::ScopedService<platform::MessageBox, SkinMessageBox> skin_box { platform::message_box_slot() };
 };
 

@@ -1,9 +1,12 @@
 #include "app/SettingsSkinStore.h"
+#include "app/SkinMessageBox.h"
 #include "liba/DateTime.h"
 #include "model/Document.h"
 #include "model/ScheduleTask.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ShellMessageBox.h"
 #include "skinner/system/HardwareKeys.h"
 #include "tests/app/AppScreen.h"
 #include "tests/support/Screenshot.h"
@@ -71,6 +74,8 @@ TEST_P(StartupWithBrokenSkin, FallsBackToTheDefaultSkinAndKeepsTheConfiguredOne)
     inside_loop([&](MainForm& form) {
         ran = true;
         EXPECT_TRUE(form.is_window_visible());
+        EXPECT_EQ(os::expand_path_macros(form.properties().impl().path()),
+            u16(app_folder() + "/skins/Default/Default.skin"));
     });
     Startup::run(u"");
     EXPECT_TRUE(ran);
@@ -89,7 +94,15 @@ INSTANTIATE_TEST_SUITE_P(Skins, StartupWithBrokenSkin,
                 return d.write("cut.skin", whole.substr(0, whole.size() / 2));
             } },
         BrokenSkin { "AnotherProgramsSkin",
-            [](const test::TempDir&) { return test::app_folder() + "/skins/TodayPlugin/Default.skin"; } }),
+            [](const test::TempDir&) { return test::app_folder() + "/skins/TodayPlugin/Default.skin"; } },
+        BrokenSkin { "APictureCutShort",
+            [](const test::TempDir& d) {
+                std::filesystem::copy(test::app_folder() + "/skins/Default", d.file("cut"),
+                    std::filesystem::copy_options::recursive);
+                const std::string picture = test::read_file(d.file("cut/transport.png"));
+                d.write("cut/transport.png", picture.substr(0, picture.size() / 2));
+                return d.file("cut/Default.skin");
+            } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A program folder with the dialogs' skins and the English texts, but no main skin.
@@ -155,6 +168,120 @@ TEST_P(DamagedDialogsSkin, IsReportedAtStartAndNothingRuns)
 
 INSTANTIATE_TEST_SUITE_P(Startup, DamagedDialogsSkin, ::testing::Values("settings.skin", "dialogs.skin"),
     [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+// The English texts damaged or missing: the program would show raw keys and not a word, so
+// the start is refused with a box, as for a damaged skin.
+struct DamagedLanguage {
+    const char* name;
+    std::function<void(const test::TempDir&)> damage;
+
+    friend void PrintTo(const DamagedLanguage& language, std::ostream* out) { *out << language.name; }
+};
+
+class StartupWithDamagedLanguage : public StartupTest, public ::testing::WithParamInterface<DamagedLanguage> {
+};
+
+TEST_P(StartupWithDamagedLanguage, IsReportedAndNothingRuns)
+{
+    test::TempDir program;
+    test::EnvironmentOverride damaged_program("ORVANTA_APP_PATH", program_without_main_skin(program).c_str());
+    std::filesystem::copy(app_folder() + "/skins/Default", program.file("skins/Default"),
+        std::filesystem::copy_options::recursive);
+    GetParam().damage(program);
+    bool ran = false;
+    screen->call([&] { ran = true; });
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Warning|The language file is damaged or missing: " + program.file("English.lng")));
+    EXPECT_TRUE(skinner::Form::forms().empty());
+    EXPECT_FALSE(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartupWithDamagedLanguage,
+    ::testing::Values(
+        DamagedLanguage { "Missing", [](const test::TempDir& d) { std::filesystem::remove(d.file("English.lng")); } },
+        DamagedLanguage { "CutShort",
+            [](const test::TempDir& d) {
+                const std::string whole = test::read_file(d.file("English.lng"));
+                d.write("English.lng", whole.substr(0, whole.size() / 3));
+            } },
+        DamagedLanguage { "NotText", [](const test::TempDir& d) { d.write("English.lng", std::string("\xff\xfe\x01\xd8\0\0", 6)); } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A language whose file is missing falls back to English, as a skin falls back to the default
+// one; the setting stays.
+TEST_F(StartupTest, AMissingLanguageFallsBackToEnglish)
+{
+    write_settings([](Settings& settings) { settings.language = u"Deutsch"; });
+    bool ran = false;
+    inside_loop([&](MainForm& form) {
+        ran = true;
+        EXPECT_EQ(form.properties().translate(u"form.Main.Caption.Text"), u"Orvanta");
+        EXPECT_EQ(get_settings_skin().translate(u"form.Error.Caption.Text"), u"Orvanta");
+    });
+    EXPECT_EQ(Startup::run(u""), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(box->shown.empty());
+    EXPECT_EQ(Document::instance(), nullptr);
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_EQ(saved.language, u"Deutsch");
+}
+
+// The program's own box needs the settings skin and its words; without them the user still
+// sees the report, in the shell's plain box, and closes it.
+class UnusableBoxSkin : public StartupTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(UnusableBoxSkin, TheShellsBoxTellsIt)
+{
+    const std::string damaged = GetParam();
+    test::TempDir program;
+    test::EnvironmentOverride damaged_program("ORVANTA_APP_PATH", program_without_main_skin(program).c_str());
+    std::filesystem::copy(app_folder() + "/skins/Default", program.file("skins/Default"),
+        std::filesystem::copy_options::recursive);
+    const std::string whole = test::read_file(program.file(damaged));
+    program.write(damaged, whole.substr(0, whole.size() / 3));
+    platform::ScopedService<platform::MessageBox, SkinMessageBox> real { platform::message_box_slot() };
+    std::u16string title;
+    bool drawn = false;
+    screen->call(
+        [&] {
+            for (platform::Window w : platform::top_level_windows()) {
+                if (platform::window_class_name(w) != platform::ShellMessageBox::window_class
+                    || !platform::is_window_visible(w))
+                    continue;
+                title = platform::window_text(w);
+                const platform::Rect area = platform::window_rect(w);
+                for (std::int32_t y = area.top; y < area.top + 40 && !drawn; ++y)
+                    for (std::int32_t x = area.left; x < area.right && !drawn; ++x)
+                        drawn = screen->pixel({ x, y }) == platform::rgb(0, 0, 0);
+            }
+        },
+        100);
+    screen->key(platform::vk::enter, 100);
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    EXPECT_EQ(title, u"Warning");
+    EXPECT_TRUE(drawn) << "the text in black";
+    EXPECT_TRUE(skinner::Form::forms().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, UnusableBoxSkin, ::testing::Values("skins/settings/settings.skin", "English.lng"),
+    [](const auto& info) { return std::string(info.param).find("skin") != std::string::npos ? "SettingsSkin" : "Language"; });
+
+// A picture of the default skin that does not decode makes it as unusable as a missing one.
+TEST_F(StartupTest, ADefaultSkinWithAPictureCutShortIsRefused)
+{
+    test::TempDir program;
+    test::EnvironmentOverride damaged_program("ORVANTA_APP_PATH", program_without_main_skin(program).c_str());
+    std::filesystem::copy(app_folder() + "/skins/Default", program.file("skins/Default"),
+        std::filesystem::copy_options::recursive);
+    const std::string picture = test::read_file(program.file("skins/Default/transport.png"));
+    program.write("skins/Default/transport.png", picture.substr(0, picture.size() / 2));
+    EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Warning|Skin not found or it is incompatible with this version of Orvanta"));
+    EXPECT_TRUE(skinner::Form::forms().empty());
+}
 
 // A fatal error (a skin found damaged by a form) in the middle of a recording first closes
 // the recording, so that its file's header tells its sizes.

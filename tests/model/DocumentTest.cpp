@@ -2,8 +2,17 @@
 
 #include "tests/model/DocumentFixture.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/Utf8.h"
+#include "tests/support/Tool.h"
+
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using test::DocumentTest;
 using test::entries;
@@ -209,6 +218,70 @@ TEST_F(DocumentTest, SettingsAreWrittenOnExitAndReadAtStart)
     EXPECT_DOUBLE_EQ(document.get_volume(), 0.25);
     EXPECT_EQ(document.get_play_mode(), PlayMode::PlaylistRepeat);
     EXPECT_DOUBLE_EQ(document.get_vas_threshold(), 0.3);
+}
+
+namespace {
+
+class CountingMessageBox : public platform::MessageBox {
+public:
+    void show(std::u16string_view text, std::u16string_view) override { shown.push_back(platform::to_utf8(text)); }
+
+    std::vector<std::string> shown;
+};
+
+}
+
+// Every change saves the settings: a file that cannot be written is told once, not at every
+// change, and told again only after a save has worked in between.
+TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
+{
+    platform::ScopedService<platform::MessageBox, CountingMessageBox> box { platform::message_box_slot() };
+    const std::string file = dir.file("Orvanta.xml");
+    std::filesystem::create_directory(file);
+    {
+        Document document;
+        for (int level : { 1, 2, 3 })
+            document.set_noise_level(level);
+        ASSERT_EQ(box->shown.size(), 1u);
+        EXPECT_NE(box->shown[0].find(file), std::string::npos) << box->shown[0];
+        EXPECT_EQ(document.get_settings().noise, 3) << "the settings stay in force";
+
+        std::filesystem::remove(file);
+        document.set_noise_level(2);
+        EXPECT_EQ(box->shown.size(), 1u);
+        Settings saved;
+        saved.load(platform::from_utf8(file));
+        EXPECT_EQ(saved.noise, 2);
+
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        document.set_noise_level(1);
+        EXPECT_EQ(box->shown.size(), 2u) << "a new failure after a save that worked";
+    }
+    EXPECT_EQ(box->shown.size(), 2u) << "the save at the end is the same failure";
+
+    // A full disk: the child's files cannot grow past a few bytes.
+    std::filesystem::remove(file);
+    dir.write("Orvanta.xml", "<Settings><Play Limiter=\"1\"/></Settings>");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit small { 16, 16 };
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_IGN);
+        box->shown.clear();
+        {
+            Document document;
+            for (int level : { 2, 3 })
+                document.set_limiter_level(level);
+        }
+        _exit(int(box->shown.size()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "boxes shown";
+    EXPECT_EQ(test::read_file(file), "<Settings><Play Limiter=\"1\"/></Settings>") << "the old file stays whole";
 }
 
 TEST_F(DocumentTest, QueriesAnswerTheIdleValues)

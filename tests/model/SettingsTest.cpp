@@ -171,7 +171,7 @@ TEST_F(SettingsFile, DefaultsWithoutHardwareKeys)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(s.equalizer[i].frequency, frequencies[i]);
         EXPECT_EQ(s.equalizer[i].gain, 0.0);
-        EXPECT_EQ(s.equalizer[i].width, 0.0);
+        EXPECT_EQ(s.equalizer[i].width, 1.0) << "the band filter's own width: at 0 it does nothing";
         EXPECT_FALSE(s.equalizer[i].active);
     }
     EXPECT_TRUE(s.show_folders);
@@ -286,7 +286,7 @@ TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
         { "Play", "Volume", "abc", [](const Settings& s) { return s.volume == 0.0; } },
         { "Play", "Volume", "", [](const Settings& s) { return s.volume == 1.0; } },
         { "Play", "Volume", "0,5", [](const Settings& s) { return s.volume == 0.0; } },
-        { "Play", "Speed", "2.5e-1", [](const Settings& s) { return s.speed == 0.25; } },
+        { "Play", "Speed", "7.5e-1", [](const Settings& s) { return s.speed == 0.75; } },
         { "Equalizer2", "Frequency", "x", [](const Settings& s) { return s.equalizer[1].frequency == 0.0; } },
         { "Equalizer2", "Active", "maybe", [](const Settings& s) { return !s.equalizer[1].active; } },
         { "record", "Channels", "2", [](const Settings& s) { return s.channels == 1; } }, // names are exact
@@ -300,6 +300,57 @@ TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
         Settings s;
         s.load(path("case.xml"));
         EXPECT_TRUE(c.holds(s)) << xml;
+    }
+}
+
+// A file edited by hand, or written by something else, may hold any number: each one that has
+// a range comes back into it, and what is no number keeps the field's value.
+TEST_F(SettingsFile, NumbersOutOfTheirRangeComeBackIntoIt)
+{
+    struct Case {
+        const char* element;
+        const char* attribute;
+        const char* text;
+        std::function<double(const Settings&)> field;
+        double expected;
+    } cases[] = {
+        { "Play", "Speed", "1e300", [](const Settings& s) { return s.speed; }, 2.0 },
+        { "Play", "Speed", "0e400", [](const Settings& s) { return s.speed; }, 1.0 }, // NaN
+        { "Play", "Speed", "NaN", [](const Settings& s) { return s.speed; }, 0.5 }, // no number: 0, then 0.5
+        { "Play", "Speed", "0", [](const Settings& s) { return s.speed; }, 0.5 },
+        { "Play", "Speed", "-2", [](const Settings& s) { return s.speed; }, 0.5 },
+        { "Play", "Speed", "1e400", [](const Settings& s) { return s.speed; }, 2.0 }, // infinite
+        { "Play", "Speed", "1.25", [](const Settings& s) { return s.speed; }, 1.25 },
+        { "Play", "Volume", "1.5", [](const Settings& s) { return s.volume; }, 1.0 },
+        { "Play", "Volume", "-0.5", [](const Settings& s) { return s.volume; }, 0.0 },
+        { "Play", "Volume", "0e400", [](const Settings& s) { return s.volume; }, 1.0 },
+        { "Record", "Vas", "7", [](const Settings& s) { return s.vas; }, 1.0 },
+        { "Record", "Input", "-1e-9", [](const Settings& s) { return s.input; }, 0.0 },
+        { "Play", "Booster", "7", [](const Settings& s) { return s.booster; }, 3 },
+        { "Play", "Noise", "-1", [](const Settings& s) { return s.noise; }, 0 },
+        { "Play", "Limiter", "99999999999", [](const Settings& s) { return s.limiter; }, 3 }, // wraps to int
+        { "Play", "TurnOff", "-30", [](const Settings& s) { return s.play_turn_off; }, 0 },
+        { "Play", "TurnOff", "3600", [](const Settings& s) { return s.play_turn_off; }, 60 },
+        { "Record", "TurnOff", "2147483647", [](const Settings& s) { return s.record_turn_off; }, 60 },
+        { "Record", "TurnOff", "10", [](const Settings& s) { return s.record_turn_off; }, 10 },
+        { "Equalizer1", "Frequency", "-200", [](const Settings& s) { return s.equalizer[0].frequency; }, 0 },
+        { "Equalizer1", "Frequency", "1e300", [](const Settings& s) { return s.equalizer[0].frequency; }, 24000 },
+        { "Equalizer1", "Frequency", "0e400", [](const Settings& s) { return s.equalizer[0].frequency; }, 200 },
+        { "Equalizer2", "Amplitude", "35", [](const Settings& s) { return s.equalizer[1].gain; }, 20 },
+        { "Equalizer2", "Amplitude", "-1e300", [](const Settings& s) { return s.equalizer[1].gain; }, -20 },
+        { "Equalizer3", "Width", "-5", [](const Settings& s) { return s.equalizer[2].width; }, 0 },
+        { "Equalizer3", "Width", "1e300", [](const Settings& s) { return s.equalizer[2].width; }, 2 },
+        { "Equalizer3", "Width", "0e400", [](const Settings& s) { return s.equalizer[2].width; }, 1 },
+        { "Equalizer3", "Width", "0", [](const Settings& s) { return s.equalizer[2].width; }, 0 },
+    };
+
+    for (const auto& c : cases) {
+        std::string xml
+            = std::string("<Settings><") + c.element + " " + c.attribute + "=\"" + c.text + "\"/></Settings>";
+        dir.write("case.xml", xml);
+        Settings s;
+        s.load(path("case.xml"));
+        EXPECT_EQ(c.field(s), c.expected) << xml;
     }
 }
 

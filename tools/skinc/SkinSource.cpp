@@ -221,7 +221,7 @@ private:
             const std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(in), {} };
             skinner::RawPngDecoder decoder;
             decoder.decode(bytes.data(), bytes.size());
-            if (decoder.width() == 0)
+            if (decoder.width() == 0 || !decoder.is_complete())
                 fail(node, "picture " + path.string() + " does not decode");
             return;
         }

@@ -163,6 +163,22 @@ TEST_F(EqualizerPanel, WithoutBandsTheCurveIsTheMidLine)
     EXPECT_DOUBLE_EQ(chart.get_band_gain(u"Eq2"), 0);
 }
 
+// The curve shows what the band filters do: a band of no width passes the audio unchanged, so
+// its boost lifts no curve, while its handles still show where it stands.
+TEST_F(EqualizerPanel, ABandOfNoWidthLeavesTheCurveFlat)
+{
+    for (const double width : { 0.0, 1.0 }) {
+        SCOPED_TRACE(width);
+        document->get_settings().equalizer = { EqualizerBand(200, 10, width, true),
+            EqualizerBand(400, 0, 1, false), EqualizerBand(800, 0, 1, false) };
+        PanelEqualizer panel(*host, u"PanelEqualizer");
+        run();
+        // The mid line under the band's centre (x 79): the curve's colour only while it stays flat.
+        EXPECT_EQ(pixel(at(79, 66)) == platform::rgb(0x8F, 0xE3, 0xEE), width == 0.0);
+        EXPECT_EQ(panel.equalizer().get_band_width(u"Eq1"), width);
+    }
+}
+
 TEST_F(EqualizerPanel, SettingsFarOutsideTheChartStillDraw)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

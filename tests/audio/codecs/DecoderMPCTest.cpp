@@ -167,3 +167,62 @@ TEST(DecoderMPC, BoundsAForgedFrameCountByTheFileSize)
     EXPECT_TRUE(reader.is_end());
     EXPECT_LE(frames, bound);
 }
+
+namespace {
+
+// The checksum of version 8 packets: zlib's CRC-32.
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= std::uint8_t(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? crc >> 1 ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+// A version 8 file whose stream header claims the sample count, in as many bytes as the count
+// had, so the seek table's offsets still hold: "MPCK", then the "SH" packet (key, one size
+// byte, checksum, version, then the count seven bits a byte, high bits first).
+std::string with_sv8_samples(std::string file, std::uint64_t samples)
+{
+    EXPECT_EQ(file.substr(4, 2), "SH");
+    const std::size_t checked = 11, count = 12, end = 4 + std::uint8_t(file[6]);
+    std::size_t last = count;
+    while (std::uint8_t(file[last]) & 0x80)
+        ++last;
+    for (std::size_t at = last, shift = 0; at >= count; --at, shift += 7)
+        file[at] = char((samples >> shift & 0x7F) | (at < last ? 0x80 : 0));
+    const std::uint32_t crc = crc32(file.substr(checked, end - checked));
+    for (std::size_t i = 0; i < 4; ++i)
+        file[7 + i] = char(crc >> (24 - 8 * i));
+    return file;
+}
+
+}
+
+TEST(DecoderMPC, BoundsAForgedVersion8CountByTheAudioPackets)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "mpcenc, mpcdec or sox missing";
+    test::TempDir dir;
+    const std::string sv8 = test::read_file(sv8_file(dir));
+    const std::string forged = with_sv8_samples(sv8, 0x1FFFFF); // 47 s, the most three bytes hold
+    audio::DecoderMPC reader(test::u16(dir.write("forged.mpc", forged)));
+    ASSERT_TRUE(reader.is_open());
+    // Its audio packets hold 2.5 s, to a packet: seeking into the claimed count had the library
+    // walk frame by frame far past the end.
+    const std::int64_t length = reader.get_length_bytes();
+    EXPECT_GE(length, 110250);
+    EXPECT_LE(length, 2 * 110250);
+    reader.seek_bytes(std::int64_t(double(length) * 0.5));
+    for (int guard = 0; guard < 100000 && !reader.is_end(); ++guard)
+        reader.get_data(8192);
+    EXPECT_TRUE(reader.is_end());
+    reader.seek_bytes(0);
+    // The stated count no longer trims the last frame.
+    EXPECT_NEAR(double(test::read_all(reader, 1 << 20, 2, 44100).size()),
+        double(whole(dir.file("sv8.mpc")).size()), 1152 * 4)
+        << "what the file holds plays";
+}

@@ -163,3 +163,58 @@ TEST(DecoderVorbis, RefusesOtherFilesAndEndsCutOnes)
     EXPECT_EQ(got.size(), test::tool({ "oggdec", "-Q", "-R", "-o", "-", cut_path }).size());
     EXPECT_TRUE(cut.is_end());
 }
+
+namespace {
+
+// The Ogg page checksum: CRC-32 with the polynomial 0x04C11DB7, not reflected, from 0.
+std::uint32_t ogg_crc(const std::string& page)
+{
+    std::uint32_t crc = 0;
+    for (char c : page) {
+        crc ^= std::uint32_t(std::uint8_t(c)) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The file with its last page's granule position (the stream's frame count) replaced.
+std::string with_last_granule(std::string bytes, std::uint64_t granule)
+{
+    const std::size_t page = bytes.rfind("OggS");
+    for (int i = 0; i < 8; ++i)
+        bytes[page + 6 + std::size_t(i)] = char(granule >> (8 * i));
+    bytes.replace(page + 22, 4, std::string(4, '\0'));
+    const std::uint32_t crc = ogg_crc(bytes.substr(page));
+    for (int i = 0; i < 4; ++i)
+        bytes[page + 22 + std::size_t(i)] = char(crc >> (8 * i));
+    return bytes;
+}
+
+}
+
+// A last page that claims more frames than any file could hold: the length is bounded by the
+// file's bytes, and seeking to it, or by the fraction of it, stays in range.
+TEST(DecoderVorbis, AClaimedLengthIsBoundedByTheFile)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "oggenc, oggdec, ffmpeg or sox missing";
+    test::TempDir dir;
+    const std::string bytes = test::read_file(
+        test::make_file(dir, "short.ogg", { "oggenc", "-Q", "-o", "%o", stereo_wav(dir, 2) }));
+    for (std::uint64_t granule : { 0x7FFFFFFFFFFFFFF0ull, 0x0000100000000000ull }) {
+        SCOPED_TRACE(granule);
+        audio::DecoderVorbis reader(test::u16(dir.write("claims.ogg", with_last_granule(bytes, granule))));
+        ASSERT_TRUE(reader.is_open());
+        const std::int64_t length = reader.get_length_bytes();
+        EXPECT_GE(length, 88200);
+        EXPECT_LE(length, std::int64_t(bytes.size()) * 4096);
+        EXPECT_GE(reader.get_bitrate(), 0);
+        reader.seek_bytes(std::int64_t(double(length) * 1.0));
+        reader.seek(reader.get_length());
+        reader.seek_bytes(0);
+        const std::string audio = test::read_all(reader, 8192, 2, 44100);
+        EXPECT_NEAR(double(audio.size()) / 4, 88200, 2048) << "what the pages hold plays";
+        EXPECT_TRUE(reader.is_end());
+    }
+}

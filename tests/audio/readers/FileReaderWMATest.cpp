@@ -189,3 +189,44 @@ TEST(FileReaderWMA, FfmpegComesWithTheFirstWmaFile)
     test::expect_format(reader, 1, 22050);
     EXPECT_TRUE(ffmpeg_loaded());
 }
+
+// A header that states a duration no file holds (a fuzz input): the length is what the file's
+// bytes can hold, and seeking into it, reading and asking the position overflow nothing
+// (the suite runs under UBSan).
+TEST(FileReaderWMA, AHugeStatedDurationIsBoundedByTheFile)
+{
+    if (!test::have_tool("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg missing";
+    test::TempDir dir;
+    std::string bytes = test::read_file(wma_file(dir, "short.wma", "wmav2", 2, 44100, 0.5));
+    // The file properties object: its play duration (100 ns units) lies 64 bytes in.
+    const std::string properties("\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65", 16);
+    const std::size_t at = bytes.find(properties);
+    ASSERT_NE(at, std::string::npos);
+    for (std::uint64_t duration : { 0x7FFFFFFFFFFFFF00ull, 0x0100000000000000ull }) {
+        SCOPED_TRACE(duration);
+        for (int i = 0; i < 8; ++i)
+            bytes[at + 64 + std::size_t(i)] = char(duration >> (8 * i));
+        audio::FileReaderWMA reader(test::u16(dir.write("huge.wma", bytes)));
+        ASSERT_TRUE(reader.is_open());
+        const std::int64_t length = reader.get_length_bytes();
+        EXPECT_GE(length, 500) << "the audio itself";
+        EXPECT_LE(length, std::int64_t(bytes.size()) * 8) << "a millisecond a bit at most";
+        EXPECT_NEAR(reader.get_length(), double(length) / 1000, 1e-9);
+        for (std::int64_t to : { length / 2, length, std::int64_t(1) << 62 }) {
+            reader.seek_bytes(to);
+            EXPECT_LE(reader.get_position_bytes(), length);
+            reader.get_data(4096);
+        }
+        reader.seek_bytes(250);
+        EXPECT_EQ(reader.get_position_bytes(), 250) << "a place inside the audio";
+        EXPECT_FALSE(reader.get_data(4096).is_empty());
+        reader.seek(1e300);
+        EXPECT_LE(reader.get_position_bytes(), length);
+        test::Collector<audio::PCMData> sink;
+        audio::connect<audio::PCMData>(&reader, &sink);
+        reader.seek_bytes(0);
+        EXPECT_FALSE(reader.skip_bytes(std::int64_t(1) << 50)) << "the audio ends first";
+        audio::connect<audio::PCMData>(&reader, nullptr);
+    }
+}

@@ -11,6 +11,7 @@ struct Decoded {
     int result = 0;
     std::int32_t width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
+    bool complete = false;
 };
 
 Decoded decode(const std::string& bytes)
@@ -21,6 +22,7 @@ Decoded decode(const std::string& bytes)
     d.width = decoder.width();
     d.height = decoder.height();
     d.pixels = decoder.pixels();
+    d.complete = decoder.is_complete();
     return d;
 }
 
@@ -177,6 +179,7 @@ TEST_F(ImageMagick, InterlacedTwinGivesTheSamePixels)
     ASSERT_EQ(plain.width, 8);
     EXPECT_EQ(plain.pixels, interlaced.pixels);
     EXPECT_FALSE(all_zero(plain.pixels));
+    EXPECT_TRUE(interlaced.complete) << "the seventh pass ends it";
 }
 
 struct Chunk {
@@ -227,7 +230,7 @@ std::string with_idat_chunks_of(const std::string& bytes, std::size_t size)
         }
         if (c.type == "IEND")
             for (std::size_t at = 0; at < data.size(); at += size)
-                out.push_back({ "IDAT", data.substr(at, size), "\0\0\0\0" });
+                out.push_back({ "IDAT", data.substr(at, size), std::string(4, '\0') });
         out.push_back(c);
     }
     return join(out);
@@ -248,8 +251,10 @@ TEST_F(ImageMagick, CutShortFileKeepsTheRowsOfItsWholeChunks)
         make("rgb", plasma("40x40") + std::vector<std::string> { "-quality", "00", "PNG24:" }), 500);
     const Decoded whole = decode(bytes);
     EXPECT_FALSE(all_zero(whole.pixels));
+    EXPECT_TRUE(whole.complete);
     const Decoded cut = decode(bytes.substr(0, bytes.size() / 2));
     EXPECT_EQ(cut.result, 1);
+    EXPECT_FALSE(cut.complete) << "a skin must not take it for a picture";
     ASSERT_EQ(cut.width, 40);
     ASSERT_EQ(cut.height, 40);
     const std::size_t row = 40 * 4;
@@ -422,6 +427,9 @@ TEST(PngDecoder, DamagedImageDataStopsWithTheBytesBeforeIt)
         for (std::size_t i = 0; i < d.pixels.size(); i += 4)
             grey.push_back(d.pixels[i]);
         EXPECT_EQ(grey, c.grey);
+        // Only data that reached every pixel makes a whole picture.
+        const bool intact = c.name == std::string("intact") || c.name == std::string("match copies earlier bytes");
+        EXPECT_EQ(d.complete, intact);
     }
 }
 

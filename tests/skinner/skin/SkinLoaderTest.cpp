@@ -227,6 +227,10 @@ TEST_F(SkinLoader, PicturesThatDoNotLoadMakeTheSkinInvalid)
 {
     test::copy_test_skin(m_dir);
     EXPECT_TRUE(PropertiesImpl(wide(m_dir.file("test.skin")), qvga).is_valid());
+    // A picture cut short decodes in part only: it would draw black where its data ended.
+    const std::string whole = test::read_file(m_dir.file("button.png"));
+    m_dir.write("button.png", whole.substr(0, whole.size() * 2 / 3));
+    EXPECT_FALSE(PropertiesImpl(wide(m_dir.file("test.skin")), qvga).is_valid());
     m_dir.write("button.png", "not a picture");
     EXPECT_FALSE(PropertiesImpl(wide(m_dir.file("test.skin")), qvga).is_valid());
     // At scale 2 the ready-made variant serves.

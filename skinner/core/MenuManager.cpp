@@ -1,4 +1,4 @@
-#include "skinner/menus/MenuManager.h"
+#include "skinner/core/MenuManager.h"
 
 #include "skinner/core/Control.h"
 #include "skinner/core/Form.h"
