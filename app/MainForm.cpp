@@ -13,11 +13,13 @@
 #include "os/Shell.h"
 #include "platform/core/SleepInhibitor.h"
 #include "platform/core/Launcher.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 using liba::literals::operator""_key;
@@ -481,7 +483,10 @@ void MainForm::show_error(std::u16string_view caption_key, std::u16string_view m
     ErrorForm form(this, store);
     const std::u16string message
         = replace_all(replace_all(store.translate(message_key), u"%src%", source), u"%dst%", target);
-    form.set_texts(store.translate(caption_key), message);
+    const std::u16string caption = store.translate(caption_key);
+    // As the program's message box does: a terminal sees every box's text.
+    std::fputs((platform::to_utf8(caption) + ": " + platform::to_utf8(message) + "\n").c_str(), stderr);
+    form.set_texts(caption, message);
     form.do_modal();
 }
 

@@ -103,7 +103,8 @@ private:
 
     void notify_after(const NamedCommand& command);
     void update_power_interval();
-    // "%src%" and "%dst%" in the message are replaced by the names given.
+    // "%src%" and "%dst%" in the message are replaced by the names given; the
+    // text also goes to stderr.
     void show_error(std::u16string_view caption_key, std::u16string_view message_key,
         std::u16string_view source = {}, std::u16string_view target = {});
     // Where a part that could not be inserted is kept, once.

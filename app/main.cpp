@@ -10,6 +10,7 @@
 #include "platform/ui/sdl/SdlDisplay.h"
 #include "platform/media/sdl/SdlWaveDriver.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,13 +24,17 @@ int main(int argc, char** argv)
             command_line += ' ';
         command_line += argv[i];
     }
+    // Without a display nothing could be shown or closed: say so and end
+    // before the single-instance channel is taken, so a later launch with a
+    // display starts.
     auto display = std::make_unique<platform::sdl::SdlDisplay>();
-    const bool has_video = display->is_available();
-    platform::display_slot().install(std::move(display));
-    if (has_video) {
-        platform::clipboard_slot().install(std::make_unique<platform::sdl::SdlClipboard>());
-        platform::message_box_slot().install(std::make_unique<SkinMessageBox>());
+    if (!display->is_available()) {
+        std::fprintf(stderr, "Orvanta: the display cannot be opened (%s).\n", display->error().c_str());
+        return Startup::failure_exit_code;
     }
+    platform::display_slot().install(std::move(display));
+    platform::clipboard_slot().install(std::make_unique<platform::sdl::SdlClipboard>());
+    platform::message_box_slot().install(std::make_unique<SkinMessageBox>());
     platform::wave_driver_slot().install(std::make_unique<platform::sdl::SdlWaveDriver>());
     platform::sleep_inhibitor_slot().install(std::make_unique<platform::logind::LogindSleepInhibitor>());
     const int exit_code = Startup::run(platform::from_utf8(command_line));

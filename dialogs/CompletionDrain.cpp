@@ -29,6 +29,11 @@ void CompletionDrain::run_completion_form(skinner::Form& parent, audio::ActiveBu
         form.do_modal();
         drained = form.drained();
     }
+    // Closed early (the program is asked to end): the rest is waited for all the same.
+    if (drained && buffer.get_queued_chunks() != 0) {
+        platform::ScopedCursor waiting(platform::CursorShape::wait);
+        drained = poll_until_drained(buffer, CompleteForm::stall_timeout_ms);
+    }
     if (!drained)
         report_not_drained(&parent);
 }

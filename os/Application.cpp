@@ -3,6 +3,8 @@
 #include "os/Log.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RemoteWindow.h"
+#include "platform/core/RuntimeDirectory.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/Cursor.h"
 
 #include <cstring>
@@ -55,6 +57,7 @@ Application* Application::instance()
 bool Application::activate_previous_instance(std::u16string_view command_line)
 {
     if (!m_instance_mutex) {
+        trace_runtime_folder();
         m_instance_mutex = platform::NamedMutex::open(m_class_name);
         if (!m_instance_mutex || !m_instance_mutex->lock()) {
             m_instance_mutex.reset();
@@ -73,6 +76,16 @@ bool Application::activate_previous_instance(std::u16string_view command_line)
     // until the lock goes: the main form is still to come
     platform::set_cursor(platform::CursorShape::wait);
     return m_found;
+}
+
+// Another user's folder in the shared place is passed over, not written into.
+void Application::trace_runtime_folder()
+{
+    const platform::RuntimeFolders folders = platform::runtime_folders();
+    if (!folders.passed_over.empty())
+        log() << u"Application: " << platform::from_utf8(folders.passed_over)
+              << u" is not this user's own private folder; the single instance uses "
+              << (folders.used.empty() ? u"none" : platform::from_utf8(folders.used)) << u"\n";
 }
 
 void Application::release_instance_lock()

@@ -37,6 +37,8 @@ public:
     static std::u16string command_line_from(const platform::CopyData&);
 
 private:
+    static void trace_runtime_folder();
+
     std::u16string m_class_name;
     std::unique_ptr<platform::NamedMutex> m_instance_mutex;
     CActiveScheduler* m_scheduler = nullptr;

@@ -250,7 +250,10 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
     const std::u16string current = shown_list().get_current_path();
     const bool played = document().play_item(index, start);
     notify(no_change);
-    if (!played && index >= 0)
+    // A Windows Media file that fails has its own message, from the main
+    // form's tick (the same test): one box for one failure.
+    const bool tick_reports = !document().is_ok() && get_lower_extension(document().get_current_file()) == u"wma";
+    if (!played && index >= 0 && !tick_reports)
         report_play_failure(current);
     return played;
 }

@@ -44,6 +44,13 @@ public:
     // Shows the pointer's shape (platform/core/Cursor.h sets it); a display
     // without a pointer ignores it. Called on the GUI thread.
     virtual void show_cursor(CursorShape) { }
+    // The shell's back navigation: asks the desktop to minimise the program's
+    // window. A display that did reports it through display_minimized(); one
+    // that cannot (a bare X server, the default) does nothing, and the program
+    // stays in front.
+    virtual void minimize() { }
+    // Brings a minimised window back and to the front.
+    virtual void restore() { }
 
     // Tells one display from the next, even at the same address.
     const std::uint64_t serial = next_serial();

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/detail/Shell.h"
 #include "platform/ui/detail/WindowTree.h"
 #include "platform/ui/Menu.h"
@@ -38,6 +39,8 @@ struct InputState {
     std::uint32_t last_tick = 0;
     bool last_was_double = true;
     std::map<Window, std::deque<std::u16string>> ime;
+    // The serial of the display whose desktop asked the program to end.
+    std::uint64_t close_requested_on = 0;
 };
 
 InputState& input()
@@ -294,6 +297,7 @@ void wheel(Point p, std::int32_t turn)
 
 void request_close()
 {
+    input().close_requested_on = display().serial;
     end_menu();
     Window w = foreground_window();
     if (w == no_window)
@@ -305,6 +309,11 @@ void request_close()
     while (window_parent(w) != no_window)
         w = window_parent(w);
     post_message(w, msg::close);
+}
+
+bool close_requested()
+{
+    return input().close_requested_on == display().serial;
 }
 
 bool translate_message(const Message& m)

@@ -112,11 +112,18 @@ void text_input(std::u16string_view);
 // The wheel turned by whole or partial notches (wheel_delta each; positive
 // away from the user) with the pointer at the screen point.
 void wheel(Point, std::int32_t turn);
-// The desktop asks the program to end (its window closed, a termination
-// signal): a pop-up menu being tracked is dismissed and msg::close is posted
-// to the program's main window, the owner at the root of the foreground
-// (else the active) window; without one, the quit message is posted.
+// The desktop asks the program to end (its window closed or lost, its display
+// gone, a termination signal): a pop-up menu being tracked is dismissed and
+// msg::close is posted to the program's main window, the owner at the root of
+// the foreground (else the active) window; without one, the quit message is
+// posted. The request holds for the rest of the display's life
+// (close_requested()), so that loops begun or left afterwards close too.
 void request_close();
+bool close_requested();
+// The display's desktop window was minimised (true: the active window is
+// deactivated) or came back (false: the window that was active is activated
+// again, unless another one was meanwhile).
+void display_minimized(bool minimized);
 
 // Posts msg::character (258) for a key_down message that makes a character
 // (US layout; the control key makes control codes); false otherwise. The

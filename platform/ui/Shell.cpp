@@ -2,16 +2,33 @@
 
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/HotKeys.h"
+#include "platform/ui/detail/Shell.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
+
+#include <utility>
 
 namespace platform {
 
 namespace {
 
 ShellKind g_shell_kind = ShellKind::pocket_pc;
+
+// The display minimised (its serial) and the window that was active then.
+struct Minimized {
+    std::uint64_t display = 0;
+    Window left = no_window;
+};
+
+Minimized g_minimized;
+
+bool minimized()
+{
+    return g_minimized.display == display().serial;
+}
 
 }
 
@@ -40,7 +57,31 @@ InputPanelInfo input_panel_info()
 
 void navigate_back()
 {
-    set_active_window(no_window);
+    display().minimize();
+}
+
+void display_minimized(bool now)
+{
+    if (now) {
+        g_minimized = { display().serial, active_window() };
+        set_active_window(no_window);
+        return;
+    }
+    if (!minimized())
+        return;
+    const Window left = std::exchange(g_minimized, {}).left;
+    if (active_window() == no_window && is_window(left) && is_window_visible(left))
+        set_foreground_window(left);
+}
+
+namespace detail {
+
+void restore_minimized_display()
+{
+    if (minimized())
+        display().restore();
+}
+
 }
 
 bool send_back_to_focus_window(MessageId, WParam, LParam lparam)

@@ -38,7 +38,10 @@ struct InputPanelInfo {
 InputPanelInfo input_panel_info();
 
 // The shell's back navigation: the program leaves the screen for the one
-// before; here the foreground window is deactivated (msg::activate inactive).
+// before. On the desktop that is minimising its window (Display::minimize);
+// once the display reports it minimised, the foreground window is deactivated
+// (msg::activate inactive), and bringing a window to the foreground brings it
+// back. Where nothing minimises, the program stays in front and keeps working.
 void navigate_back();
 
 // Hands a Back key (a msg::hot_key with the key's lparam) to the window with

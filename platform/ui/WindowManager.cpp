@@ -546,6 +546,7 @@ bool set_foreground_window(Window w)
 {
     if (!is_window(w))
         return false;
+    detail::restore_minimized_display();
     activate(w, wa::active);
     return active_window() == top_level_ancestor(w);
 }

@@ -19,6 +19,8 @@ struct LoopFrame {
     bool closed = false;
     // Closes once the loops inside it have ended.
     bool close_pending = false;
+    // Its window was sent the close for the desktop's request to end.
+    bool closed_for_request = false;
 };
 
 std::vector<LoopFrame*>& loop_frames()
@@ -83,6 +85,17 @@ public:
 
     bool closed() const { return m_frame.closed; }
 
+    // Once the desktop asked the program to end, whichever window the request
+    // reached: the running loop, the innermost, closes; the one around it
+    // does as it runs again.
+    void close_if_requested()
+    {
+        if (m_frame.closed_for_request || !platform::close_requested())
+            return;
+        m_frame.closed_for_request = true;
+        platform::post_message(m_frame.window, platform::msg::close);
+    }
+
 private:
     LoopFrame m_frame;
 };
@@ -108,6 +121,7 @@ void run_message_loop(platform::Window window)
         ScopedFrame frame(window);
         close_innermost_if_pending();
         while (!frame.closed() && platform::is_window(window)) {
+            frame.close_if_requested();
             platform::Message message;
             if (!platform::get_message(message)) {
                 platform::post_quit_message(int(message.wparam));

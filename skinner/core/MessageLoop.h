@@ -18,6 +18,9 @@ bool process_message(const platform::Message&);
 // processed, the window is gone or the quit message comes (which is posted
 // again, so that the loops around this one end too). A close message of
 // another window never ends this loop: it is kept for that window's loop.
+// Once the desktop asked the program to end (platform::close_requested()), the
+// running loop sends its window the close message, once: every loop closes,
+// innermost first, and one begun later at once.
 void run_message_loop(platform::Window);
 
 // For a window whose loop runs with other loops inside it (forms opened over

@@ -1,7 +1,9 @@
 #include "app/SettingsSkinStore.h"
+#include "app/SkinMessageBox.h"
 #include "app/explorer/BookmarksForm.h"
 #include "app/explorer/ConfirmForm.h"
 #include "app/settings/SettingsForm.h"
+#include "dialogs/ErrorForm.h"
 #include "model/Document.h"
 #include "skinner/widgets/edit/ControlEdit.h"
 #include "tests/app/AppScreen.h"
@@ -104,5 +106,53 @@ TEST_F(CloseRequest, AFormOpenedAsTheOnesAboveCloseClosesAtOnce)
     EXPECT_FALSE(screen->stalled());
     EXPECT_EQ(closed, (Names { "about", "late" }));
 }
+
+// A box shown before the main form's loop runs (the command line names a file
+// that is not there) is no reason to go on: once it closes, the main form does.
+TEST_F(CloseRequest, ABoxBeforeTheMainFormsLoopEndsTheProgramToo)
+{
+    platform::ScopedService<platform::MessageBox, SkinMessageBox> real_box { platform::message_box_slot() };
+    bool box_shown = false;
+    screen->call([&] { box_shown = dynamic_cast<ErrorForm*>(innermost()) != nullptr && !main_form(); }, 50);
+    screen->close_request(50);
+    Startup::run(u16(home.file("missing.wav")));
+    EXPECT_TRUE(box_shown);
+    EXPECT_FALSE(screen->stalled()) << "the main form waited for input";
+    EXPECT_TRUE(std::filesystem::exists(test::app_folder() + "/Orvanta.xml"));
+}
+
+// Two boxes over the main form: every one closes, then the main form.
+class CloseRequestBoxes : public CloseRequest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(CloseRequestBoxes, EndTheProgramThroughEveryBoxWhoeverOwnsThem)
+{
+    // Owned by none, the upper box is a root of its own, which is where the desktop's request goes.
+    const bool owned = GetParam();
+    Names closed;
+    screen->call(
+        [&] {
+            ErrorForm lower(main_form(), get_settings_skin());
+            lower.set_texts(u"Lower", u"First");
+            lower.do_modal();
+            closed.push_back("lower");
+        },
+        50);
+    screen->call(
+        [&] {
+            ErrorForm upper(owned ? innermost() : nullptr, get_settings_skin());
+            upper.set_texts(u"Upper", u"Second");
+            upper.do_modal();
+            closed.push_back("upper");
+        },
+        50);
+    screen->close_request(50);
+    Startup::run(u"");
+    EXPECT_FALSE(screen->stalled()) << "a box or the main form waited for input";
+    EXPECT_EQ(closed, (Names { "upper", "lower" }));
+    EXPECT_TRUE(std::filesystem::exists(test::app_folder() + "/Orvanta.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, CloseRequestBoxes, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Owned" : "OwnedByNone"; });
 
 }

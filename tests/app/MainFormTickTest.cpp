@@ -264,6 +264,7 @@ TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
         600);
     Startup::run(u16(wma));
     EXPECT_EQ(message, u"This Windows Media file cannot be played.");
+    EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
 }
 
 TEST_F(MainFormTick, PlaybackWithoutAnOutputDeviceStopsWithoutAMessage)
@@ -344,8 +345,11 @@ protected:
     {
         if (GetParam() == TickEnding::end_of_the_play_list)
             reader->end = true;
-        else if (GetParam() == TickEnding::failed_writer)
+        else if (GetParam() == TickEnding::failed_writer) {
             ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
+            // The writer fails on the recorder's thread: the next tick must see it.
+            ASSERT_TRUE(test::eventually([] { return !Document::instance()->is_ok(); }));
+        }
     }
 
     std::shared_ptr<test::FakeReader> reader;

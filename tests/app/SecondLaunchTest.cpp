@@ -1,4 +1,8 @@
 #include "model/Document.h"
+#include "platform/core/RuntimeDirectory.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
+#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
 #include "tests/support/Child.h"
 
@@ -6,8 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <gmock/gmock.h>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -17,11 +25,12 @@ using test::u16;
 // The program itself started a second time, beside this test's running copy.
 class SecondLaunchProcess : public test::AppScreen {
 protected:
-    // Runs the check in the loop every 50 ms until it holds or 20 s have passed.
+    // Runs the check in the loop every 50 ms until it holds; the 60 s are only a
+    // guard against a hang, long enough for a second launch on a loaded machine.
     void poll_until(std::function<bool()> done)
     {
         m_done = std::move(done);
-        m_limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        m_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         screen->call([this] { poll(); }, 50);
     }
 
@@ -182,6 +191,117 @@ TEST_F(SecondLaunchProcess, ALaunchWhileTheRunningCopyShowsABoxHandsOverAndEnds)
     EXPECT_EQ(launching_box->shown.size(), 1u) << "one box, for the file that cannot be played";
     EXPECT_TRUE(launching_box->ended_while_shown) << "the launch ended while the box showed";
     EXPECT_EQ(launching_box->exit_code, 0) << "it handed over rather than start a second copy";
+}
+
+// Where the shared runtime folder is another user's (made first, open to all,
+// or a link), every launch still finds the running copy through a folder of
+// the user's own, and hands its file over: one copy runs.
+TEST_F(SecondLaunchProcess, ARuntimeFolderNotOursStillGivesOneCopy)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder, const std::string& elsewhere)> make;
+    };
+    const Case cases[] = {
+        { "open to all", [](const std::string& folder, const std::string&) {
+             ::mkdir(folder.c_str(), 0777);
+             ::chmod(folder.c_str(), 0777);
+         } },
+        { "a link", [](const std::string& folder, const std::string& elsewhere) {
+             ::mkdir(elsewhere.c_str(), 0700);
+             ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
+         } },
+        { "another user's", [](const std::string& folder, const std::string&) {
+             ::mkdir(folder.c_str(), 0700);
+             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+         } },
+    };
+    const std::string wav = make_wav("tone.wav", 10.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && ::geteuid() != 0)
+            continue; // only root gives a folder away
+        test::TempDir shared;
+        ::chmod(shared.path().c_str(), 01777);
+        c.make(shared.path() + "/orvanta", shared.file("theirs"));
+        test::EnvironmentOverride runtime_folder("XDG_RUNTIME_DIR", shared.path().c_str());
+        ASSERT_FALSE(platform::runtime_folders().passed_over.empty());
+        std::unique_ptr<test::Child> second;
+        screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, wav }); });
+        bool handed = false;
+        poll_until([&] {
+            Document& document = *Document::instance();
+            handed = document.is_playing() && document.get_current_file() == u16(wav);
+            return handed;
+        });
+        Startup::run(u"-hide");
+        ASSERT_TRUE(second && second->started());
+        EXPECT_EQ(second->wait(), 0) << "the second launch ends once it has handed over";
+        EXPECT_TRUE(handed) << "the running copy plays what was handed to it";
+    }
+}
+
+// Back on the Smartphone's main screen leaves for the previous screen: the
+// desktop window is minimised while the program runs on. A second launch
+// brings it back in front, and its keys work again.
+TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTheProgramBack)
+{
+    if constexpr (!skinner::is_smartphone)
+        GTEST_SKIP() << "the Smartphone edition's Back key";
+    const std::string wav = make_wav("tone.wav", 10.0);
+    // Minimised, and the main form in front.
+    std::vector<std::pair<bool, bool>> seen;
+    const auto look = [&] {
+        MainForm* form = main_form();
+        seen.emplace_back(screen->minimized(), form && platform::active_window() == form->window().handle());
+    };
+    std::unique_ptr<test::Child> second;
+    std::optional<int> second_ended;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::function<void()> wait_for_return = [&] {
+        if (!second_ended)
+            second_ended = second->wait_for(0);
+        const bool back = second_ended && !screen->minimized() && Document::instance()->is_playing();
+        if (!back && std::chrono::steady_clock::now() < limit) {
+            screen->call(wait_for_return, 50);
+            return;
+        }
+        look();
+        screen->key(platform::vk::escape);
+        screen->call(look);
+        close_main_form();
+    };
+    screen->call(look, 50);
+    screen->key(platform::vk::escape);
+    screen->call([&] {
+        look();
+        second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, wav });
+        wait_for_return();
+    });
+    Startup::run(u"");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second_ended, std::optional<int>(0)) << "the launch handed over and ended";
+    using Seen = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(seen, (Seen { { false, true }, { true, false }, { false, true }, { true, false } }))
+        << "in front; minimised by Back; back in front after the launch; Back works again";
+}
+
+// Where nothing can minimise (a bare X server) Back leaves the window in front, working.
+TEST_F(SecondLaunchProcess, OnTheSmartphoneBackWhereNothingMinimisesLeavesTheWindowWorking)
+{
+    if constexpr (!skinner::is_smartphone)
+        GTEST_SKIP() << "the Smartphone edition's Back key";
+    screen->set_can_minimize(false);
+    bool in_front = false;
+    screen->key(platform::vk::escape, 50);
+    screen->call([&] {
+        MainForm* form = main_form();
+        in_front = form && platform::active_window() == form->window().handle() && platform::bars_shown();
+    });
+    close_main_form();
+    Startup::run(u"");
+    EXPECT_TRUE(in_front);
+    EXPECT_FALSE(screen->stalled());
 }
 
 }

@@ -3,6 +3,7 @@
 #include "dialogs/CompletionDrain.h"
 #include "dialogs/ErrorForm.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/dialogs/DialogScreen.h"
@@ -10,6 +11,7 @@
 #include "tests/skinner/EditionOnly.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -149,11 +151,17 @@ class GatedSink : public audio::Consumer<audio::PCMData> {
 public:
     void on_data(const audio::PCMData&) override
     {
-        std::unique_lock lock(m_lock);
-        m_open.wait(lock, [&] { return m_passing > 0 || m_released; });
-        if (m_passing > 0)
-            --m_passing;
+        {
+            std::unique_lock lock(m_lock);
+            m_open.wait(lock, [&] { return m_passing > 0 || m_released; });
+            if (m_passing > 0)
+                --m_passing;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(chunk_ms.load()));
     }
+
+    // How long the writer takes for each chunk.
+    std::atomic<int> chunk_ms { 0 };
 
     // Lets the next chunks through, one by one.
     void pass(int chunks)
@@ -276,6 +284,26 @@ TEST_F(Completion, TheDrainReportsAStalledWriter)
     drain.run_completion_form(owner, buffer);
     EXPECT_FALSE(screen->stalled());
     EXPECT_EQ(buffer.get_queued_chunks(), 2) << "the document drops the rest";
+}
+
+// The program asked to end closes the completion form at once; the recording
+// still gets every chunk before the document closes it.
+TEST_F(Completion, AFormClosedByTheRequestToEndStillWaitsForTheRest)
+{
+    // A slow writer: far from done when the form closes.
+    queue(20);
+    sink.chunk_ms = 30;
+    sink.release();
+    CompletionDrain drain(settings);
+    screen->call([&] {
+        ASSERT_TRUE(std::any_of(skinner::Form::forms().begin(), skinner::Form::forms().end(),
+            [](skinner::Form* form) { return dynamic_cast<CompleteForm*>(form) != nullptr; }));
+        platform::request_close();
+    },
+        50);
+    drain.run_completion_form(owner, buffer);
+    EXPECT_FALSE(screen->stalled());
+    EXPECT_EQ(buffer.get_queued_chunks(), 0) << "the rest was written";
 }
 
 TEST_F(Completion, TheWaitShowsTheWaitCursorUntilTheBufferIsDrained)

@@ -65,6 +65,13 @@ TEST_F(CommBlock, WithoutItsBlockOrAsTheNullStackNothingMoves)
     mkdir(open_folder.c_str(), 0777);
     chmod(open_folder.c_str(), 0777);
     test::EnvironmentOverride not_private("XDG_RUNTIME_DIR", open_dir.path().c_str());
+    // Nor is the folder in the cache that takes its place.
+    const std::string cache_folder = open_dir.path() + "/cache/orvanta/runtime";
+    mkdir((open_dir.path() + "/cache").c_str(), 0700);
+    mkdir((open_dir.path() + "/cache/orvanta").c_str(), 0700);
+    mkdir(cache_folder.c_str(), 0777);
+    chmod(cache_folder.c_str(), 0777);
+    test::EnvironmentOverride cache("XDG_CACHE_HOME", (open_dir.path() + "/cache").c_str());
     CCommMemoryMappedFilesClipboard unmapped(comm_block_capacity, std::u16string(comm_block_name));
     CCommClipboard null_stack;
     char byte = 0;

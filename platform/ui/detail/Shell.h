@@ -14,5 +14,7 @@ void foreground_changed();
 bool hot_key_input(std::uint32_t virtual_key, bool down);
 // A key the foreground window's menu bar overrides; true when taken.
 bool menu_bar_key(std::uint32_t virtual_key, bool down, std::uint32_t modifiers);
+// A window is brought to the foreground: a minimised display comes back.
+void restore_minimized_display();
 
 }

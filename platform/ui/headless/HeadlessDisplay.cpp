@@ -33,6 +33,22 @@ void HeadlessDisplay::present(const Bitmap& screen, const Rect& changed)
     m_last_changed = r;
 }
 
+void HeadlessDisplay::minimize()
+{
+    if (!m_can_minimize || m_minimized)
+        return;
+    m_minimized = true;
+    display_minimized(true);
+}
+
+void HeadlessDisplay::restore()
+{
+    if (!m_minimized)
+        return;
+    m_minimized = false;
+    display_minimized(false);
+}
+
 ColorRef HeadlessDisplay::pixel(Point p) const
 {
     if (!m_shown->bounds().contains(p))

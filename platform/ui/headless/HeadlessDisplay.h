@@ -32,6 +32,11 @@ public:
     void show_cursor(CursorShape shape) override { m_cursors.push_back(shape); }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override { }
+    // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
+    void minimize() override;
+    void restore() override;
+    void set_can_minimize(bool can) { m_can_minimize = can; }
+    bool minimized() const { return m_minimized; }
 
     // Script steps (screen coordinates), each after_ms after the previous one.
     HeadlessDisplay& pen_down(Point, std::uint32_t after_ms = 0);
@@ -82,6 +87,8 @@ private:
     int m_presents = 0;
     Rect m_last_changed;
     std::vector<CursorShape> m_cursors;
+    bool m_can_minimize = true;
+    bool m_minimized = false;
 };
 
 }

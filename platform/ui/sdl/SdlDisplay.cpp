@@ -1,6 +1,7 @@
 #include "platform/ui/sdl/SdlDisplay.h"
 
 #include "platform/core/Utf8.h"
+#include "platform/core/Window.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Shell.h"
@@ -10,9 +11,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace platform::sdl {
 
@@ -56,6 +60,17 @@ std::uint32_t virtual_key(SDL_Keycode code)
     return 0;
 }
 
+// Without a display SDL falls back on a driver that shows nothing: only one
+// asked for by name (tests do) is taken.
+bool shows_anything()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver);
+}
+
 int choose_zoom(Size size)
 {
     if (const char* text = std::getenv("ORVANTA_ZOOM"))
@@ -81,27 +96,43 @@ SdlDisplay::SdlDisplay(ScreenMode mode, const char* title)
     // The window's surface in shared memory with the X server, not a texture
     // of an OpenGL renderer; the user's own setting of the hint still counts.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        m_error = SDL_GetError();
         return;
+    }
+    if (!shows_anything()) {
+        m_error = std::string("SDL found none, only its \"") + SDL_GetCurrentVideoDriver() + "\" driver";
+        return;
+    }
     m_wake_event = SDL_RegisterEvents(1);
     m_zoom = choose_zoom(mode.size);
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.size.width * m_zoom,
-        mode.size.height * m_zoom, 0);
-    if (!m_window)
+        mode.size.height * m_zoom, SDL_WINDOW_HIDDEN);
+    if (!m_window) {
+        m_error = SDL_GetError();
         return;
+    }
     m_surface = SDL_GetWindowSurface(m_window);
     if (!m_surface) {
+        m_error = SDL_GetError();
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         return;
     }
+    m_guard.watch(m_window);
+    // SDL's own signal handlers only make their quit event as its wait ends.
+    if (m_guard.watching())
+        m_wake.take_termination_signals();
     SDL_StartTextInput();
 }
 
 SdlDisplay::~SdlDisplay()
 {
-    free_cursors();
     set_wait_hook(nullptr);
+    // SDL would close its second connection to a server that is gone, which ends the process.
+    if (m_guard.connection_lost())
+        return;
+    free_cursors();
     if (m_window) {
         SDL_DestroyWindow(m_window);
         SDL_StopTextInput();
@@ -132,7 +163,7 @@ constexpr SDL_SystemCursor system_cursors[] = {
 void SdlDisplay::show_cursor(CursorShape shape)
 {
     const auto index = static_cast<std::size_t>(shape);
-    if (!m_window || index >= m_cursors.size())
+    if (!m_window || window_lost() || index >= m_cursors.size())
         return;
     static_assert(std::size(system_cursors) == std::tuple_size_v<decltype(m_cursors)>);
     if (!m_cursors[index])
@@ -158,7 +189,7 @@ std::uint32_t SdlDisplay::window_id() const
 
 void SdlDisplay::present(const Bitmap& screen, const Rect& changed)
 {
-    if (!m_surface)
+    if (!m_surface || window_lost())
         return;
     Rect r = changed.intersect(screen.bounds()).intersect({ 0, 0, m_surface->w / m_zoom, m_surface->h / m_zoom });
     if (r.empty())
@@ -166,8 +197,23 @@ void SdlDisplay::present(const Bitmap& screen, const Rect& changed)
     copy_zoomed(screen, r);
     m_dirty = m_dirty.unite({ r.left * m_zoom, r.top * m_zoom, r.right * m_zoom, r.bottom * m_zoom });
     m_pending = true;
+    if (!m_shown)
+        show_with_first_window();
     if (SDL_GetTicks() - m_last_present >= frame_ms)
         flush();
+}
+
+void SdlDisplay::show_with_first_window()
+{
+    for (Window w : top_level_windows()) {
+        if (!is_window_visible(w))
+            continue;
+        m_shown = true;
+        SDL_ShowWindow(m_window);
+        // The surface kept everything drawn while the window was hidden.
+        m_dirty = { 0, 0, m_surface->w, m_surface->h };
+        return;
+    }
 }
 
 void SdlDisplay::copy_zoomed(const Bitmap& screen, const Rect& r)
@@ -211,7 +257,7 @@ void SdlDisplay::copy_zoomed(const Bitmap& screen, const Rect& r)
 
 void SdlDisplay::flush()
 {
-    if (!m_pending || !m_surface)
+    if (!m_pending || !m_surface || window_lost())
         return;
     m_pending = false;
     m_last_present = SDL_GetTicks();
@@ -225,8 +271,10 @@ void SdlDisplay::flush()
 void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms)
 {
     present_screen();
-    if (!m_window) {
-        SDL_Delay(timeout_ms ? std::min<std::uint32_t>(*timeout_ms, 100) : 100);
+    notice_loss();
+    // A lost window or X connection gives no more input.
+    if (!m_window || window_lost()) {
+        wait_for_wake(timeout_ms);
         return;
     }
     std::optional<std::uint32_t> limit = timeout_ms;
@@ -235,24 +283,94 @@ void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms)
         std::uint32_t left = since >= frame_ms ? 0 : frame_ms - since;
         limit = limit ? std::min(*limit, left) : left;
     }
-    SDL_Event event;
-    int got = limit ? SDL_WaitEventTimeout(&event, int(std::min<std::uint32_t>(*limit, INT32_MAX))) : SDL_WaitEvent(&event);
-    if (got) {
-        handle(event);
-        while (SDL_PollEvent(&event))
-            handle(event);
-    }
+    if (m_guard.watching())
+        wait_on_connection(limit);
+    else
+        wait_in_sdl(limit);
+    if (m_wake.drain())
+        request_close();
+    notice_loss();
     if (m_pending && SDL_GetTicks() - m_last_present >= frame_ms)
         flush();
 }
 
+// Everything SDL has, handled; false when it had nothing.
+bool SdlDisplay::handle_events()
+{
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+        any = true;
+    }
+    return any;
+}
+
+// SDL's queue is empty, and so is Xlib's once SDL has read it: what comes
+// next makes the connection readable. Handling an event may read more from
+// the connection (an update waits for the server): those are taken first.
+void SdlDisplay::wait_on_connection(std::optional<std::uint32_t> limit)
+{
+    if (handle_events() || window_lost() || m_guard.events_read())
+        return;
+    pollfd sources[] = { { m_guard.connection_fd(), POLLIN, 0 }, { m_wake.fd(), POLLIN, 0 } };
+    const int timeout = limit ? int(std::min<std::uint32_t>(*limit, INT32_MAX)) : -1;
+    while (poll(sources, m_wake.fd() < 0 ? 1 : 2, timeout) < 0 && errno == EINTR) { }
+    handle_events();
+}
+
+void SdlDisplay::wait_in_sdl(std::optional<std::uint32_t> limit)
+{
+    SDL_Event event;
+    int got = limit ? SDL_WaitEventTimeout(&event, int(std::min<std::uint32_t>(*limit, INT32_MAX))) : SDL_WaitEvent(&event);
+    if (got) {
+        handle(event);
+        handle_events();
+    }
+}
+
+void SdlDisplay::wait_for_wake(std::optional<std::uint32_t> timeout_ms)
+{
+    m_wake.wait(timeout_ms ? int(std::min<std::uint32_t>(*timeout_ms, INT32_MAX)) : -1);
+    if (m_wake.drain())
+        request_close();
+}
+
 void SdlDisplay::wake()
 {
-    if (!m_wake_event || m_wake_event == std::uint32_t(-1))
+    if (m_guard.watching() || !m_wake_event || m_wake_event == std::uint32_t(-1)) {
+        m_wake.wake();
         return;
+    }
     SDL_Event event {};
     event.type = m_wake_event;
     SDL_PushEvent(&event);
+    m_wake.wake();
+}
+
+void SdlDisplay::notice_loss()
+{
+    if (m_loss_noticed || !window_lost())
+        return;
+    m_loss_noticed = true;
+    std::fputs(m_guard.connection_lost() ? "The display went away: the program ends.\n"
+                                          : "The window was destroyed: the program ends.\n",
+        stderr);
+    request_close();
+}
+
+void SdlDisplay::minimize()
+{
+    if (m_window && m_shown && !window_lost())
+        SDL_MinimizeWindow(m_window);
+}
+
+void SdlDisplay::restore()
+{
+    if (!m_window || window_lost())
+        return;
+    SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlDisplay::handle(const SDL_Event& e)
@@ -314,7 +432,14 @@ void SdlDisplay::handle(const SDL_Event& e)
             m_dirty = { 0, 0, m_surface->w, m_surface->h };
             m_pending = true;
             flush();
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            display_minimized(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            display_minimized(false);
         }
+        break;
+    case SDL_SYSWMEVENT:
+        m_guard.note(e);
         break;
     case SDL_QUIT:
         // The desktop's close and a termination signal end the whole program.

@@ -2,9 +2,12 @@
 
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/sdl/WakeChannel.h"
+#include "platform/ui/sdl/XConnectionGuard.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 union SDL_Event;
 struct SDL_Cursor;
@@ -18,8 +21,13 @@ namespace platform::sdl {
 // fits the desktop, at most 3. Mouse coordinates are divided back; the left
 // button is the pen, the right one a tap-and-hold; keys map to virtual keys
 // (F1 to F6 are the hardware buttons 0xC1 to 0xC6); typed text that no key
-// explains arrives as input-method text; closing the window sends msg::close
-// to the foreground window (or quits when there is none).
+// explains arrives as input-method text. Closing the window, a termination
+// signal, the window destroyed from outside and the loss of the X server are
+// each a close request (platform::request_close); minimising and restoring
+// the window are reported through platform::display_minimized.
+//
+// The window is made hidden and shows once a top-level window of the program
+// is visible, so a copy that only hands its command line over maps none.
 //
 // Make it on the GUI thread and install it (display_slot().install()); it is
 // that thread's wait hook for its life and presents at most once per frame.
@@ -33,9 +41,10 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    // False when SDL's video could not be started: nothing shows, the program
-    // still runs.
+    // False when SDL's video could not be started or its window not made;
+    // error() says why.
     bool is_available() const { return m_window != nullptr; }
+    const std::string& error() const { return m_error; }
     int zoom() const { return m_zoom; }
     // The SDL window's id, for tools that look for it.
     std::uint32_t window_id() const;
@@ -48,12 +57,26 @@ public:
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
     void show_cursor(CursorShape) override;
+    void minimize() override;
+    void restore() override;
 
 private:
     void handle(const SDL_Event&);
     void free_cursors();
     void copy_zoomed(const Bitmap& screen, const Rect& area);
+    void show_with_first_window();
+    // The window or the X server lost: a close request, once.
+    void notice_loss();
+    bool window_lost() const { return m_guard.window_lost(); }
+    bool handle_events();
+    void wait_on_connection(std::optional<std::uint32_t> limit);
+    void wait_in_sdl(std::optional<std::uint32_t> limit);
+    // For wake() alone, where SDL has no events to give.
+    void wait_for_wake(std::optional<std::uint32_t> timeout_ms);
 
+    // First made, last gone: it outlives SDL's video.
+    XConnectionGuard m_guard;
+    WakeChannel m_wake;
     ScreenMode m_mode;
     int m_zoom = 1;
     SDL_Window* m_window = nullptr;
@@ -65,6 +88,9 @@ private:
     std::uint16_t m_last_char = 0;
     // SDL's system cursors, made when first shown, by shape.
     std::array<SDL_Cursor*, 12> m_cursors {};
+    std::string m_error;
+    bool m_shown = false;
+    bool m_loss_noticed = false;
 };
 
 }

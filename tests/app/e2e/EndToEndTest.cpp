@@ -7,7 +7,9 @@
 #include "audio/readers/MpegHeader.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/WindowManager.h"
+#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
+#include "tests/app/e2e/XMapWatch.h"
 #include "tests/support/Child.h"
 #include "tests/support/Screenshot.h"
 
@@ -105,6 +107,15 @@ double seconds_on_disk(const std::string& bytes, const std::u16string& codec, in
 
 class EndToEnd : public test::AppScreen {
 protected:
+    void SetUp() override
+    {
+        if (!edition_fits())
+            GTEST_SKIP() << "made for another edition's screen";
+    }
+
+    // Most tests click the Pocket PC edition's main form.
+    virtual bool edition_fits() const { return !skinner::is_smartphone && !skinner::uses_soft_keys; }
+
     static std::string missing_tool()
     {
         for (const char* tool : { "Xvfb", "xdotool", "import", "sox" }) {
@@ -360,13 +371,17 @@ class EndToEndDesktop : public EndToEnd {
 protected:
     void SetUp() override
     {
+        EndToEnd::SetUp();
+        if (IsSkipped())
+            return;
         if (const std::string tool = missing_tool(); !tool.empty())
             GTEST_SKIP() << tool << " is not installed";
         server = std::make_unique<test::Child>(
             std::vector<std::string> { tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
         const std::string display = server->read_line(20000);
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        environment.push_back(std::make_unique<test::EnvironmentOverride>("DISPLAY", (":" + display).c_str()));
+        x_display = ":" + display;
+        environment.push_back(std::make_unique<test::EnvironmentOverride>("DISPLAY", x_display.c_str()));
         environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_AUDIODRIVER", "disk"));
         environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIOFILE", output.c_str()));
         environment.push_back(std::make_unique<test::EnvironmentOverride>("ORVANTA_ZOOM", "1"));
@@ -381,7 +396,9 @@ protected:
         if (program)
             program->kill(SIGKILL);
         program.reset();
-        environment.clear();
+        // Last set, first restored: a variable set twice gets its first value back.
+        while (!environment.empty())
+            environment.pop_back();
         if (server) {
             server->kill(SIGTERM);
             server->wait();
@@ -389,9 +406,12 @@ protected:
     }
 
     // Starts the program and waits for its window and a picture that holds still.
-    void start(const std::vector<std::string>& arguments = {})
+    // With its errors, what it writes to stderr can be read from the program's output.
+    void start(const std::vector<std::string>& arguments = {}, bool with_errors = false)
     {
         std::vector<std::string> argv { ORVANTA_PROGRAM };
+        if (with_errors)
+            argv = { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         program = std::make_unique<test::Child>(argv);
         ASSERT_TRUE(program->started());
@@ -437,7 +457,97 @@ protected:
         return true;
     }
 
+    // Waits for a line of the program's output that holds the text.
+    static bool output_line_with(test::Child& child, const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + 90s;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string line = child.read_line(1000);
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Ends the program the way the test says and expects the orderly way out: exit
+    // code 0 and the settings written again.
+    void expect_orderly_end(const std::function<void()>& end_it, const char* how)
+    {
+        const std::string settings = test::app_folder() + "/Orvanta.xml";
+        std::remove(settings.c_str());
+        end_it();
+        const std::optional<int> ended = program->wait_for(90000);
+        ASSERT_TRUE(ended.has_value()) << how << ": the program runs on";
+        EXPECT_EQ(*ended, 0) << how;
+        program.reset();
+        EXPECT_TRUE(std::filesystem::exists(settings)) << how << ": the settings were saved on the way out";
+    }
+
+    // Settings that record 8 kHz mono PCM into a folder of the test's from a file of sox's,
+    // in real time.
+    std::string record_into_folder()
+    {
+        const std::string input = home.file("in.raw");
+        EXPECT_EQ(test::run_tool({ "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", "-e", "signed", "-t", "raw",
+                                     input, "synth", "60", "sine", "440", "vol", "0.4" })
+                      .exit_code,
+            0);
+        environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIOFILEIN", input.c_str()));
+        environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIODELAY", nullptr));
+        const std::string folder = home.file("recorded");
+        std::filesystem::create_directories(folder);
+        write_settings([&](Settings& s) {
+            s.codec = u"PCM";
+            s.channels = 1;
+            s.bits = 16;
+            s.samples = 8000;
+            s.default_folder = true;
+            s.folder = test::u16(folder);
+            s.vas_on = false;
+        });
+        return folder;
+    }
+
+    // Clicks Record until the recording's file is made and holds a second of audio; its path.
+    std::string recording(const std::string& folder, platform::Point record)
+    {
+        std::string file;
+        auto made = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                file = entry.path().string();
+            return !file.empty();
+        };
+        // A click before the window takes input goes nowhere; a late one must not stop it again.
+        for (int attempt = 0; attempt < 4 && !made(); ++attempt) {
+            click(window, record);
+            wait_for(made, 30s);
+        }
+        EXPECT_FALSE(file.empty()) << "Record does not start a recording";
+        if (!file.empty())
+            EXPECT_TRUE(wait_for([&] { return seconds_on_disk(test::read_file(file), u"PCM", 0) >= 1.0; }, 90s))
+                << "the recording does not reach the disk";
+        return file;
+    }
+
+    // A WAV file closed whole: its RIFF and data sizes give the file's own length.
+    static void expect_closed_whole(const std::string& path)
+    {
+        const std::string bytes = test::read_file(path);
+        const auto data = bytes.find("data");
+        ASSERT_TRUE(bytes.size() > 44 && data != std::string::npos) << path;
+        auto field = [&](std::size_t at) {
+            std::uint32_t value = 0;
+            for (int i = 3; i >= 0; --i)
+                value = value << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
+            return value;
+        };
+        EXPECT_EQ(field(4), bytes.size() - 8) << "the RIFF size";
+        EXPECT_EQ(field(data + 4), bytes.size() - data - 8) << "the data size";
+        EXPECT_GE(seconds_on_disk(bytes, u"PCM", 0), 1.0);
+    }
+
     std::unique_ptr<test::Child> server;
+    std::string x_display;
     std::vector<std::unique_ptr<test::EnvironmentOverride>> environment;
     std::unique_ptr<test::Child> program;
     std::string window;
@@ -503,6 +613,158 @@ TEST_F(EndToEndDesktop, TheWheelScrollsTheFileList)
         },
         20s))
         << "a notch up does not bring the first row back";
+}
+
+// A second launch hands its command line over before it has a window: none is
+// mapped, so the running copy keeps the keyboard on a bare X server.
+TEST_F(EndToEndDesktop, ASecondLaunchMapsNoWindowAndHandsItsFileOver)
+{
+    start();
+    test::XMapWatch watch(x_display);
+    ASSERT_TRUE(watch.watching());
+    const std::string wav = make_wav("tone.wav", 10.0);
+    test::Child second({ ORVANTA_PROGRAM, wav });
+    EXPECT_EQ(second.wait(), 0) << "it handed over and ended";
+    EXPECT_EQ(watch.mapped(), 0) << "the second launch showed a window";
+    EXPECT_TRUE(wait_for([&] { return played().size() > 22050; }, 30s)) << "the running copy plays the file";
+}
+
+// The window destroyed from outside (a window manager's kill, xdotool) is a
+// close request: the program ends as by Exit, a recording closed whole.
+TEST_F(EndToEndDesktop, TheWindowDestroyedFromOutsideEndsTheProgramAsExitDoes)
+{
+    const platform::Point record = screen_position_of(u"btnRecord");
+    const std::string folder = record_into_folder();
+    start();
+    const std::string file = recording(folder, record);
+    ASSERT_FALSE(file.empty());
+    expect_orderly_end([&] { xdotool({ "windowclose", window }); }, "windowclose");
+    expect_closed_whole(file);
+}
+
+// The X server ending under the program is a close request too: what plays
+// stops, a recording is closed whole, the settings are saved.
+TEST_F(EndToEndDesktop, TheXServerEndingUnderPlaybackEndsTheProgramInOrder)
+{
+    const std::string wav = make_wav("long.wav", 60.0);
+    start({ wav });
+    ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 30s)) << "the file does not play";
+    expect_orderly_end(
+        [&] {
+            server->kill(SIGTERM);
+            server->wait();
+            server.reset();
+        },
+        "the X server ended");
+}
+
+TEST_F(EndToEndDesktop, TheXServerEndingUnderARecordingClosesItWhole)
+{
+    const platform::Point record = screen_position_of(u"btnRecord");
+    const std::string folder = record_into_folder();
+    start();
+    const std::string file = recording(folder, record);
+    ASSERT_FALSE(file.empty());
+    expect_orderly_end(
+        [&] {
+            server->kill(SIGTERM);
+            server->wait();
+            server.reset();
+        },
+        "the X server ended");
+    expect_closed_whole(file);
+}
+
+// Without a display the program says so and ends before it takes the single
+// instance, so the next launch, with a display, is the one that runs.
+TEST_F(EndToEndDesktop, WithoutADisplayTheProgramEndsAtOnceAndALaterLaunchShowsItsWindow)
+{
+    test::Child blind({ "/bin/sh", "-c", "exec env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>&1", ORVANTA_PROGRAM });
+    EXPECT_TRUE(output_line_with(blind, "display")) << "nothing said on stderr";
+    const std::optional<int> ended = blind.wait_for(90000);
+    ASSERT_TRUE(ended.has_value()) << "it runs on without a display";
+    EXPECT_NE(*ended, 0);
+    start();
+}
+
+// A termination signal ends the program through every box that shows: one,
+// shown before the main form's loop runs, or two, one over the other.
+TEST_F(EndToEndDesktop, ATerminationSignalEndsTheProgramWhateverBoxesShow)
+{
+    const std::string missing = home.file("missing.wav");
+    program = std::make_unique<test::Child>(
+        std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM, missing });
+    ASSERT_TRUE(output_line_with(*program, "missing.wav cannot be played")) << "no box";
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "one box");
+}
+
+TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)
+{
+    if (tool_path("ffmpeg").empty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string wma = home.file("tone.wma");
+    ASSERT_EQ(test::run_tool({ "ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=f=440:d=5", "-ac", "1",
+                                 "-c:a", "wmav2", wma })
+                  .exit_code,
+        0);
+    // No device plays it: the main form's tick says so in a box of its own.
+    environment.push_back(
+        std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIOFILE", home.file("no/such/folder/out.raw").c_str()));
+    start({}, true);
+    test::Child { { ORVANTA_PROGRAM, wma } }.wait();
+    ASSERT_TRUE(output_line_with(*program, "This Windows Media file cannot be played")) << "no first box";
+    test::Child { { ORVANTA_PROGRAM, home.file("missing.wav") } }.wait();
+    ASSERT_TRUE(output_line_with(*program, "missing.wav cannot be played")) << "no second box";
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "two boxes");
+}
+
+// The Smartphone edition by keys alone: Back on the main screen where nothing
+// minimises (a bare X server) leaves the window in front and working, and a
+// second launch leaves it working too.
+class EndToEndSmartphone : public EndToEndDesktop {
+protected:
+    bool edition_fits() const override { return skinner::is_smartphone; }
+
+    void key(const std::string& name) { xdotool({ "key", name }); }
+
+    // Whether a key changes the picture: the right soft key opens its menu, Back closes it.
+    bool right_soft_key_opens_its_menu()
+    {
+        const auto before = settled_picture();
+        if (!before)
+            return false;
+        key("F2");
+        const bool opened = wait_for([&] { return changed_from(*before, { 0, 0, 240, 320 }); }, 30s);
+        key("Escape");
+        const bool closed = wait_for(
+            [&] {
+                const auto now = still_picture();
+                return now && !changed_from(*before, { 0, 0, 240, 320 });
+            },
+            30s);
+        return opened && closed;
+    }
+};
+
+TEST_F(EndToEndSmartphone, BackOnTheMainScreenThenAKeyAndASecondLaunchWork)
+{
+    start();
+    // The keys go where the pointer is, with no window manager to give the focus.
+    xdotool({ "mousemove", "--window", window, "120", "160" });
+    const auto at_rest = settled_picture();
+    ASSERT_NE(at_rest, nullptr);
+    ASSERT_TRUE(right_soft_key_opens_its_menu()) << "the keys do not reach the program";
+
+    key("Escape");
+    EXPECT_TRUE(right_soft_key_opens_its_menu()) << "deaf after Back";
+    const auto after_back = settled_picture();
+    ASSERT_NE(after_back, nullptr);
+    const platform::Rect title { 0, 0, 240, 20 };
+    EXPECT_TRUE(same_pixels(*after_back, title, *at_rest, title)) << "the title bar went";
+
+    test::Child second({ ORVANTA_PROGRAM, "-hide" });
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_TRUE(right_soft_key_opens_its_menu()) << "deaf after a second launch";
 }
 
 }

@@ -5,11 +5,15 @@
 #include "platform/core/RuntimeDirectory.h"
 #include "platform/core/Window.h"
 #include "tests/support/Child.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +33,10 @@ protected:
     RemoteWindow() { setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1); }
 
     ~RemoteWindow() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    // Where the runtime folder is taken when the first choice is not ours.
+    const test::TempDir cache;
+    const test::EnvironmentOverride cache_home { "XDG_CACHE_HOME", cache.path().c_str() };
 
     std::unique_ptr<test::Child> serve(const std::string& class_name)
     {
@@ -255,12 +263,74 @@ TEST_F(RemoteWindow, NamedMutexIsSharedAndFreedWhenItsHolderDies)
     EXPECT_TRUE(other->try_lock());
 }
 
+// A shared runtime folder whose "orvanta" another user made first (or a link
+// to one) is passed over: nothing is written there, and every launch finds the
+// same private folder of the user's own in its place.
+TEST_F(RemoteWindow, ARuntimeFolderNotOursIsPassedOverForOneOfOurOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder, const std::string& elsewhere)> make;
+    };
+    const Case cases[] = {
+        { "open to everyone", [](const std::string& folder, const std::string&) {
+             mkdir(folder.c_str(), 0777);
+             chmod(folder.c_str(), 0777);
+         } },
+        { "a link to another folder", [](const std::string& folder, const std::string& elsewhere) {
+             mkdir(elsewhere.c_str(), 0700);
+             ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+         } },
+        { "another user's", [](const std::string& folder, const std::string&) {
+             mkdir(folder.c_str(), 0700);
+             if (geteuid() == 0)
+                 ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && geteuid() != 0)
+            continue; // only root can give a folder away
+        test::TempDir shared;
+        chmod(shared.path().c_str(), 01777);
+        const std::string taken = shared.path() + "/orvanta";
+        c.make(taken, shared.file("theirs"));
+        test::EnvironmentOverride runtime("XDG_RUNTIME_DIR", shared.path().c_str());
+
+        const RuntimeFolders folders = runtime_folders();
+        EXPECT_EQ(folders.passed_over, taken);
+        const std::string own = cache.path() + "/orvanta/runtime";
+        ASSERT_EQ(folders.used, own);
+        struct stat st {};
+        ASSERT_EQ(lstat(own.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, geteuid());
+
+        auto mutex = NamedMutex::open(u"One Copy");
+        ASSERT_TRUE(mutex);
+        EXPECT_TRUE(mutex->try_lock());
+        mutex.reset();
+        auto peer = serve("PeerClass");
+        EXPECT_EQ(send_text(u"PeerClass", u"z").status, RemoteStatus::delivered) << "the peer found the same folder";
+        EXPECT_EQ(peer->read_line(), "copy main gui 0 7a00");
+        peer.reset();
+        DIR* listing = opendir(taken.c_str());
+        if (listing) {
+            int entries = 0;
+            while (dirent* entry = readdir(listing))
+                entries += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+            closedir(listing);
+            EXPECT_EQ(entries, 0) << "nothing written into the folder passed over";
+        }
+        std::filesystem::remove_all(cache.path() + "/orvanta");
+    }
+}
+
 TEST_F(RemoteWindow, NoPrivateFolderMeansNoMutexAndNoSend)
 {
-    setenv("XDG_RUNTIME_DIR", "/proc/self", 1); // cannot hold our folder
     unsetenv("XDG_RUNTIME_DIR");
-    std::string fallback = runtime_directory();
-    EXPECT_EQ(fallback, "/tmp/orvanta-" + std::to_string(geteuid()));
+    EXPECT_EQ(runtime_folders().used, "/tmp/orvanta-" + std::to_string(geteuid()));
 
     test::TempDir shared;
     chmod(shared.path().c_str(), 0777);
@@ -268,6 +338,10 @@ TEST_F(RemoteWindow, NoPrivateFolderMeansNoMutexAndNoSend)
     mkdir(open_folder.c_str(), 0777);
     chmod(open_folder.c_str(), 0777);
     setenv("XDG_RUNTIME_DIR", shared.path().c_str(), 1);
+    // The folder in the cache is no private one either.
+    const std::string cache_folder = cache.path() + "/orvanta/runtime";
+    std::filesystem::create_directories(cache_folder);
+    chmod(cache_folder.c_str(), 0777);
     EXPECT_EQ(runtime_directory(), "");
     EXPECT_FALSE(NamedMutex::open(u"x"));
     EXPECT_EQ(send_text(u"PeerClass", u"x").status, RemoteStatus::failed);

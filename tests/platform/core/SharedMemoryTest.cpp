@@ -136,6 +136,13 @@ TEST_F(SharedMemoryTest, NoPrivateRuntimeDirectoryMeansNoBlock)
     mkdir(open_folder.c_str(), 0777);
     chmod(open_folder.c_str(), 0777);
     test::EnvironmentOverride elsewhere("XDG_RUNTIME_DIR", shared.path().c_str());
+    // Nor is the one in the cache that takes its place.
+    const std::string cache_folder = shared.path() + "/cache/orvanta/runtime";
+    mkdir((shared.path() + "/cache").c_str(), 0700);
+    mkdir((shared.path() + "/cache/orvanta").c_str(), 0700);
+    mkdir(cache_folder.c_str(), 0777);
+    chmod(cache_folder.c_str(), 0777);
+    test::EnvironmentOverride cache("XDG_CACHE_HOME", (shared.path() + "/cache").c_str());
     EXPECT_FALSE(SharedMemory::open(u"Block", 64));
 }
 
