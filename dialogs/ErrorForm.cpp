@@ -1,5 +1,10 @@
 #include "dialogs/ErrorForm.h"
 
+#include "platform/ui/WindowManager.h"
+#include "skinner/skin/ScreenMetrics.h"
+
+#include <algorithm>
+
 ErrorForm::ErrorForm(skinner::Form* parent, skinner::Properties& properties)
     : Form(parent, properties, u"Error")
     , m_message(*this, u"frmMessage")
@@ -14,6 +19,19 @@ void ErrorForm::set_texts(std::u16string_view caption, std::u16string_view messa
 {
     m_caption.set_text(caption);
     m_message.set_text(message);
+    update_window_position();
+}
+
+// A message taller than the screen would push the OK button off it: the form
+// keeps to the work area, and what the frame cannot show ends in an ellipsis.
+void ErrorForm::update_window_position()
+{
+    Form::update_window_position();
+    const platform::Rect rect = platform::window_rect(window().handle());
+    const skinner::WorkAreaRect work = skinner::get_work_area(true);
+    if (rect.height() <= work.size.height)
+        return;
+    window().move_window({ rect.left, work.top_left.y }, { rect.width(), work.size.height });
 }
 
 bool ErrorForm::on_click(skinner::Control& sender)

@@ -70,6 +70,10 @@ inline constexpr MessageId paint = 15;
 inline constexpr MessageId close = 16;
 inline constexpr MessageId quit = 18;
 inline constexpr MessageId erase_background = 20;
+// The pointer moved over the window with no button down: wparam the window
+// under it, lparam hit_client | mouse_move << 16. The window shows its shape
+// (set_cursor, platform/core/Cursor.h) and answers non-zero.
+inline constexpr MessageId set_cursor = 32;
 inline constexpr MessageId setting_change = 26;
 inline constexpr MessageId copy_data = 74;
 inline constexpr MessageId key_down = 256;
@@ -95,6 +99,7 @@ inline constexpr MessageId wave_in_open = 958;
 inline constexpr MessageId wave_in_close = 959;
 inline constexpr MessageId wave_in_data = 960;
 inline constexpr MessageId user = 1024;
+inline constexpr LParam hit_client = 1;
 inline constexpr MessageId user_command = user + 1; // the Today item's command channel
 inline constexpr MessageId user_key = user + 2; // key notification of the UI framework
 inline constexpr MessageId user_setting = user + 4;

@@ -142,6 +142,7 @@ bool register_window_class(const WindowClass& window_class)
         = window_class.procedure ? window_class.procedure : WindowProc(default_window_procedure);
     record->reachable = window_class.reachable_from_other_processes;
     record->style = window_class.style;
+    record->cursor = window_class.cursor;
     std::lock_guard lock(state().mutex);
     return state().classes.emplace(fold_case(window_class.name), std::move(record)).second;
 }
@@ -325,6 +326,19 @@ LResult default_window_procedure(Window window, MessageId id, WParam wparam, LPa
         if (Window parent = window_parent(window); parent != no_window && (window_style(window) & ws::child))
             return send_message(parent, id, wparam, lparam);
         return 0;
+    case msg::set_cursor:
+        // The parent of a child chooses first, as on desktops; else the class's
+        // shape of the window under the pointer (a parent asked for a child's
+        // leaves it to the child).
+        if (Window parent = window_parent(window); parent != no_window && (window_style(window) & ws::child)) {
+            if (send_message(parent, id, wparam, lparam) != 0)
+                return 1;
+        }
+        if (Window(std::uint32_t(wparam)) != window)
+            return 0;
+        set_cursor(with_window(window, CursorShape::arrow,
+            [](const WindowRecord& record) { return record.window_class->cursor; }));
+        return 1;
     case msg::paint:
         if (auto paint = window_system().paint)
             paint(window);

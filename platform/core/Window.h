@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Cursor.h"
 #include "platform/core/Message.h"
 
 #include <climits>
@@ -47,6 +48,8 @@ struct WindowClass {
     // messages by other processes of this user (see RemoteWindow.h).
     bool reachable_from_other_processes = false;
     std::uint32_t style = 0; // cs bits
+    // The pointer's shape over its windows, unless a parent chooses (msg::set_cursor).
+    CursorShape cursor = CursorShape::arrow;
 };
 
 // False when a class of that name exists already (the first registration stays).

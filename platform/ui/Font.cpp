@@ -133,6 +133,62 @@ std::optional<FontFile> find_font(const std::string& face, bool bold, bool itali
     return find_fontconfig(fallback_family, bold, italic);
 }
 
+// The ink width of a few stems and bowls per em: a bold outline is wider
+// than its regular one. Nullopt when the file cannot tell.
+std::optional<double> ink_per_em(const FontFile& file)
+{
+    FT_Face f = nullptr;
+    if (FT_New_Face(library(), file.path.c_str(), file.index, &f) != 0)
+        return std::nullopt;
+    std::optional<double> ink = 0.0;
+    for (char c : { 'l', 'o', 'H' }) {
+        if (FT_Get_Char_Index(f, FT_ULong(c)) == 0 || FT_Load_Char(f, FT_ULong(c), FT_LOAD_NO_SCALE) != 0
+            || f->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+            ink.reset();
+            break;
+        }
+        FT_BBox box;
+        FT_Outline_Get_CBox(&f->glyph->outline, &box);
+        *ink += double(box.xMax - box.xMin);
+    }
+    if (ink && f->units_per_EM > 0)
+        *ink /= f->units_per_EM;
+    else
+        ink.reset();
+    FT_Done_Face(f);
+    return ink;
+}
+
+// Some bold files (a free clone of Tahoma among them) carry the regular
+// outlines with the bold advances: drawn as they are, bold text is as thin
+// as the regular and gaps open after some letters ("w av"). Bold is then
+// made from the regular file, as for a family without a bold one, with the
+// advances FreeType gives the emboldened glyphs. The answer is kept per file.
+std::optional<FontFile> regular_behind_thin_bold(const std::string& face, const FontFile& bold, bool italic)
+{
+    auto regular = find_font(face, false, italic);
+    if (!regular || (regular->path == bold.path && regular->index == bold.index))
+        return std::nullopt;
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, bool> thin;
+    std::lock_guard guard(lock);
+    auto [it, added] = thin.try_emplace({ bold.path, regular->path }, false);
+    if (added) {
+        const auto bold_ink = ink_per_em(bold);
+        const auto regular_ink = ink_per_em(*regular);
+        it->second = bold_ink && regular_ink && *bold_ink <= *regular_ink * 1.02;
+    }
+    if (!it->second)
+        return std::nullopt;
+    return regular;
+}
+
+// A pen position in 1/64 pixel, rounded to the pixel a glyph is drawn at.
+std::int32_t pixels(std::int64_t pen_26_6)
+{
+    return std::int32_t((pen_26_6 + 32) >> 6);
+}
+
 // The ascent and descent in font units, as the platform measures cells: the
 // OS/2 table's Windows values when it has them.
 std::pair<long, long> cell_units(FT_Face f)
@@ -175,6 +231,10 @@ std::unique_ptr<Font> Font::create(const LogFont& log)
     auto file = find_font(to_utf8(log.face), bold, log.italic);
     if (!file)
         return nullptr;
+    if (bold) {
+        if (auto regular = regular_behind_thin_bold(to_utf8(log.face), *file, log.italic))
+            file = std::move(regular);
+    }
     auto face = std::make_unique<Face>();
     if (FT_New_Face(library(), file->path.c_str(), file->index, &face->face) != 0 || !FT_IS_SCALABLE(face->face))
         return nullptr;
@@ -250,7 +310,7 @@ const Font::Glyph& Font::glyph(char32_t code) const
         extra = FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24;
         FT_Outline_Embolden(&slot->outline, extra);
     }
-    g.advance = std::int32_t((slot->advance.x + extra + 32) >> 6);
+    g.advance = std::int32_t(slot->advance.x + extra);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return g;
     const FT_Bitmap& bm = slot->bitmap;
@@ -269,7 +329,8 @@ const Font::Glyph& Font::glyph(char32_t code) const
 Font::Line Font::layout(std::u16string_view text) const
 {
     Line line;
-    std::int32_t pen = 0, ink_left = 0, ink_right = 0;
+    std::int64_t pen = 0; // 1/64 pixel
+    std::int32_t ink_left = 0, ink_right = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -277,16 +338,17 @@ Font::Line Font::layout(std::u16string_view text) const
             ++i;
         }
         const Glyph& g = glyph(c);
-        line.glyphs.emplace_back(&g, pen);
+        const std::int32_t x = pixels(pen);
+        line.glyphs.emplace_back(&g, x);
         if (g.width > 0) {
-            ink_left = std::min(ink_left, pen + g.left);
-            ink_right = std::max(ink_right, pen + g.left + g.width);
+            ink_left = std::min(ink_left, x + g.left);
+            ink_right = std::max(ink_right, x + g.left + g.width);
         }
         pen += g.advance;
     }
     line.origin = -ink_left;
-    line.advance = pen;
-    line.width = std::max(pen, ink_right) - ink_left;
+    line.advance = pixels(pen);
+    line.width = std::max(line.advance, ink_right) - ink_left;
     return line;
 }
 
@@ -294,21 +356,23 @@ std::vector<std::int32_t> Font::prefix_widths(std::u16string_view text) const
 {
     std::vector<std::int32_t> widths;
     widths.reserve(text.size());
-    std::int32_t pen = 0, ink_left = 0, ink_right = 0;
+    std::int64_t pen = 0; // 1/64 pixel
+    std::int32_t ink_left = 0, ink_right = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            widths.push_back(std::max(pen, ink_right) - ink_left);
+            widths.push_back(std::max(pixels(pen), ink_right) - ink_left);
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
         const Glyph& g = glyph(c);
+        const std::int32_t x = pixels(pen);
         if (g.width > 0) {
-            ink_left = std::min(ink_left, pen + g.left);
-            ink_right = std::max(ink_right, pen + g.left + g.width);
+            ink_left = std::min(ink_left, x + g.left);
+            ink_right = std::max(ink_right, x + g.left + g.width);
         }
         pen += g.advance;
-        widths.push_back(std::max(pen, ink_right) - ink_left);
+        widths.push_back(std::max(pixels(pen), ink_right) - ink_left);
     }
     return widths;
 }

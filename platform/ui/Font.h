@@ -22,7 +22,9 @@ struct LogFont {
 
 // A realised font: a FreeType face at one pixel size. A face that no font
 // file provides falls back to DejaVu Sans; a style the file lacks (bold,
-// italic) is made from the regular outline. Glyphs are rendered once and kept,
+// italic) is made from the regular outline, and so is bold when the bold
+// file's outlines are the regular ones. Glyphs are placed at their summed
+// advances, each at the nearest pixel. Glyphs are rendered once and kept,
 // also on a const font (the cache is not the font's value).
 // GUI thread only (as every drawing object).
 class Font {
@@ -48,7 +50,7 @@ public:
         std::int32_t top = 0; // ink rows above the baseline
         std::int32_t width = 0;
         std::int32_t height = 0;
-        std::int32_t advance = 0;
+        std::int32_t advance = 0; // in 1/64 pixel, as FreeType gives it
         std::vector<std::uint8_t> coverage; // width x height, 0..255
     };
     // Glyph of a code point; control characters have no ink and no advance.

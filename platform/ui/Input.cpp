@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/detail/Shell.h"
@@ -33,6 +34,8 @@ struct InputState {
     bool swallow_pen = false;
     Window last_press {};
     Point last_point;
+    Point pointer; // where the pen or the pointer was last
+
     std::uint32_t last_tick = 0;
     bool last_was_double = true;
     std::map<Window, std::deque<std::u16string>> ime;
@@ -150,6 +153,7 @@ void begin_press(Point p, bool second_button)
 {
     auto& s = input();
     s.swallow_pen = false;
+    s.pointer = p;
     s.second_button = second_button;
     s.hold_pending = false;
     press(p);
@@ -195,6 +199,7 @@ void pen_down(Point p)
 void pen_move(Point p)
 {
     auto& s = input();
+    s.pointer = p;
     if (!s.pen_is_down || s.swallow_pen)
         return;
     if (Window w = pen_target(p); w != no_window)
@@ -204,6 +209,7 @@ void pen_move(Point p)
 void pen_up(Point p)
 {
     auto& s = input();
+    s.pointer = p;
     if (s.ok_pressed) {
         s.ok_pressed = false;
         if (detail::ok_button_hit(p))
@@ -257,6 +263,26 @@ void text_input(std::u16string_view text)
         return;
     input().ime[w].emplace_back(text);
     post_message(w, msg::ime_composition, text.front(), gcs_result_string);
+}
+
+void pointer_move(Point p)
+{
+    auto& s = input();
+    s.pointer = p;
+    // While the pen is down or a window holds the capture, the pen's path owns the shape.
+    if (s.pen_is_down || capture_window() != no_window)
+        return;
+    const Window w = window_from_point(p);
+    if (w == no_window || !accepts_input(w)) {
+        set_cursor(CursorShape::arrow);
+        return;
+    }
+    send_message(w, msg::set_cursor, WParam(w), msg::hit_client | LParam(msg::mouse_move) << 16);
+}
+
+Point pointer_position()
+{
+    return input().pointer;
 }
 
 void wheel(Point p, std::int32_t turn)

@@ -19,6 +19,8 @@
 //     when the key was down already) to the focus window, else the active one.
 //   text: msg::ime_composition (lparam gcs_result_string) with the text as
 //     input_method_result.
+//   pointer: msg::set_cursor (sent) to the window under a pointer moving
+//     with no button down, which shows its shape.
 //   wheel: msg::mouse_wheel (wparam the turn << 16, wheel_delta a notch away
 //     from the user; lparam the screen point) to the capture window, else the
 //     enabled window under the pointer.
@@ -92,6 +94,13 @@ inline std::int32_t wheel_turn_of(WParam w)
 void pen_down(Point);
 void pen_move(Point);
 void pen_up(Point);
+// The pointer moved with no button down (a mouse; a pen has no such moves):
+// no pen message comes of it, but the enabled window under it is sent
+// msg::set_cursor to show its shape; over no such window the arrow shows.
+// Nothing happens while the pen is down or a window holds the capture.
+void pointer_move(Point);
+// Where the pen or the pointer was last, in screen coordinates.
+Point pointer_position();
 // The second button: a press that tap-and-hold recognition takes as a hold at
 // once, however short, even when its release came before the question;
 // where nobody asks, it is an ordinary tap.

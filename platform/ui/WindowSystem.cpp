@@ -30,8 +30,8 @@ struct Installation {
         system.display_serial = [] { return display().serial; };
         system.show_cursor = [](CursorShape shape) { display().show_cursor(shape); };
         detail::install_window_system(system);
-        // The shell's single-line edit box (platform/ui/EditBox.h).
-        register_window_class({ u"EDIT", detail::edit_box_procedure });
+        // The shell's single-line edit box (platform/ui/EditBox.h), with the text beam over it.
+        register_window_class({ u"EDIT", detail::edit_box_procedure, false, 0, CursorShape::ibeam });
     }
 };
 

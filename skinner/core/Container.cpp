@@ -301,6 +301,12 @@ bool Container::get_gestures_at(Point point) const
     return child && child->wants_gestures_at(point);
 }
 
+Cursor Container::get_cursor_at(Point point) const
+{
+    const Control* child = topmost_at(point);
+    return child && child->is_enabled() ? child->get_cursor_at(point) : Cursor {};
+}
+
 bool Container::hit_child(Point point) const
 {
     return topmost_at(point) != nullptr;

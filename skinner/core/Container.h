@@ -60,6 +60,9 @@ public:
     void on_pen_move(Point point);
     void on_wheel(Point point, std::int32_t steps);
     bool get_gestures_at(Point point) const;
+    // The shape of the topmost visible enabled child under the point; null
+    // (the arrow) over none, as the hover sets it for the pen.
+    Cursor get_cursor_at(Point point) const;
     bool hit_child(Point point) const;
     void clear_hover();
     bool on_form_activate();

@@ -67,6 +67,9 @@ public:
     // Draws the focus look over the control while it has the focus.
     virtual void paint(Canvas& canvas, Point area_position, Size area_size);
     virtual Cursor get_cursor() const { return m_cursor; }
+    // The shape over the point (form coordinates) of this control; a control
+    // that holds others asks the one there first.
+    virtual Cursor get_cursor_at(Point /*point*/) const { return get_cursor(); }
     virtual bool hit_test(Point point) const;
     virtual void on_pen_enter() { }
     virtual void on_pen_move(Point /*point*/) { }

@@ -197,7 +197,7 @@ platform::LResult FormImpl::window_proc(
         context.pass_on = false;
     namespace msg = platform::msg;
     const bool rebuilds_menu = message != msg::erase_background && message != msg::set_focus
-        && message != msg::close && message != msg::ime_composition;
+        && message != msg::close && message != msg::ime_composition && message != msg::set_cursor;
     if (rebuilds_menu && m_form && m_form->has_menu_main() && m_menu_manager)
         m_menu_manager->build(*m_form);
     return result;
@@ -277,6 +277,16 @@ bool FormImpl::handle_message(
     case msg::mouse_move:
         form.on_pen_move(platform::point_of(lparam));
         return false;
+    case msg::set_cursor: {
+        // A pointer with no button down: the control under it chooses the
+        // shape, as the hover does for the pen. A child window chooses its own.
+        if (platform::Window(std::uint32_t(wparam)) != handle())
+            return false;
+        const platform::Point at = platform::screen_to_client(handle(), platform::pointer_position());
+        set_cursor(form.get_cursor_at({ at.x, at.y }));
+        result = 1;
+        return true;
+    }
     case msg::left_button_down:
         on_left_button_down(platform::point_of(lparam));
         return false;

@@ -4,6 +4,8 @@
 #include "dialogs/ErrorForm.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WindowManager.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
@@ -46,36 +48,103 @@ TEST_F(MessageForms, ErrorFormWithEmptyCaptionShowsTheMessage)
     EXPECT_EQ(message->text(), u"message");
 }
 
-class ErrorLooks : public DialogScreen, public ::testing::WithParamInterface<int> {
+struct ErrorScreen {
+    const char* name;
+    platform::ScreenMode mode;
+};
+
+class ErrorLooks : public DialogScreen, public ::testing::WithParamInterface<ErrorScreen> {
 protected:
     ErrorLooks()
-        : DialogScreen(GetParam() == 2 ? platform::ScreenMode { { 480, 640 }, 192 } : platform::ScreenMode {})
+        : DialogScreen(GetParam().mode)
     {
+    }
+
+    static std::u16string without_blanks(std::u16string text)
+    {
+        std::erase(text, u' ');
+        return text;
+    }
+
+    skinner::ControlFrame& message(const ErrorForm& form)
+    {
+        auto* frame = dynamic_cast<skinner::ControlFrame*>(form.get_control(u"frmMessage"));
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+
+    // The form's rectangle on the screen.
+    static platform::Rect placed(const ErrorForm& form)
+    {
+        return platform::window_rect(form.window().handle());
     }
 };
 
-// A path longer than a line wraps, so the file's name at its end shows.
-TEST_P(ErrorLooks, ALongPathWrapsAndKeepsTheFilesName)
+// Two long paths with blanks in them: the form grows until every line shows,
+// and the file names at the paths' ends show whole.
+TEST_P(ErrorLooks, LongPathsShowWholeInAFormThatGrowsWithThem)
 {
     ORVANTA_POCKET_PC_ONLY();
+    const std::u16string folder = u"/home/somebody/Documents/Recordings/Meetings of the board 2024/";
+    const std::u16string text = u"The recording could not be inserted into " + folder
+        + u"important recording of the long meeting.wav. It is kept beside it as " + folder
+        + u"important recording of the long meeting (insert).wav.";
     ErrorForm form(nullptr, settings);
-    form.set_texts(u"Playback",
-        u"/home/somebody/Documents/Recordings/Edge/garbage-from-the-long-meeting.mp3 cannot be played.");
+    form.set_texts(u"Insert", text);
     run();
-    auto* message = dynamic_cast<skinner::ControlFrame*>(form.get_control(u"frmMessage"));
-    ASSERT_NE(message, nullptr);
+    const skinner::ControlFrame& frame = message(form);
     std::u16string joined;
-    for (const std::u16string& line : message->lines()) {
-        EXPECT_LE(skinner::Control::measure_text(message->font(), line).width, message->size().width)
+    std::int32_t height = 0;
+    for (const std::u16string& line : frame.lines()) {
+        EXPECT_LE(skinner::Control::measure_text(frame.font(), line).width, frame.size().width)
             << platform::to_utf8(line);
+        EXPECT_FALSE(line.empty());
+        height += skinner::Control::measure_text(frame.font(), line).height;
         joined += line;
     }
-    EXPECT_NE(joined.find(u"Edge/garbage-from-the-long-meeting.mp3cannot"), std::u16string::npos)
-        << platform::to_utf8(joined);
-    EXPECT_TRUE(test::matches_screenshot(screen->shown(), "dialogs-error-path-x" + std::to_string(GetParam())));
+    EXPECT_GE(frame.lines().size(), 5u) << "more lines than the skin's frame holds";
+    EXPECT_LE(height, frame.size().height) << "every line shows";
+    EXPECT_EQ(without_blanks(joined), without_blanks(text));
+    const skinner::Control* ok = form.get_control(u"btnOk");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GE(ok->position().y, frame.position().y + height);
+    EXPECT_LE(ok->position().y + ok->size().height, form.size().height);
+    const platform::Rect work = platform::work_area();
+    EXPECT_EQ(placed(form).unite(work), work);
+    EXPECT_TRUE(test::matches_screenshot(screen->shown(), std::string("dialogs-error-path-") + GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ErrorLooks, ::testing::Values(1, 2));
+// A message longer than the screen: the form keeps to the work area with its
+// OK button on it, and the frame's last line is the ellipsis.
+TEST_P(ErrorLooks, AMessageTallerThanTheScreenKeepsTheFormOnIt)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"/home/somebody/Recordings/take " + platform::from_utf8(std::to_string(i)) + u".wav\n";
+    ErrorForm form(nullptr, settings);
+    form.set_texts(u"Delete", text);
+    run();
+    const platform::Rect work = platform::work_area();
+    EXPECT_EQ(placed(form).unite(work), work);
+    EXPECT_EQ(placed(form).height(), work.height());
+    const skinner::Control* ok = form.get_control(u"btnOk");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->position().y + ok->size().height, form.size().height);
+    EXPECT_LE(message(form).position().y + message(form).size().height, ok->position().y);
+    // A shorter message afterwards gives the form back its own size.
+    form.set_texts(u"Delete", u"short");
+    run();
+    EXPECT_LT(placed(form).height(), work.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ErrorLooks,
+    ::testing::Values(ErrorScreen { "x1", {} }, ErrorScreen { "x2", { { 480, 640 }, 192 } },
+        ErrorScreen { "landscape-x1", { { 320, 240 }, 96 } }, ErrorScreen { "landscape-x2", { { 640, 480 }, 192 } }),
+    [](const ::testing::TestParamInfo<ErrorScreen>& info) {
+        std::string name = info.param.name;
+        std::ranges::replace(name, '-', '_');
+        return name;
+    });
 
 // A writer that takes chunks only while the test lets it.
 class GatedSink : public audio::Consumer<audio::PCMData> {

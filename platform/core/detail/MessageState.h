@@ -64,6 +64,7 @@ struct WindowClassRecord {
     WindowProc procedure;
     bool reachable = false;
     std::uint32_t style = 0;
+    CursorShape cursor = CursorShape::arrow;
 };
 
 struct WindowRecord {

@@ -84,6 +84,11 @@ HeadlessDisplay& HeadlessDisplay::pen_move(Point p, std::uint32_t after)
     return add(after, [p] { platform::pen_move(p); });
 }
 
+HeadlessDisplay& HeadlessDisplay::pointer_move(Point p, std::uint32_t after)
+{
+    return add(after, [p] { platform::pointer_move(p); });
+}
+
 HeadlessDisplay& HeadlessDisplay::pen_up(Point p, std::uint32_t after)
 {
     return add(after, [p] { platform::pen_up(p); });

@@ -41,6 +41,7 @@ public:
     // Script steps (screen coordinates), each after_ms after the previous one.
     HeadlessDisplay& pen_down(Point, std::uint32_t after_ms = 0);
     HeadlessDisplay& pen_move(Point, std::uint32_t after_ms = 0);
+    HeadlessDisplay& pointer_move(Point, std::uint32_t after_ms = 0); // a mouse with no button down
     HeadlessDisplay& pen_up(Point, std::uint32_t after_ms = 0);
     HeadlessDisplay& tap(Point, std::uint32_t after_ms = 0); // down and up
     HeadlessDisplay& hold_down(Point, std::uint32_t after_ms = 0); // second button

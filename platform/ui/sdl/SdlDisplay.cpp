@@ -392,6 +392,8 @@ void SdlDisplay::handle(const SDL_Event& e)
     case SDL_MOUSEMOTION:
         if (e.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
             pen_move(point(e.motion.x, e.motion.y));
+        else
+            pointer_move(point(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEWHEEL: {
         // A touchpad turns by parts of a notch.

@@ -78,6 +78,12 @@ bool ControlPanel::wants_gestures_at(Point point) const
     return m_inner.get_gestures_at(point);
 }
 
+Cursor ControlPanel::get_cursor_at(Point point) const
+{
+    const Cursor inner = m_inner.get_cursor_at(point);
+    return inner != Cursor {} ? inner : get_cursor();
+}
+
 void ControlPanel::on_enabled_changed(bool enabled)
 {
     m_inner.set_enabled(enabled);

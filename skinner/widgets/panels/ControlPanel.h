@@ -31,6 +31,8 @@ public:
     // The answer of the visible child under the pen.
     bool wants_gestures() const override;
     bool wants_gestures_at(Point point) const override;
+    // The child's under the point, else the panel's own.
+    Cursor get_cursor_at(Point point) const override;
     void on_enabled_changed(bool enabled) override;
     // The background, the children, then the focus look.
     void paint(Canvas& canvas, Point area_position, Size area_size) override;

@@ -105,12 +105,22 @@ void ControlFrame::update_text_layout(std::u16string_view text)
     } else {
         const std::int32_t client_width = size().width - m_border_min.x - m_border_max.x;
         std::size_t start = 0, last_blank = 0;
-        // A line ends at the last blank before the text grows wider than the frame.
+        const auto too_wide = [&](std::size_t at) {
+            return measure_text(m_font, text.substr(start, at - start)).width > client_width;
+        };
+        // A line ends at the last blank before the text grows wider than the
+        // frame. A word wider than the frame alone (a path, say) breaks where
+        // it fits, and its rest goes on with the words after it, so that the
+        // end of the word - a file's name - is shown too.
         const auto soft_break = [&](std::size_t at) {
-            if (last_blank > start
-                && measure_text(m_font, text.substr(start, at - start)).width > client_width) {
+            if (last_blank > start && too_wide(at)) {
                 m_lines.emplace_back(text.substr(start, last_blank - start));
                 start = last_blank = last_blank + 1;
+            }
+            while (client_width > 0 && last_blank <= start && at > start + 1 && too_wide(at)) {
+                const std::size_t cut = start + fitting_part(text.substr(start, at - start), client_width);
+                m_lines.emplace_back(text.substr(start, cut - start));
+                start = last_blank = cut;
             }
         };
         const auto hard_break = [&](std::size_t at) {
@@ -136,7 +146,6 @@ void ControlFrame::update_text_layout(std::u16string_view text)
             ++i;
         }
         hard_break(text.size());
-        break_long_words(client_width);
     }
     m_preferred = {};
     if (m_auto_size)
@@ -149,28 +158,18 @@ void ControlFrame::update_text_layout(std::u16string_view text)
     m_preferred.height += m_border_min.y + m_border_max.y;
 }
 
-// A word wider than the frame (a path, say) is broken where it fits: after its
-// last separator that fits, else after its last character that fits, so that
-// the end of the word - a file's name - is shown too.
-void ControlFrame::break_long_words(std::int32_t client_width)
+// How much of a word wider than the frame goes on a line: up to its last
+// separator that fits, else as many characters as fit (at least one, and
+// never half of a surrogate pair).
+std::size_t ControlFrame::fitting_part(std::u16string_view word, std::int32_t client_width) const
 {
-    if (client_width <= 0)
-        return;
-    std::vector<std::u16string> lines;
-    for (std::u16string& line : m_lines) {
-        std::u16string_view rest(line);
-        while (rest.size() > 1 && measure_text(m_font, rest).width > client_width) {
-            std::size_t fits = 1;
-            while (fits < rest.size() && measure_text(m_font, rest.substr(0, fits + 1)).width <= client_width)
-                ++fits;
-            const std::size_t separator = rest.substr(0, fits).find_last_of(u"/\\ ");
-            const std::size_t cut = separator != std::u16string_view::npos && separator > 0 ? separator + 1 : fits;
-            lines.emplace_back(rest.substr(0, cut));
-            rest.remove_prefix(cut);
-        }
-        lines.emplace_back(rest);
-    }
-    m_lines = std::move(lines);
+    std::size_t fits = 1;
+    while (fits < word.size() && measure_text(m_font, word.substr(0, fits + 1)).width <= client_width)
+        ++fits;
+    if (fits < word.size() && word[fits] >= 0xDC00 && word[fits] < 0xE000)
+        fits = fits > 1 ? fits - 1 : fits + 1;
+    const std::size_t separator = word.substr(0, fits).find_last_of(u"/\\");
+    return separator != std::u16string_view::npos && separator > 0 ? separator + 1 : fits;
 }
 
 Size ControlFrame::get_preferred_size() const

@@ -11,8 +11,9 @@ namespace skinner {
 
 // A text over a skin picture: captions, file names, messages. The text is
 // broken into lines at line feeds and break markers (the two characters
-// backslash and n) and, with "Wrap", at blanks to fit the width; the lines
-// are aligned inside the borders and an overlong one can end in an ellipsis.
+// backslash and n) and, with "Wrap", at blanks to fit the width (a word
+// wider than the frame breaks after a separator that fits); the lines are
+// aligned inside the borders and an overlong one can end in an ellipsis.
 // It never takes the focus.
 class ControlFrame : public Control {
 public:
@@ -68,7 +69,7 @@ private:
     void load_frame();
     void store_text(std::u16string_view text, bool markers_expanded);
     void paint_lines(Canvas& canvas);
-    void break_long_words(std::int32_t client_width);
+    std::size_t fitting_part(std::u16string_view word, std::int32_t client_width) const;
 
     Point m_border_min {};
     Point m_border_max {};

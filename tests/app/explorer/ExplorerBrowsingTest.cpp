@@ -265,8 +265,8 @@ protected:
 };
 
 // The widest dates and sizes, the first row bold as the one that plays: each
-// column holds its text apart from the next, and the size stays clear of the
-// scroll bar.
+// column holds its text apart from the next, under its header, and the size
+// stays clear of the scroll bar.
 TEST_P(ExplorerLooks, DatesAndSizesFitTheirColumnsInTheBoldCurrentRow)
 {
     open();
@@ -284,10 +284,10 @@ TEST_P(ExplorerLooks, DatesAndSizesFitTheirColumnsInTheBoldCurrentRow)
     list.set_current_index(0);
     list.refresh();
     run();
-    // The list alone: the folder above it is a temporary one, named anew each run.
-    const platform::Point origin
-        = platform::client_to_screen(host->window().handle(), { list.position().x, list.position().y });
-    auto part = platform::Bitmap::create(list.size().width, list.size().height);
+    // The headers and the list: the folder above them is a temporary one, named anew each run.
+    const std::int32_t top = panel->sort_button(0).position().y;
+    const platform::Point origin = platform::client_to_screen(host->window().handle(), { list.position().x, top });
+    auto part = platform::Bitmap::create(list.size().width, list.position().y + list.size().height - top);
     ASSERT_NE(part, nullptr);
     for (std::int32_t y = 0; y < part->height(); ++y)
         for (std::int32_t x = 0; x < part->width(); ++x)
@@ -296,5 +296,59 @@ TEST_P(ExplorerLooks, DatesAndSizesFitTheirColumnsInTheBoldCurrentRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ExplorerLooks, ::testing::Values(1, 2));
+
+struct ExplorerScreen {
+    const char* name;
+    platform::ScreenMode mode;
+};
+
+class ExplorerColumns : public ExplorerTest, public ::testing::WithParamInterface<ExplorerScreen> {
+protected:
+    ExplorerColumns()
+        : ExplorerTest(GetParam().mode)
+    {
+    }
+};
+
+// With the scroll bar showing, the dates and the sizes of both lists start
+// where their headers' texts start: the size column takes the width left
+// over, and that still holds the widest size in the bold current row.
+TEST_P(ExplorerColumns, ValuesStartUnderTheirHeadersWithTheScrollBar)
+{
+    open();
+    for (ControlListFiles* list : { &panel->file_list(), static_cast<ControlListFiles*>(&panel->playlist_list()) }) {
+        for (int n = 0; n < 30; ++n) {
+            FileItem item(u"", u"wav", playlist::Entry {});
+            item.name = u"Recording " + test::wide(std::to_string(n)) + u".wav";
+            item.date_text = u"28.08.28";
+            item.size_text = u"9999,9M";
+            list->add_item(std::move(item));
+        }
+        list->set_current_index(0);
+        list->refresh();
+        ASSERT_TRUE(list->vscroll().own_visible());
+        const struct {
+            std::int32_t column;
+            std::int32_t header;
+        } columns[] = { { ControlListFiles::column_date, 1 }, { ControlListFiles::column_size, 2 } };
+        for (const auto& c : columns) {
+            SCOPED_TRACE(c.column);
+            skinner::Size cell;
+            const skinner::Point at = list->get_cell_rect(c.column, 0, cell);
+            const skinner::ControlButtonMultistate& header = panel->sort_button(c.header);
+            EXPECT_EQ(at.x, header.position().x + header.border_min().x);
+        }
+        skinner::Size size_cell;
+        list->get_cell_rect(ControlListFiles::column_size, 0, size_cell);
+        const skinner::Font bold = list->get_property_font(u"ItemCurrent", {});
+        EXPECT_GT(size_cell.width, skinner::Control::measure_text(bold, u"9999,9M").width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ExplorerColumns,
+    ::testing::Values(ExplorerScreen { "x1", {} }, ExplorerScreen { "x2", { { 480, 640 }, 192 } },
+        ExplorerScreen { "landscape_x1", { { 320, 240 }, 96 } },
+        ExplorerScreen { "landscape_x2", { { 640, 480 }, 192 } }),
+    [](const ::testing::TestParamInfo<ExplorerScreen>& info) { return std::string(info.param.name); });
 
 }

@@ -1,7 +1,9 @@
 #include "app/SettingsSkinStore.h"
 #include "app/explorer/ExplorerManager.h"
 #include "liba/Path.h"
+#include "platform/core/Cursor.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/WindowManager.h"
 #include "tests/app/explorer/ExplorerFixture.h"
 
 #include <filesystem>
@@ -216,6 +218,29 @@ struct RenameCase {
 };
 
 class ExplorerRename : public ExplorerFileOperations, public ::testing::WithParamInterface<RenameCase> { };
+
+// The row's name box lies among the list's own controls: a mouse with no
+// button down shows the text beam over it and the arrow over the list below.
+TEST_F(ExplorerFileOperations, ThePointerShowsTheTextBeamOverTheNameBox)
+{
+    make_file("song.mp3");
+    open();
+    select(panel->file_list(), { "song.mp3" });
+    panel->execute_command(u"Rename");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    const skinner::ControlEdit& box = panel->file_list().name_edit();
+    const auto on_screen = [&](std::int32_t dy) {
+        return platform::client_to_screen(host->window().handle(),
+            { box.position().x + box.size().width / 2, box.position().y + box.size().height / 2 + dy });
+    };
+    screen->pointer_move(on_screen(0));
+    run();
+    EXPECT_EQ(platform::current_cursor(), platform::CursorShape::ibeam);
+    screen->pointer_move(on_screen(3 * box.size().height));
+    run();
+    EXPECT_EQ(platform::current_cursor(), platform::CursorShape::arrow);
+    EXPECT_TRUE(panel->file_list().is_editing()) << "the pointer alone ends nothing";
+}
 
 // Renaming by the keys: the row's name box, typed text, Enter.
 TEST_P(ExplorerRename, TypedNameKeepsTheExtensionOrIsRefused)

@@ -1,6 +1,7 @@
 #include "app/explorer/Id3TagForm.h"
 
 #include "audio/Id3Tag.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Input.h"
 #include "skinner/menus/MenuBarResources.h"
@@ -235,6 +236,27 @@ TEST_F(Id3TagRecordTest, LongTextsStayWholeInTheForm)
     tap_title_ok(50);
     form.edit(tag);
     EXPECT_EQ(tag.title, long_title);
+}
+
+// A mouse with no button down shows the text beam over the fields and the
+// arrow over their labels.
+TEST_F(Id3TagRecordTest, ThePointerShowsTheTextBeamOverTheFields)
+{
+    audio::Id3Tag tag = record();
+    Id3TagForm form(nullptr, settings);
+    std::vector<platform::CursorShape> seen;
+    for (std::u16string_view id : { u"txtTitle", u"lblTitle", u"txtYear", u"lblArtist", u"txtComment" }) {
+        const skinner::Control* control = form.get_control(id);
+        ASSERT_NE(control, nullptr);
+        screen->pointer_move(on_screen(form, test::centre(*control)), 20);
+        screen->call([&] { seen.push_back(platform::current_cursor()); });
+    }
+    screen->call([&] { platform::post_message(form.window().handle(), platform::msg::close); }, 20);
+    form.edit(tag);
+    using platform::CursorShape;
+    EXPECT_EQ(seen,
+        (std::vector { CursorShape::ibeam, CursorShape::arrow, CursorShape::ibeam, CursorShape::arrow,
+            CursorShape::ibeam }));
 }
 
 TEST_F(Id3TagRecordTest, BackClosesTheOpenGenreListBeforeTheFormSeesIt)

@@ -1,5 +1,6 @@
 #include "platform/ui/EditBox.h"
 
+#include "platform/core/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ShellLook.h"
 #include "tests/platform/ui/UiTest.h"
@@ -57,6 +58,48 @@ protected:
     Window box {};
     std::vector<std::u16string> changes;
 };
+
+// A mouse with no button down: the text beam over the box, the arrow over
+// its parent, over a disabled box, and off our windows; a parent that answers
+// for its children chooses for the box; while the pen is down nothing changes.
+TEST_F(EditBoxTest, ThePointerShowsTheTextBeamOverTheBox)
+{
+    const Point over_box = client_to_screen(box, { 20, 12 });
+    const Point over_parent = client_to_screen(parent, { 200, 150 });
+    const auto shown = [&] { return current_cursor(); };
+    screen->pointer_move(over_box);
+    run();
+    EXPECT_EQ(shown(), CursorShape::ibeam);
+    screen->pointer_move(over_parent);
+    run();
+    EXPECT_EQ(shown(), CursorShape::arrow);
+    screen->pointer_move(over_box).call([&] { enable_window(box, false); }).pointer_move(over_box);
+    run();
+    EXPECT_EQ(shown(), CursorShape::arrow) << "a disabled box";
+    enable_window(box, true);
+    screen->pointer_move(over_box).pointer_move({ 120, 300 });
+    run();
+    EXPECT_EQ(shown(), CursorShape::arrow) << "over the bar, no window of ours";
+
+    bool parent_chooses = true;
+    set_window_procedure(parent, [&](Window w, MessageId id, WParam wp, LParam lp) -> LResult {
+        if (id == msg::set_cursor && parent_chooses && Window(std::uint32_t(wp)) == box) {
+            set_cursor(CursorShape::hand);
+            return 1;
+        }
+        return procedure(w, id, wp, lp);
+    });
+    screen->pointer_move(over_box);
+    run();
+    EXPECT_EQ(shown(), CursorShape::hand);
+    parent_chooses = false;
+    screen->pen_down(over_parent).pointer_move(over_box).pen_move(over_box);
+    run();
+    EXPECT_EQ(shown(), CursorShape::hand) << "the pen's moves choose no shape here";
+    screen->pen_up(over_box).pointer_move(over_box);
+    run();
+    EXPECT_EQ(shown(), CursorShape::ibeam);
+}
 
 TEST_F(EditBoxTest, TypingBackspaceAndDeleteEditAtTheCaretAndTellTheParentOfEachChange)
 {

@@ -1,5 +1,6 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Font.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,81 @@ TEST_F(Text, AntialiasedEdgesMixOnlyTextAndBackground)
             }
         }
         EXPECT_GT(partial, 0);
+    }
+}
+
+// The bold Tahoma file beside the regular one carries the regular outlines
+// with wider advances: laid out as it is, bold text is thin, with gaps after
+// some letters ("tone16.w av"). Bold is the regular outline made heavier,
+// each glyph placed at the advance FreeType gives it, so letters stand as far
+// apart as in the regular weight; measuring and drawing agree.
+TEST(Fonts, BoldIsHeavierAndSpacedAsTheRegularWeight)
+{
+    const std::u16string text = u"tone16.wav Visit the web site";
+    // From the end of a glyph's ink to the start of the next one's.
+    const auto gap = [](const Font::Line& line, std::size_t i) {
+        const auto [glyph, x] = line.glyphs[i];
+        const auto [next, next_x] = line.glyphs[i + 1];
+        return (next_x + next->left) - (x + glyph->left + glyph->width);
+    };
+    const auto ink = [](const Font::Line& line) {
+        std::int64_t sum = 0;
+        for (const auto& [glyph, x] : line.glyphs)
+            for (std::uint8_t c : glyph->coverage)
+                sum += c;
+        return sum;
+    };
+    for (std::int32_t height : { -11, -12, -24 }) {
+        SCOPED_TRACE(height);
+        auto regular = Font::create({ height, 400, false, false, u"Tahoma" });
+        auto bold = Font::create({ height, 700, false, false, u"Tahoma" });
+        ASSERT_TRUE(regular && bold);
+        const Font::Line r = regular->layout(text);
+        const Font::Line b = bold->layout(text);
+        ASSERT_EQ(r.glyphs.size(), b.glyphs.size());
+        for (std::size_t i = 0; i + 1 < b.glyphs.size(); ++i) {
+            SCOPED_TRACE(std::string(1, char(text[i])) + char(text[i + 1]));
+            const auto [glyph, x] = b.glyphs[i];
+            EXPECT_NEAR(b.glyphs[i + 1].second - x, glyph->advance / 64.0, 1.0);
+            // Heavier ink may close a gap a little; none opens.
+            if (glyph->width > 0 && b.glyphs[i + 1].first->width > 0) {
+                EXPECT_LE(gap(b, i), gap(r, i) + 1);
+                EXPECT_GE(gap(b, i), gap(r, i) - 2);
+            }
+        }
+        EXPECT_GT(ink(b), ink(r) * 6 / 5) << "bold is heavier";
+
+        Surface s({ 600, 100 });
+        s.dc.select_font(bold.get());
+        Rect measured { 10, 10, 11, 11 };
+        s.dc.draw_text(text, measured, dt::calc_rect | dt::no_prefix | dt::single_line);
+        EXPECT_EQ(measured.width(), b.width);
+        Rect box = measured;
+        s.dc.draw_text(text, box, dt::no_prefix | dt::single_line | dt::no_clip);
+        const Rect drawn = s.ink();
+        EXPECT_EQ(drawn.unite(measured), measured) << "ink leaves the measured box";
+        EXPECT_LE(drawn.left - measured.left, 1);
+        EXPECT_LE(measured.right - drawn.right, 2);
+    }
+}
+
+// The skins' 8 and 9 point Tahoma, regular and bold, at scale 1 and 2.
+TEST(Fonts, BoldTextLooks)
+{
+    for (std::int32_t scale : { 1, 2 }) {
+        SCOPED_TRACE(scale);
+        Surface s({ 200 * scale, 64 * scale });
+        std::int32_t top = 2 * scale;
+        for (std::int32_t em : { 11, 12 })
+            for (std::int32_t weight : { 400, 700 }) {
+                auto font = Font::create({ -em * scale, weight, false, false, u"Tahoma" });
+                ASSERT_NE(font, nullptr);
+                s.dc.select_font(font.get());
+                Rect line { 4 * scale, top, 196 * scale, top + font->line_height() };
+                s.dc.draw_text(u"tone16.wav Visit the web site", line, dt::no_prefix | dt::single_line);
+                top += font->line_height() + scale;
+            }
+        EXPECT_TRUE(test::matches_screenshot(*s.bitmap, "text-bold-x" + std::to_string(scale)));
     }
 }
 

@@ -98,7 +98,8 @@ TEST_F(FrameTest, WrapBreaksAtMarkersLineFeedsAndBlanks)
 }
 
 // A word wider than the frame - a path in a message - is broken where it
-// fits, after a separator when one fits, so that its end shows too.
+// fits, after a separator when one fits, so that its end shows too; its rest
+// goes on with the words after it.
 TEST_F(FrameTest, AWordWiderThanTheFrameBreaksWhereItFits)
 {
     Form form(nullptr, *properties, u"Board");
@@ -110,7 +111,7 @@ TEST_F(FrameTest, AWordWiderThanTheFrameBreaksWhereItFits)
         const char16_t* last; // the last line
     };
     const Case cases[] = {
-        { u"Unbreakablewordhere next", u"Unbreakablewordherenext", u"next" },
+        { u"Unbreakablewordhere next", u"Unbreakablewordhere next", nullptr },
         { u"/media/Edge/x.wav", u"/media/Edge/x.wav", u"x.wav" },
         { u"x \\dev\\Edge\\garbage.mp3 failed", u"x\\dev\\Edge\\garbage.mp3failed", u"failed" },
         { u"WWWWWWWWWWWWWWWWWWWW", u"WWWWWWWWWWWWWWWWWWWW", nullptr },
@@ -134,6 +135,8 @@ TEST_F(FrameTest, AWordWiderThanTheFrameBreaksWhereItFits)
     // A break after a separator keeps the separator at the line's end.
     wrapped.set_text(u"/media/Edge/x.wav");
     EXPECT_EQ(wrapped.lines().front().back(), u'/');
+    wrapped.set_text(u"Unbreakablewordhere next");
+    EXPECT_TRUE(wrapped.lines().back().ends_with(u"e next")) << platform::to_utf8(wrapped.lines().back());
 }
 
 // A message's markers become line breaks before the path goes in, so a
