@@ -409,6 +409,15 @@ protected:
     // With its errors, what it writes to stderr can be read from the program's output.
     void start(const std::vector<std::string>& arguments = {}, bool with_errors = false)
     {
+        launch(arguments, with_errors);
+        if (!window.empty())
+            ASSERT_NE(settled_picture(), nullptr) << "the window never holds still";
+    }
+
+    // Starts the program and waits for its window only: one that plays moves its
+    // clock and position bar, so its picture need not hold still.
+    void launch(const std::vector<std::string>& arguments = {}, bool with_errors = false)
+    {
         std::vector<std::string> argv { ORVANTA_PROGRAM };
         if (with_errors)
             argv = { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM };
@@ -417,7 +426,6 @@ protected:
         ASSERT_TRUE(program->started());
         window = program_window(*program);
         ASSERT_FALSE(window.empty()) << "no window";
-        ASSERT_NE(settled_picture(), nullptr) << "the window never holds still";
     }
 
     // The window's picture once it holds still, waiting as long as a loaded machine may need; else null.
@@ -647,7 +655,7 @@ TEST_F(EndToEndDesktop, TheWindowDestroyedFromOutsideEndsTheProgramAsExitDoes)
 TEST_F(EndToEndDesktop, TheXServerEndingUnderPlaybackEndsTheProgramInOrder)
 {
     const std::string wav = make_wav("long.wav", 60.0);
-    start({ wav });
+    launch({ wav });
     ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 30s)) << "the file does not play";
     expect_orderly_end(
         [&] {
