@@ -248,7 +248,9 @@ TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTh
 {
     if constexpr (!skinner::is_smartphone)
         GTEST_SKIP() << "the Smartphone edition's Back key";
-    const std::string wav = make_wav("tone.wav", 10.0);
+    // At the top folder, where Back has no folder to go up to; a launch without
+    // a file leaves the list there.
+    write_settings([](Settings& settings) { settings.explorer_folder = u"/"; });
     // Minimised, and the main form in front.
     std::vector<std::pair<bool, bool>> seen;
     const auto look = [&] {
@@ -261,7 +263,7 @@ TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTh
     std::function<void()> wait_for_return = [&] {
         if (!second_ended)
             second_ended = second->wait_for(0);
-        const bool back = second_ended && !screen->minimized() && Document::instance()->is_playing();
+        const bool back = second_ended && !screen->minimized();
         if (!back && std::chrono::steady_clock::now() < limit) {
             screen->call(wait_for_return, 50);
             return;
@@ -275,7 +277,7 @@ TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTh
     screen->key(platform::vk::escape);
     screen->call([&] {
         look();
-        second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, wav });
+        second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM });
         wait_for_return();
     });
     Startup::run(u"");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <tuple>
 
 using skinc::SkinSource;
 using skinner::Point;
@@ -96,21 +97,24 @@ const skinc::Property* find_property(const skinc::Record& record, Table table, s
     return nullptr;
 }
 
+// Whether the device considers the form record; an empty "Devices" suits every one.
+bool suits(const skinc::Record& record, Device device)
+{
+    const auto* devices = find_property(record, Table::strings, u"Devices");
+    return !devices || devices->text.empty()
+        || devices->text.find(device == Device::smartphone ? u'S' : u'P') != std::u16string::npos;
+}
+
 // Whether a variant of the form suits the device and fits its work area on the screen, at
 // the skin's scale there.
 bool has_variant(
     const SkinSource& skin, const std::u16string& form, Size screen, std::int32_t scale, Device device)
 {
     for (const auto& record : skin.forms) {
-        if (record.form_name != form)
+        if (record.form_name != form || !suits(record, device))
             continue;
         const auto* size = find_property(record, Table::points, u"Size");
-        const auto* devices = find_property(record, Table::strings, u"Devices");
         const auto* full_screen = find_property(record, Table::integers, u"Fullscreen");
-        const std::u16string_view text = devices ? std::u16string_view(devices->text) : std::u16string_view();
-        if (!text.empty()
-            && text.find(device == Device::smartphone ? u'S' : u'P') == std::u16string_view::npos)
-            continue;
         const std::int32_t bars
             = full_screen && full_screen->integer != 0 ? 0 : 2 * bar_height(device, screen.width);
         const std::int32_t width = size ? size->x * scale : 0;
@@ -217,6 +221,24 @@ TEST_F(DefaultSkins, EveryFormControlAndKindIsFoundOnEveryScreen)
                 testing::ExitedWithCode(0), "");
         }
     }
+}
+
+// Of two variants of one size for one device the lookup takes the one its walk of the
+// tree meets last, and the compiler's balanced tree moves that whenever a form is added.
+TEST_F(DefaultSkins, NoTwoVariantsOfAFormFitAlikeOnOneDevice)
+{
+    const auto measure = [](const skinc::Record& record) {
+        const auto* size = find_property(record, Table::points, u"Size");
+        const auto* full_screen = find_property(record, Table::integers, u"Fullscreen");
+        return std::tuple(size ? size->x : 0, size ? size->y : 0, full_screen && full_screen->integer != 0);
+    };
+    for (const auto& entry : m_skins)
+        for (auto a = entry.skin.forms.begin(); a != entry.skin.forms.end(); ++a)
+            for (auto b = a + 1; b != entry.skin.forms.end(); ++b)
+                for (const Device device : { Device::pocket_pc, Device::smartphone })
+                    EXPECT_FALSE(a->form_name == b->form_name && suits(*a, device) && suits(*b, device)
+                        && measure(*a) == measure(*b))
+                        << entry.source << ": " << narrow(a->name) << " and " << narrow(b->name);
 }
 
 TEST_F(DefaultSkins, ControlsLieInsideTheirFormsAndPanelsMatchTheirTemplates)
