@@ -302,6 +302,10 @@ void request_close()
     Window w = foreground_window();
     if (w == no_window)
         w = active_window();
+    // Minimised (or unmapped by the desktop), nothing is active: the forms
+    // that were in front still close through their own close.
+    if (w == no_window)
+        w = detail::window_left_by_minimize();
     if (w == no_window) {
         post_quit_message(0);
         return;

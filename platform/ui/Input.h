@@ -115,8 +115,8 @@ void wheel(Point, std::int32_t turn);
 // The desktop asks the program to end (its window closed or lost, its display
 // gone, a termination signal): a pop-up menu being tracked is dismissed and
 // msg::close is posted to the program's main window, the owner at the root of
-// the foreground (else the active) window; without one, the quit message is
-// posted. The request holds for the rest of the display's life
+// the foreground (else the active, else, while the display is minimised, the
+// one active before) window; without one, the quit message is posted. The request holds for the rest of the display's life
 // (close_requested()), so that loops begun or left afterwards close too.
 void request_close();
 bool close_requested();

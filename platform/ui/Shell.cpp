@@ -82,6 +82,11 @@ void restore_minimized_display()
         display().restore();
 }
 
+Window window_left_by_minimize()
+{
+    return minimized() && is_window(g_minimized.left) ? g_minimized.left : no_window;
+}
+
 }
 
 bool send_back_to_focus_window(MessageId, WParam, LParam lparam)

@@ -77,6 +77,31 @@ TEST_F(CloseRequest, WithSettingsAQuestionAndBookmarksOpenEndsTheProgramThroughE
     EXPECT_TRUE(std::filesystem::is_regular_file(recording)) << "the recording was stopped and kept";
 }
 
+// The desktop unmaps a window it closes, which reads as minimised: nothing is
+// active then, and the settings form still closes through its own close.
+TEST_F(CloseRequest, WhileMinimisedTheSettingsFormSavesItsChange)
+{
+    screen->call([&] { main_form()->execute_command(u"Settings"); }, 50);
+    screen->call(
+        [&] {
+            auto* settings = dynamic_cast<SettingsForm*>(innermost());
+            ASSERT_NE(settings, nullptr);
+            auto* prefix = dynamic_cast<skinner::ControlEdit*>(
+                settings->tab().pages()[0]->get_container()->get_control(u"editPrefix"));
+            ASSERT_NE(prefix, nullptr);
+            prefix->set_text(u"Unmapped");
+            screen->minimize();
+            ASSERT_EQ(platform::active_window(), platform::no_window);
+        },
+        50);
+    screen->close_request(50);
+    Startup::run(u"");
+    EXPECT_FALSE(screen->stalled());
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_EQ(platform::to_utf8(saved.prefix), "Unmapped");
+}
+
 TEST_F(CloseRequest, WithOnlyTheMainFormEndsLikeExit)
 {
     screen->close_request(50);

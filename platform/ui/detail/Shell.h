@@ -2,6 +2,8 @@
 
 // Hooks of the window manager and the input into the shell's pieces.
 
+#include "platform/core/Window.h"
+
 #include <cstdint>
 
 namespace platform::detail {
@@ -16,5 +18,8 @@ bool hot_key_input(std::uint32_t virtual_key, bool down);
 bool menu_bar_key(std::uint32_t virtual_key, bool down, std::uint32_t modifiers);
 // A window is brought to the foreground: a minimised display comes back.
 void restore_minimized_display();
+// The window that was active when the display was minimised, while it is;
+// else no_window.
+Window window_left_by_minimize();
 
 }
