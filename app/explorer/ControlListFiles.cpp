@@ -75,7 +75,8 @@ void ControlListFiles::load_widths()
 
 // The skin's widths are for its own fonts at one scale: the date and the size
 // get at least the room of their widest texts in every look a row can take,
-// and the size, the last column, keeps a gap from the edge.
+// and the size, the last column, keeps a gap from the edge. A date the skin
+// gives no width stays out, as on the smallest screen.
 void ControlListFiles::fit_widths_to_texts()
 {
     std::vector<const skinner::Font*> fonts { &m_current_look.font };
@@ -90,7 +91,7 @@ void ControlListFiles::fit_widths_to_texts()
         for (std::u16string_view pattern : { u"0000B", u"0000K", u"0000,0M" })
             size = std::max(size, skinner::widest_digits_width(*font, pattern));
     }
-    if (m_date_width >= 0)
+    if (m_date_width > 0)
         m_date_width = std::max(m_date_width, date);
     if (m_size_width >= 0)
         m_size_width = std::max(m_size_width, size + m_indent_width);

@@ -189,6 +189,35 @@ std::int32_t pixels(std::int64_t pen_26_6)
     return std::int32_t((pen_26_6 + 32) >> 6);
 }
 
+// Walks the text's glyphs, calling each(glyph, pen, pair) with the pen in 1/64
+// pixel (pair: the glyph took a surrogate pair); gives where the pen ends.
+// Where hinting moved two neighbours' facing edges apart or together by half a
+// pixel or more, the pen takes a pixel off or adds one.
+template<typename Each>
+std::int64_t walk(const Font& font, std::u16string_view text, Each each)
+{
+    std::int64_t pen = 0;
+    std::int32_t previous_rsb = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] < 0xE000;
+        if (pair) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        const Font::Glyph& g = font.glyph(c);
+        if (previous_rsb - g.lsb_delta > 32)
+            pen -= 64;
+        else if (previous_rsb - g.lsb_delta < -31)
+            pen += 64;
+        previous_rsb = g.rsb_delta;
+        each(g, pen, pair);
+        pen += g.advance;
+    }
+    return pen;
+}
+
 // The ascent and descent in font units, as the platform measures cells: the
 // OS/2 table's Windows values when it has them.
 std::pair<long, long> cell_units(FT_Face f)
@@ -302,9 +331,15 @@ const Font::Glyph& Font::glyph(char32_t code) const
         return found->second;
     Glyph& g = m_glyphs[code];
     FT_Face f = m_face->face;
-    if (code < 0x20 || !f || FT_Load_Char(f, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+    // A regular outline made heavier loses the full hinter's fit to the pixel
+    // grid, and its letters drift apart ("Nam e"): it is hinted lightly and
+    // laid out with the hinter's edge deltas instead.
+    const FT_Int32 hinting = m_face->embolden ? FT_LOAD_TARGET_LIGHT : FT_LOAD_DEFAULT;
+    if (code < 0x20 || !f || FT_Load_Char(f, code, hinting | FT_LOAD_NO_BITMAP) != 0)
         return g;
     FT_GlyphSlot slot = f->glyph;
+    g.lsb_delta = std::int32_t(slot->lsb_delta);
+    g.rsb_delta = std::int32_t(slot->rsb_delta);
     FT_Pos extra = 0;
     if (m_face->embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         extra = FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24;
@@ -329,25 +364,17 @@ const Font::Glyph& Font::glyph(char32_t code) const
 Font::Line Font::layout(std::u16string_view text) const
 {
     Line line;
-    std::int64_t pen = 0; // 1/64 pixel
     std::int32_t ink_left = 0, ink_right = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        const Glyph& g = glyph(c);
+    const std::int64_t end = walk(*this, text, [&](const Glyph& g, std::int64_t pen, bool) {
         const std::int32_t x = pixels(pen);
         line.glyphs.emplace_back(&g, x);
         if (g.width > 0) {
             ink_left = std::min(ink_left, x + g.left);
             ink_right = std::max(ink_right, x + g.left + g.width);
         }
-        pen += g.advance;
-    }
+    });
     line.origin = -ink_left;
-    line.advance = pixels(pen);
+    line.advance = pixels(end);
     line.width = std::max(line.advance, ink_right) - ink_left;
     return line;
 }
@@ -356,25 +383,17 @@ std::vector<std::int32_t> Font::prefix_widths(std::u16string_view text) const
 {
     std::vector<std::int32_t> widths;
     widths.reserve(text.size());
-    std::int64_t pen = 0; // 1/64 pixel
     std::int32_t ink_left = 0, ink_right = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    walk(*this, text, [&](const Glyph& g, std::int64_t pen, bool pair) {
+        if (pair)
             widths.push_back(std::max(pixels(pen), ink_right) - ink_left);
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        const Glyph& g = glyph(c);
         const std::int32_t x = pixels(pen);
         if (g.width > 0) {
             ink_left = std::min(ink_left, x + g.left);
             ink_right = std::max(ink_right, x + g.left + g.width);
         }
-        pen += g.advance;
-        widths.push_back(std::max(pixels(pen), ink_right) - ink_left);
-    }
+        widths.push_back(std::max(pixels(pen + g.advance), ink_right) - ink_left);
+    });
     return widths;
 }
-
 }

@@ -51,6 +51,10 @@ public:
         std::int32_t width = 0;
         std::int32_t height = 0;
         std::int32_t advance = 0; // in 1/64 pixel, as FreeType gives it
+        // How far hinting moved the left and right edges, in 1/64 pixel; the
+        // layout takes a pixel off or adds one where neighbours drift apart.
+        std::int32_t lsb_delta = 0;
+        std::int32_t rsb_delta = 0;
         std::vector<std::uint8_t> coverage; // width x height, 0..255
     };
     // Glyph of a code point; control characters have no ink and no advance.

@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "liba/StringTranslator.h"
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/Registry.h"
@@ -7,27 +8,27 @@
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/headless/FakeClock.h"
-#include "platform/ui/headless/HeadlessDisplay.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/core/MessageLoop.h"
-#include "skinner/skin/Edition.h"
-#include "skinner/widgets/buttons/ControlButtonBase.h"
-#include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/SoftKeyMenu.h"
+#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
-#include "liba/StringTranslator.h"
+#include "skinner/widgets/buttons/ControlButtonBase.h"
+#include "skinner/widgets/buttons/ControlButtonImpl.h"
+#include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "tests/skinner/EditionOnly.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -290,6 +291,17 @@ TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
     ASSERT_TRUE(form.explorer().is_playlist_mode());
     check_keys("the playlist's commands");
     form.explorer().change_folder(wide(files.path()), false);
+    // The other panels' switches and lamps.
+    auto* mode = dynamic_cast<skinner::ControlButtonMultistate*>(form.get_control(u"btnMode"));
+    ASSERT_NE(mode, nullptr);
+    for (const auto& [panel, name] :
+        { std::pair { 1u, "the levels" }, { 2u, "the equalizer" }, { 3u, "the more controls" } }) {
+        mode->set_state(panel);
+        form.show_panel_for_mode();
+        check_keys(name);
+    }
+    mode->set_state(0);
+    form.show_panel_for_mode();
     document.notify(Document::Changes(true, true, true, true));
     screen->run_until_idle();
 
