@@ -33,6 +33,16 @@ struct MenuEntry {
     bool checked = false;
     // Index into the menu bar's image strip; -1 for none.
     std::int32_t image = -1;
+
+    // The listener becomes the owner of this entry and of every entry below
+    // it that has none yet.
+    void give_owner(Listener* listener)
+    {
+        if (!owner)
+            owner = listener;
+        for (MenuEntry& child : children)
+            child.give_owner(listener);
+    }
 };
 
 }

@@ -8,18 +8,6 @@
 
 namespace skinner {
 
-namespace {
-
-void give_owner(MenuEntry& entry, Listener* owner)
-{
-    if (!entry.owner)
-        entry.owner = owner;
-    for (MenuEntry& child : entry.children)
-        give_owner(child, owner);
-}
-
-}
-
 MenuManager::MenuManager(Form& form)
     : m_form(form)
 {
@@ -57,7 +45,7 @@ void MenuManager::fill(MenuEntry& entry) const
             // The owner is the control that declared the item.
             if (auto* sender = dynamic_cast<Control*>(own.owner))
                 own.owner->on_build_menu(*sender, entry);
-            give_owner(entry, own.owner);
+            entry.give_owner(own.owner);
         }
         return;
     }

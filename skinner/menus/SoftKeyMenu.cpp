@@ -14,14 +14,6 @@ using liba::literals::operator""_key;
 
 namespace {
 
-void give_owner(MenuEntry& entry, Listener* owner)
-{
-    if (!entry.owner)
-        entry.owner = owner;
-    for (MenuEntry& child : entry.children)
-        give_owner(child, owner);
-}
-
 // A sub-menu item is filled by its owner; nested it stays one entry,
 // otherwise its children join the tree, which takes its text when it has none.
 void add_item(MenuManager::Item& item, MenuEntry& tree, bool nesting)
@@ -44,7 +36,7 @@ void add_item(MenuManager::Item& item, MenuEntry& tree, bool nesting)
         }
     }
     for (MenuEntry& child : tree.children)
-        give_owner(child, owner);
+        child.give_owner(owner);
 }
 
 // A soft-key menu shows no pictures: a row without text is named by the
