@@ -459,11 +459,12 @@ void MainForm::command_help()
     os::execute_file(liba::join_path(u"%app_path%", properties().translate(u"Help_link")), u"");
 }
 
+// The forms take the language in use, which is English when the configured one did not serve at start.
 void MainForm::command_about()
 {
     skinner::Properties store;
-    store.load_skin_and_language(skins_file(u"settings", u"dialogs.skin"),
-        document().get_settings().language_file(), skinner::get_screen_size());
+    store.load_skin_and_language(skins_file(u"settings", u"dialogs.skin"), properties().translator().path(),
+        skinner::get_screen_size());
     {
         FormAbout form(this, store, u"Qiro Orvanta v1.8", u"About");
         form.do_modal();
@@ -472,8 +473,8 @@ void MainForm::command_about()
 
 void MainForm::command_screen_resolution()
 {
-    const Settings& settings = document().get_settings();
-    properties().load_skin_and_language(settings.skin, settings.language_file(), skinner::get_screen_size());
+    const std::u16string language = properties().translator().path();
+    properties().load_skin_and_language(document().get_settings().skin, language, skinner::get_screen_size());
 }
 
 void MainForm::show_error(std::u16string_view caption_key, std::u16string_view message_key,
