@@ -3,23 +3,20 @@
 #include "app/FormAbout.h"
 #include "app/SettingsSkinStore.h"
 #include "app/settings/SettingsForm.h"
-#include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
-#include "model/FileHelpers.h"
 #include "liba/StringTranslator.h"
+#include "model/FileHelpers.h"
 #include "model/ipc/Comm.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "os/Shell.h"
-#include "platform/core/SleepInhibitor.h"
 #include "platform/core/Launcher.h"
-#include "platform/core/Utf8.h"
+#include "platform/core/SleepInhibitor.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <utility>
 
 using liba::literals::operator""_key;
@@ -265,8 +262,8 @@ void MainForm::notify_after(const NamedCommand& command)
         document().notify(all_changes);
         break;
     }
-    if (const std::optional<CommandError> error = std::exchange(m_command_error, std::nullopt))
-        show_error(error->caption_key, error->message_key);
+    if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
+        show_error_box(this, *error);
 }
 
 bool MainForm::on_click(skinner::Control& sender)
@@ -390,7 +387,7 @@ void MainForm::command_record()
         // A device that fails is reported by the tick; a file that cannot
         // even be made leaves nothing for the tick to see.
         if (!doc.record(m_explorer.get_folder()) && !doc.is_recording()) {
-            m_command_error = CommandError { u"on_record_failed_caption", u"on_record_failed" };
+            m_command_error = record_failed_error;
             return;
         }
         m_explorer.select_path(doc.get_record_file());
@@ -459,11 +456,12 @@ void MainForm::command_help()
     os::execute_file(liba::join_path(u"%app_path%", properties().translate(u"Help_link")), u"");
 }
 
+// The forms take the language in use, which is English when the configured one did not serve at start.
 void MainForm::command_about()
 {
     skinner::Properties store;
-    store.load_skin_and_language(skins_file(u"settings", u"dialogs.skin"),
-        document().get_settings().language_file(), skinner::get_screen_size());
+    store.load_skin_and_language(skins_file(u"settings", u"dialogs.skin"), properties().translator().path(),
+        skinner::get_screen_size());
     {
         FormAbout form(this, store, u"Qiro Orvanta v1.8", u"About");
         form.do_modal();
@@ -472,22 +470,14 @@ void MainForm::command_about()
 
 void MainForm::command_screen_resolution()
 {
-    const Settings& settings = document().get_settings();
-    properties().load_skin_and_language(settings.skin, settings.language_file(), skinner::get_screen_size());
+    const std::u16string language = properties().translator().path();
+    properties().load_skin_and_language(document().get_settings().skin, language, skinner::get_screen_size());
 }
 
 void MainForm::show_error(std::u16string_view caption_key, std::u16string_view message_key,
     std::u16string_view source, std::u16string_view target)
 {
-    skinner::Properties& store = get_settings_skin();
-    ErrorForm form(this, store);
-    const std::u16string message
-        = replace_all(replace_all(store.translate(message_key), u"%src%", source), u"%dst%", target);
-    const std::u16string caption = store.translate(caption_key);
-    // As the program's message box does: a terminal sees every box's text.
-    std::fputs((platform::to_utf8(caption) + ": " + platform::to_utf8(message) + "\n").c_str(), stderr);
-    form.set_texts(caption, message);
-    form.do_modal();
+    show_error_box(this, { caption_key, message_key }, source, target);
 }
 
 void MainForm::report_kept_part()
@@ -508,10 +498,12 @@ void MainForm::report_kept_bookmarks()
 void MainForm::report_recording_failure()
 {
     const Document::LostRecording lost = document().take_lost_recording();
-    if (lost.file.empty())
-        show_error(u"on_recording_error_caption", u"on_recording_error");
-    else
+    if (!lost.file.empty())
         show_error(u"on_recording_error_caption", u"on_recording_lost"_key, lost.file, format_duration(lost.seconds));
+    else if (document().recorded_nothing())
+        show_error_box(this, record_failed_error);
+    else
+        show_error(u"on_recording_error_caption", u"on_recording_error");
 }
 
 // Tick, view update, second launch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorBox.h"
 #include "app/controls/ControlClock.h"
 #include "app/controls/ControlFlash.h"
 #include "app/controls/ControlProgressBookmarks.h"
@@ -14,17 +15,17 @@
 #include "model/ipc/CommWindow.h"
 #include "skinner/core/Form.h"
 #include "skinner/core/MenuEntry.h"
+#include "skinner/menus/ControlMenuMain.h"
+#include "skinner/menus/MenuMainButton.h"
+#include "skinner/menus/MenuMainSubMenu.h"
+#include "skinner/system/HardwareKeys.h"
+#include "skinner/system/PowerManager.h"
 #include "skinner/widgets/buttons/ControlButton.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/buttons/ControlCheckBox.h"
 #include "skinner/widgets/panels/ControlPanel.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/widgets/text/ControlFrame.h"
-#include "skinner/menus/ControlMenuMain.h"
-#include "skinner/menus/MenuMainButton.h"
-#include "skinner/menus/MenuMainSubMenu.h"
-#include "skinner/system/HardwareKeys.h"
-#include "skinner/system/PowerManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,13 +72,6 @@ private:
         CommandChanges changes;
     };
 
-    // An error box a command leaves for after the views have been told, so
-    // that the screen behind it is current.
-    struct CommandError {
-        std::u16string_view caption_key;
-        std::u16string_view message_key;
-    };
-
     static const NamedCommand s_commands[];
 
     void command_settings();
@@ -111,7 +105,8 @@ private:
     void report_kept_part();
     // Where a bookmark file that did not read is kept, once.
     void report_kept_bookmarks();
-    // The failed recording's message; one whose file went tells what was lost.
+    // The failed recording's message; one whose file went tells what was lost,
+    // one that recorded nothing that it could not start.
     void report_recording_failure();
     void follow_activity();
     void keep_awake();
@@ -157,7 +152,9 @@ private:
     bool m_playback_interval = false;
     bool m_recording_interval = false;
     bool m_sleep_lock_traced = false;
-    std::optional<CommandError> m_command_error;
+    // An error box a command leaves for after the views have been told, so
+    // that the screen behind it is current.
+    std::optional<ErrorKeys> m_command_error;
 
     CommCommands m_comm;
     std::vector<std::unique_ptr<CCommandDelegate>> m_comm_delegates;

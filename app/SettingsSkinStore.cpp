@@ -16,8 +16,13 @@ std::u16string settings_folder_file(std::u16string_view name)
 
 skinner::Properties& get_settings_skin()
 {
-    static skinner::Properties store { settings_folder_file(u"settings.skin"), skinner::get_screen_size() };
+    static skinner::Properties store { settings_skin_path(), skinner::get_screen_size() };
     return store;
+}
+
+std::u16string settings_skin_path()
+{
+    return settings_folder_file(u"settings.skin");
 }
 
 std::u16string dialogs_skin_path()
@@ -42,8 +47,8 @@ std::u16string skin_problem(skinner::Properties& skin, const std::u16string& pat
 
 std::u16string dialog_skin_problem(skinner::Size screen)
 {
-    const std::u16string problem = skin_problem(get_settings_skin(), settings_folder_file(u"settings.skin"),
-        settings_skin_version, u"Settings", screen);
+    const std::u16string problem
+        = skin_problem(get_settings_skin(), settings_skin_path(), settings_skin_version, u"Settings", screen);
     if (!problem.empty())
         return problem;
     skinner::Properties dialogs(dialogs_skin_path(), screen);

@@ -12,6 +12,9 @@ inline constexpr std::u16string_view dialogs_skin_version = u"OrvantaDialogs_500
 // The settings dialogs' skin store, loaded on first use for the screen's size.
 skinner::Properties& get_settings_skin();
 
+// The settings skin's file, its macro not expanded.
+std::u16string settings_skin_path();
+
 // The about form's skin file, its macro not expanded.
 std::u16string dialogs_skin_path();
 

@@ -1,15 +1,14 @@
 #include "app/Startup.h"
 
+#include "app/LanguageCheck.h"
 #include "app/MainForm.h"
 #include "app/SettingsSkinStore.h"
 #include "dialogs/CompletionDrain.h"
 #include "liba/Path.h"
-#include "liba/StringTranslator.h"
 #include "model/DamagedSettings.h"
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/FatalRescue.h"
-#include "os/LanguageFile.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "os/Registry.h"
@@ -18,8 +17,8 @@
 #include "platform/core/Window.h"
 #include "platform/ui/HotKeys.h"
 #include "skinner/menus/MenuBarResources.h"
-#include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/Properties.h"
+#include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/SkinLayouts.h"
 
 #include <memory>
@@ -77,33 +76,23 @@ void report_damaged_settings(Document& document, const std::u16string& kept)
     document.save_settings();
 }
 
-// A language file that reads and names the main form's and the error form's captions: one
-// cut short, or of another kind, would show raw keys and not a word.
-bool is_usable_language(const std::u16string& path)
-{
-    liba::StringTranslator language;
-    if (!os::load_language_file(language, path))
-        return false;
-    for (const char16_t* key : { u"form.Main.Caption.Text", u"form.Error.Caption.Text" }) {
-        if (language.translate(key, {}).empty())
-            return false;
-    }
-    return true;
-}
-
 std::u16string english_language_file()
 {
     return liba::join_path(u"%app_path%", u"English.lng");
 }
 
 // The configured language, else English, as a skin falls back to the default one; empty
-// when neither serves.
+// when neither serves. A language serves when it has every text of the program's own skins:
+// one cut short, or of another kind, would show raw keys.
 std::u16string usable_language(const Settings& settings)
 {
+    const LanguageCheck check({ settings_skin_path(), dialogs_skin_path(), fallback_skin() });
     for (const std::u16string& path : { settings.language_file(), english_language_file() }) {
-        if (is_usable_language(path))
+        const std::u16string problem = check.problem(path);
+        if (problem.empty())
             return path;
-        os::log() << u"Startup: the language file {" << path << u"} is damaged or missing\n";
+        os::log() << u"Startup: the language file {" << path << u"} is damaged or missing: " << problem
+                  << u"\n";
     }
     return {};
 }

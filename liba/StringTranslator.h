@@ -28,6 +28,9 @@ public:
     // The text of the key, or the default when the table has none.
     std::u16string translate(std::u16string_view key, std::u16string_view default_text) const;
 
+    // Whether the table has the key; an empty text counts.
+    bool has_key(std::u16string_view key) const { return m_table.find(key) != m_table.end(); }
+
     // The language file last loaded; empty before.
     const std::u16string& path() const { return m_path; }
 

@@ -479,6 +479,7 @@ bool Document::stop_recording(skinner::Form* parent)
         m_pending.path = done.moved_to;
     // Only the last recording's loss is told: an earlier one not taken is old news.
     m_lost_recording = done.lost ? LostRecording { done.file, done.seconds } : LostRecording {};
+    m_recorded_nothing = done.recorded_nothing;
     if (!done.kept_part.empty())
         m_kept_part = { done.kept_part, done.target };
     if (!done.kept_marks.empty())

@@ -281,6 +281,11 @@ public:
     // The last one, told once; its file is empty when there is none.
     LostRecording take_lost_recording() { return std::exchange(m_lost_recording, {}); }
 
+    // Whether the recording that stopped last recorded nothing (its recorder
+    // never started, or its empty file was removed), so a failed one is told
+    // as one that could not start and nothing of it is said to be kept.
+    bool recorded_nothing() const { return m_recorded_nothing; }
+
     // When a task of the schedule covers the present time and nothing
     // records: starts its recording and gives its file. Otherwise registers
     // the next timed start and gives nothing.
@@ -336,6 +341,7 @@ private:
     bool m_finishing { false };
     KeptPart m_kept_part;
     LostRecording m_lost_recording;
+    bool m_recorded_nothing = false;
     std::u16string m_kept_bookmarks;
     PlayQueue m_queue;
     RangeMarkList m_bookmarks;

@@ -1,23 +1,7 @@
 #include "model/EqualizerBand.h"
 
+#include "model/StoredNumber.h"
 #include "os/XmlNode.h"
-
-#include <algorithm>
-#include <cmath>
-#include <string_view>
-
-namespace {
-
-void load_in_range(const os::XmlNode& element, std::u16string_view name, double& field, double low, double high)
-{
-    // A text that is no number reads as 0, as liba's parsing does.
-    double value = field;
-    const bool read = os::XmlNode::get_attribute_double(element, name, value);
-    if ((read || value != field) && !std::isnan(value))
-        field = std::clamp(value, low, high);
-}
-
-}
 
 EqualizerBand::EqualizerBand(double frequency, double gain, double width, bool active)
     : frequency(frequency)
@@ -37,8 +21,8 @@ void EqualizerBand::save(const os::XmlNode& element) const
 
 void EqualizerBand::load(const os::XmlNode& element)
 {
-    load_in_range(element, u"Frequency", frequency, 0.0, max_frequency);
-    load_in_range(element, u"Amplitude", gain, -max_gain, max_gain);
-    load_in_range(element, u"Width", width, 0.0, max_width);
+    read_stored_number(element, u"Frequency", frequency, 0.0, max_frequency);
+    read_stored_number(element, u"Amplitude", gain, -max_gain, max_gain);
+    read_stored_number(element, u"Width", width, 0.0, max_width);
     os::XmlNode::get_attribute_bool(element, u"Active", active);
 }

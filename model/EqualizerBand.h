@@ -20,8 +20,8 @@ struct EqualizerBand {
 
     // The attributes "Frequency", "Amplitude" (the gain), "Width" and "Active".
     void save(const os::XmlNode& element) const;
-    // What is missing, or a NaN, keeps its value (a text that is no number reads as 0, as
-    // for every number of the settings); a number out of its range is brought to the nearest end.
+    // What is missing, or is no finite number, keeps its value (model/StoredNumber.h); a
+    // number out of its range, an infinite one too, is brought to the nearest end.
     void load(const os::XmlNode& element);
 
     double frequency { 0 }; // centre, Hz

@@ -125,9 +125,9 @@ FinishedRecording RecordingSession::finish(
     // A writer that failed before its first byte (a full disk) and a
     // recorder that never started leave a file with nothing in it; one
     // stopped before any audio came keeps its file.
-    if (end == End::failed || end == End::never_started)
-        remove_if_never_written(m_file);
+    const bool removed = (end == End::failed || end == End::never_started) && remove_if_never_written(m_file);
     done.lost = end == End::lost;
+    done.recorded_nothing = end == End::never_started || removed;
     if (!m_insert_target.empty())
         put_in(done, format, media, marks);
     return done;

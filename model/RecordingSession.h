@@ -41,6 +41,9 @@ struct FinishedRecording {
     // Its file lost its name while it ran (deleted, or its folder removed),
     // or was gone when its failed writer stopped: what it recorded is gone.
     bool lost { false };
+    // It recorded nothing: its recorder never started, or its file held
+    // nothing and was removed.
+    bool recorded_nothing { false };
     // Where its audio went when it moved: the target an insert went into,
     // or where a part that could not go in is kept. Empty when it stayed.
     std::u16string moved_to;

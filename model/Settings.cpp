@@ -3,13 +3,12 @@
 #include "liba/Conversion.h"
 #include "liba/Path.h"
 #include "model/FileAssociation.h"
+#include "model/StoredNumber.h"
 #include "os/PathMacros.h"
 #include "os/Registry.h"
 #include "os/XmlNode.h"
 #include "platform/core/FileAssociations.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -161,30 +160,24 @@ struct Writer {
     void operator()(Schedule Settings::*m) const { (settings.*m).save(element); }
 };
 
-// Reads one field; what is missing or unreadable keeps its value, and so does a NaN; a
-// number comes back into the field's range.
+// Reads one field; what is missing or unreadable keeps its value, and so does a text that is
+// no finite number (model/StoredNumber.h); a number comes back into the field's range.
 struct Reader {
     Settings& settings;
     const XmlNode& element;
     std::u16string_view name;
     Range range;
 
-    // A text that is no number reads as 0 (and gives false), as liba's parsing does.
     void operator()(int Settings::*m) const
     {
-        int value = settings.*m;
-        if (XmlNode::get_attribute_int(element, name, value) || value != settings.*m)
-            settings.*m = static_cast<int>(std::clamp(double(value), range.low, range.high));
+        read_stored_integer(element, name, settings.*m, range.low, range.high);
     }
 
     void operator()(bool Settings::*m) const { XmlNode::get_attribute_bool(element, name, settings.*m); }
 
     void operator()(double Settings::*m) const
     {
-        double value = settings.*m;
-        const bool read = XmlNode::get_attribute_double(element, name, value);
-        if ((read || value != settings.*m) && !std::isnan(value))
-            settings.*m = std::clamp(value, range.low, range.high);
+        read_stored_number(element, name, settings.*m, range.low, range.high);
     }
 
     void operator()(std::u16string Settings::*m) const

@@ -17,9 +17,10 @@ public:
     Settings();
 
     // Reads what the file holds over the record's values: whatever is
-    // missing or unreadable keeps its value, and a number out of its range
-    // (see below) is brought to the nearest end. A missing or malformed file
-    // changes nothing but the schedule, which it empties.
+    // missing or unreadable (a text that is not wholly a finite number too,
+    // model/StoredNumber.h) keeps its value, and a number out of its range
+    // (see below), an infinite one too, is brought to the nearest end. A
+    // missing or malformed file changes nothing but the schedule, which it empties.
     void load(const std::u16string& path);
     // Writes the whole record, replacing the file atomically; false when it
     // could not be written, and the old file then stays as it was.

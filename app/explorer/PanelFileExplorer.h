@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/ErrorBox.h"
 #include "app/explorer/ControlListFiles.h"
 #include "app/explorer/ControlListPlaylist.h"
 #include "model/Document.h"
 #include "skinner/core/KeyCode.h"
 #include "skinner/core/MenuEntry.h"
+#include "skinner/menus/MenuMainButton.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/combos/ControlComboBoxFolderTree.h"
 #include "skinner/widgets/panels/ControlPanel.h"
-#include "skinner/menus/MenuMainButton.h"
 
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,9 @@ private:
     // The parent folder, left playlist mode included; false at the top.
     bool go_up();
     void show_error(std::u16string_view key, std::u16string_view source = {});
+    // A recording the command could not start, with nothing recording, is told once the
+    // views show what the command changed; one that records but failed is the tick's.
+    void report_record_start(bool started);
     // The selected row of the list when exactly one is selected.
     const FileItem* single_selection(const ControlListFiles& list) const;
     void start_new_row(std::u16string_view type, std::u16string_view base, std::u16string_view extension,
@@ -181,4 +185,6 @@ private:
     // The folder or list row that the last tap opened: the second tap of a
     // double tap lands on what replaced it.
     std::optional<FileItem> m_opened_by_tap;
+    // The box a command leaves for after the views were told.
+    std::optional<ErrorKeys> m_command_error;
 };

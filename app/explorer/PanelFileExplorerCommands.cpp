@@ -20,6 +20,9 @@
 #include "platform/core/Mail.h"
 #include "skinner/skin/Properties.h"
 
+#include <optional>
+#include <utility>
+
 using liba::literals::operator""_key;
 
 namespace {
@@ -74,6 +77,8 @@ bool PanelFileExplorer::execute_command(std::u16string_view name)
         if (command.name == name) {
             (this->*command.run)();
             notify(general_change);
+            if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
+                show_error_box(&get_form(), *error);
             return true;
         }
     }
@@ -367,23 +372,31 @@ void PanelFileExplorer::move_row(std::int32_t step)
 
 // Recording onto a file
 
+void PanelFileExplorer::report_record_start(bool started)
+{
+    if (!started && !document().is_recording())
+        m_command_error = record_failed_error;
+}
+
 void PanelFileExplorer::command_overwrite()
 {
     const FileItem* item = single_selection(m_files);
     if (item && !item->is_folder && !item->is_playlist)
-        document().record_overwrite(item->path);
+        report_record_start(document().record_overwrite(item->path));
 }
 
 void PanelFileExplorer::command_append()
 {
     const FileItem* item = single_selection(m_files);
     if (item && !item->is_folder && !item->is_playlist)
-        document().record_append(item->path);
+        report_record_start(document().record_append(item->path));
 }
 
+// Without playback there is nothing to insert into, and nothing to tell.
 void PanelFileExplorer::command_insert()
 {
-    document().record_insert_current();
+    if (document().is_playing())
+        report_record_start(document().record_insert_current());
 }
 
 // View switches

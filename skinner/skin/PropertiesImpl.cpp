@@ -162,6 +162,15 @@ bool PropertiesImpl::check_file(const std::u16string& path, std::u16string_view 
     return skinner::check_version(SkinFile(bytes.data(), bytes.size()), version, screen).ok;
 }
 
+SkinFile PropertiesImpl::read_skin_file(const std::u16string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    bool from_archive = false;
+    if (!read_skin_bytes(path, std::nullopt, bytes, from_archive))
+        return {};
+    return SkinFile(bytes.data(), bytes.size());
+}
+
 VersionMatch PropertiesImpl::check_version(std::u16string_view version, Size screen) const
 {
     if (!m_valid)

@@ -35,6 +35,9 @@ public:
     // Reads only the header of the skin at the path (plain or in an archive)
     // and checks it and its version.
     static bool check_file(const std::u16string& path, std::u16string_view version, Size screen);
+    // The file of the skin at the path (plain or in an archive), without its pictures and
+    // fonts, unchecked; empty when it cannot be read.
+    static SkinFile read_skin_file(const std::u16string& path);
 
     bool is_valid() const { return m_valid; }
 

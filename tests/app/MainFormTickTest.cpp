@@ -44,6 +44,11 @@ std::u16string modal_error_message()
 class MainFormTick : public test::AppScreen {
 };
 
+// What Record says when it could not start, whichever part refused: nothing of it is kept.
+constexpr std::u16string_view record_failed_text
+    = u"The recording could not be started: the sound input cannot be opened, its file cannot be written, "
+      u"or its format cannot be recorded. Nothing was recorded.";
+
 TEST_F(MainFormTick, MovesThePositionDisplayAsTheFilePlays)
 {
     const std::string wav = make_wav("tone.wav", 10.0);
@@ -158,11 +163,17 @@ TEST_F(MainFormTick, TheRecordBeepsComeFromTheProgramFolder)
     EXPECT_EQ(played[1].bytes, 4410u * 2);
 }
 
-// Record's failures: one the tick sees (no input device), and one that leaves
-// nothing for it (no file can be made), which the command reports itself.
-TEST_F(MainFormTick, ARecordingWithoutAnInputDeviceIsReportedByTheTick)
+// Record's failures: one the tick sees (no input device, or one that does not
+// start), and one that leaves nothing for it (no file can be made), which the
+// command reports itself. Nothing was recorded, so nothing is said to be kept.
+class RecordWithoutInput : public MainFormTick, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(RecordWithoutInput, IsReportedByTheTickAsARecordingThatDidNotStart)
 {
-    driver->set_open_fails(true);
+    if (GetParam())
+        driver->set_start_fails(true);
+    else
+        driver->set_open_fails(true);
     std::u16string message;
     std::u16string file;
     screen->call([&] {
@@ -172,11 +183,13 @@ TEST_F(MainFormTick, ARecordingWithoutAnInputDeviceIsReportedByTheTick)
     screen->call([&] { message = modal_error_message(); }, 300);
     inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
     Startup::run(u"");
-    EXPECT_EQ(message,
-        u"Recording stopped: the sound could not be recorded or written. What was recorded so far is kept.");
+    EXPECT_EQ(message, record_failed_text);
     EXPECT_FALSE(file.empty());
     EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(file))) << "no empty file is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, RecordWithoutInput, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "OpensButDoesNotStart" : "DoesNotOpen"; });
 
 TEST_F(MainFormTick, ARecordingWhoseFolderIsRemovedIsReportedWithWhatWasLost)
 {
@@ -248,8 +261,7 @@ TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
     screen->call([&] { message = modal_error_message(); }, 100);
     inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
     Startup::run(u"");
-    EXPECT_EQ(message,
-        u"The recording could not be started: its folder cannot be written, or its format cannot be recorded.");
+    EXPECT_EQ(message, record_failed_text);
 }
 
 TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)

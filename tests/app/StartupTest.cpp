@@ -198,14 +198,24 @@ TEST_P(StartupWithDamagedLanguage, IsReportedAndNothingRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupWithDamagedLanguage,
-    ::testing::Values(
-        DamagedLanguage { "Missing", [](const test::TempDir& d) { std::filesystem::remove(d.file("English.lng")); } },
+    ::testing::Values(DamagedLanguage { "Missing",
+                          [](const test::TempDir& d) { std::filesystem::remove(d.file("English.lng")); } },
         DamagedLanguage { "CutShort",
             [](const test::TempDir& d) {
                 const std::string whole = test::read_file(d.file("English.lng"));
                 d.write("English.lng", whole.substr(0, whole.size() / 3));
             } },
-        DamagedLanguage { "NotText", [](const test::TempDir& d) { d.write("English.lng", std::string("\xff\xfe\x01\xd8\0\0", 6)); } }),
+        // Whole lines, both captions kept: the error form's button and the about form would
+        // show raw keys.
+        DamagedLanguage { "CutAfterTheErrorCaption",
+            [](const test::TempDir& d) {
+                const std::string whole = test::read_file(d.file("English.lng"));
+                const std::size_t caption = whole.find("\nform.Error.Caption.Text ");
+                ASSERT_NE(caption, std::string::npos);
+                d.write("English.lng", whole.substr(0, whole.find('\n', caption + 1) + 1));
+            } },
+        DamagedLanguage { "NotText",
+            [](const test::TempDir& d) { d.write("English.lng", std::string("\xff\xfe\x01\xd8\0\0", 6)); } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A language whose file is missing falls back to English, as a skin falls back to the default
@@ -226,6 +236,42 @@ TEST_F(StartupTest, AMissingLanguageFallsBackToEnglish)
     Settings saved;
     saved.load(Settings::file_path());
     EXPECT_EQ(saved.language, u"Deutsch");
+}
+
+// A configured translation cut short is set aside as a missing one is: the main form, and the
+// about form it opens later, speak English rather than show raw keys.
+TEST_F(StartupTest, ATranslationCutShortFallsBackToEnglishForTheFormsOpenedLater)
+{
+    const std::string english = test::read_file(app_folder() + "/English.lng");
+    const std::string translation = app_folder() + "/Deutsch.lng";
+    std::FILE* file = std::fopen(translation.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string cut = english.substr(0, english.find("form.Error.btnOk.Text"));
+    std::fwrite(cut.data(), 1, cut.size(), file);
+    std::fclose(file);
+    write_settings([](Settings& settings) { settings.language = u"Deutsch"; });
+    std::u16string main_caption, about_ok;
+    screen->call(
+        [&] {
+            main_caption = main_form()->properties().translate(u"form.Main.Caption.Text");
+            main_form()->execute_command(u"About");
+        },
+        100);
+    screen->call(
+        [&] {
+            skinner::Form* about = skinner::Form::current_modal();
+            if (about && about != main_form()) {
+                about_ok = about->properties().translate(u"form.About.btnOk.Text");
+                about->close();
+            }
+        },
+        100);
+    inside_loop([](MainForm&) {});
+    EXPECT_EQ(Startup::run(u""), 0);
+    std::filesystem::remove(translation);
+    EXPECT_EQ(main_caption, u"Orvanta");
+    EXPECT_EQ(about_ok, u"OK");
+    EXPECT_TRUE(box->shown.empty());
 }
 
 // The program's own box needs the settings skin and its words; without them the user still

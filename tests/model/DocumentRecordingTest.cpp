@@ -444,6 +444,7 @@ TEST_F(DocumentRecording, AFileTheRecordingNeverWroteToIsRemoved)
         document.on_timer();
         EXPECT_FALSE(document.is_recording());
         EXPECT_FALSE(os::FileInfo(file).exists());
+        EXPECT_TRUE(document.recorded_nothing());
         EXPECT_TRUE(document.take_kept_part().part.empty());
         EXPECT_EQ(test::read_file(target), before);
     }
@@ -501,6 +502,7 @@ TEST_F(DocumentRecording, AFullDiskEndsTheRecordingAsAPlayableFileAndIsReported)
     ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
     document.on_timer();
     EXPECT_FALSE(document.is_recording());
+    EXPECT_FALSE(document.recorded_nothing()) << "what it wrote is kept";
     const std::string file = dir.file("1.wav");
     EXPECT_EQ(test::probe_stream(file), "pcm_s16le,8000,1\n");
     EXPECT_EQ(test::decode_s16(file).size(), 15000u);
@@ -797,6 +799,7 @@ TEST_F(DocumentRecording, ARecordingThatCannotStartLeavesNoFile)
         EXPECT_FALSE(document.is_ok());
         document.stop();
         EXPECT_FALSE(os::FileInfo(u16(dir.file(c.left))).exists());
+        EXPECT_TRUE(document.recorded_nothing());
     }
     EXPECT_EQ(RangeMarkList::load(u16(wav_target + ".bm")).mark_count(), 0) << "nothing was put in";
 }

@@ -258,7 +258,7 @@ TEST_F(SettingsFile, NumbersIgnoreTheCLocale)
     EXPECT_EQ(back.equalizer[1].gain, -2.75);
 }
 
-TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
+TEST_F(SettingsFile, MalformedValuesKeepTheirField)
 {
     struct Case {
         const char* element;
@@ -266,10 +266,12 @@ TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
         const char* text;
         std::function<bool(const Settings&)> holds;
     } cases[] = {
-        { "Record", "Channels", "abc", [](const Settings& s) { return s.channels == 0; } },
+        { "Record", "Channels", "abc", [](const Settings& s) { return s.channels == 1; } },
         { "Record", "Channels", "", [](const Settings& s) { return s.channels == 1; } },
         { "Record", "Channels", "  ", [](const Settings& s) { return s.channels == 1; } },
-        { "Record", "Channels", " 2 ch", [](const Settings& s) { return s.channels == 2; } },
+        { "Record", "Channels", " 2 ", [](const Settings& s) { return s.channels == 2; } },
+        // Not wholly a number, as another locale's comma is not.
+        { "Record", "Channels", "2 ch", [](const Settings& s) { return s.channels == 1; } },
         { "Record", "DefaultFolder", "yes", [](const Settings& s) { return !s.default_folder; } },
         { "Record", "DefaultFolder", "TRUE", [](const Settings& s) { return s.default_folder; } },
         { "Record", "DefaultFolder", "1", [](const Settings& s) { return s.default_folder; } },
@@ -283,11 +285,12 @@ TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
         { "FileExplorer", "Sort", "name", [](const Settings& s) { return s.sort == SortMode::Name; } },
         { "FileExplorer", "Sort", "SIZE_DESC",
             [](const Settings& s) { return s.sort == SortMode::SizeDesc; } },
-        { "Play", "Volume", "abc", [](const Settings& s) { return s.volume == 0.0; } },
+        { "Play", "Volume", "abc", [](const Settings& s) { return s.volume == 1.0; } },
         { "Play", "Volume", "", [](const Settings& s) { return s.volume == 1.0; } },
-        { "Play", "Volume", "0,5", [](const Settings& s) { return s.volume == 0.0; } },
+        { "Play", "Volume", "0,5", [](const Settings& s) { return s.volume == 1.0; } },
         { "Play", "Speed", "7.5e-1", [](const Settings& s) { return s.speed == 0.75; } },
-        { "Equalizer2", "Frequency", "x", [](const Settings& s) { return s.equalizer[1].frequency == 0.0; } },
+        { "Equalizer2", "Frequency", "x",
+            [](const Settings& s) { return s.equalizer[1].frequency == 400.0; } },
         { "Equalizer2", "Active", "maybe", [](const Settings& s) { return !s.equalizer[1].active; } },
         { "record", "Channels", "2", [](const Settings& s) { return s.channels == 1; } }, // names are exact
         { "Record", "channels", "2", [](const Settings& s) { return s.channels == 1; } },
@@ -304,7 +307,8 @@ TEST_F(SettingsFile, MalformedValuesKeepOrZeroTheirField)
 }
 
 // A file edited by hand, or written by something else, may hold any number: each one that has
-// a range comes back into it, and what is no number keeps the field's value.
+// a range comes back into it, an infinite one too, and what is no finite number as a whole (a
+// NaN, a word, text after the number) keeps the field's default.
 TEST_F(SettingsFile, NumbersOutOfTheirRangeComeBackIntoIt)
 {
     struct Case {
@@ -316,7 +320,14 @@ TEST_F(SettingsFile, NumbersOutOfTheirRangeComeBackIntoIt)
     } cases[] = {
         { "Play", "Speed", "1e300", [](const Settings& s) { return s.speed; }, 2.0 },
         { "Play", "Speed", "0e400", [](const Settings& s) { return s.speed; }, 1.0 }, // NaN
-        { "Play", "Speed", "NaN", [](const Settings& s) { return s.speed; }, 0.5 }, // no number: 0, then 0.5
+        { "Play", "Speed", "NaN", [](const Settings& s) { return s.speed; }, 1.0 },
+        { "Play", "Speed", "nan", [](const Settings& s) { return s.speed; }, 1.0 },
+        { "Play", "Speed", "fast", [](const Settings& s) { return s.speed; }, 1.0 },
+        { "Play", "Speed", "1.5x", [](const Settings& s) { return s.speed; }, 1.0 },
+        { "Play", "Speed", "inf", [](const Settings& s) { return s.speed; }, 2.0 },
+        { "Play", "Speed", " +Infinity ", [](const Settings& s) { return s.speed; }, 2.0 },
+        { "Play", "Speed", "-inf", [](const Settings& s) { return s.speed; }, 0.5 },
+        { "Play", "Speed", "infinite", [](const Settings& s) { return s.speed; }, 1.0 },
         { "Play", "Speed", "0", [](const Settings& s) { return s.speed; }, 0.5 },
         { "Play", "Speed", "-2", [](const Settings& s) { return s.speed; }, 0.5 },
         { "Play", "Speed", "1e400", [](const Settings& s) { return s.speed; }, 2.0 }, // infinite
@@ -324,23 +335,42 @@ TEST_F(SettingsFile, NumbersOutOfTheirRangeComeBackIntoIt)
         { "Play", "Volume", "1.5", [](const Settings& s) { return s.volume; }, 1.0 },
         { "Play", "Volume", "-0.5", [](const Settings& s) { return s.volume; }, 0.0 },
         { "Play", "Volume", "0e400", [](const Settings& s) { return s.volume; }, 1.0 },
+        { "Play", "Volume", "abc", [](const Settings& s) { return s.volume; }, 1.0 },
+        { "Play", "Volume", "nan", [](const Settings& s) { return s.volume; }, 1.0 },
+        { "Play", "Volume", "-INF", [](const Settings& s) { return s.volume; }, 0.0 },
         { "Record", "Vas", "7", [](const Settings& s) { return s.vas; }, 1.0 },
         { "Record", "Input", "-1e-9", [](const Settings& s) { return s.input; }, 0.0 },
         { "Play", "Booster", "7", [](const Settings& s) { return s.booster; }, 3 },
         { "Play", "Noise", "-1", [](const Settings& s) { return s.noise; }, 0 },
-        { "Play", "Limiter", "99999999999", [](const Settings& s) { return s.limiter; }, 3 }, // wraps to int
+        { "Play", "Limiter", "99999999999", [](const Settings& s) { return s.limiter; }, 3 },
+        { "Play", "Limiter", "4294967297", [](const Settings& s) { return s.limiter; }, 3 }, // no wrap to 1
+        { "Play", "Noise", "-99999999999", [](const Settings& s) { return s.noise; }, 0 },
+        // "%d" writes no exponent, fraction or infinity: such a text is no integer.
+        { "Play", "Booster", "1e300", [](const Settings& s) { return s.booster; }, 0 },
+        { "Play", "Booster", "inf", [](const Settings& s) { return s.booster; }, 0 },
+        { "Play", "Booster", "2.0", [](const Settings& s) { return s.booster; }, 0 },
         { "Play", "TurnOff", "-30", [](const Settings& s) { return s.play_turn_off; }, 0 },
         { "Play", "TurnOff", "3600", [](const Settings& s) { return s.play_turn_off; }, 60 },
         { "Record", "TurnOff", "2147483647", [](const Settings& s) { return s.record_turn_off; }, 60 },
         { "Record", "TurnOff", "10", [](const Settings& s) { return s.record_turn_off; }, 10 },
+        { "Record", "TurnOff", "1e9", [](const Settings& s) { return s.record_turn_off; }, 0 },
+        { "Record", "Samples", "99999999999", [](const Settings& s) { return s.samples; }, 22050 }, // no int
         { "Equalizer1", "Frequency", "-200", [](const Settings& s) { return s.equalizer[0].frequency; }, 0 },
-        { "Equalizer1", "Frequency", "1e300", [](const Settings& s) { return s.equalizer[0].frequency; }, 24000 },
-        { "Equalizer1", "Frequency", "0e400", [](const Settings& s) { return s.equalizer[0].frequency; }, 200 },
+        { "Equalizer1", "Frequency", "1e300", [](const Settings& s) { return s.equalizer[0].frequency; },
+            24000 },
+        { "Equalizer1", "Frequency", "0e400", [](const Settings& s) { return s.equalizer[0].frequency; },
+            200 },
+        { "Equalizer1", "Frequency", "inf", [](const Settings& s) { return s.equalizer[0].frequency; },
+            24000 },
+        { "Equalizer1", "Frequency", "x", [](const Settings& s) { return s.equalizer[0].frequency; }, 200 },
         { "Equalizer2", "Amplitude", "35", [](const Settings& s) { return s.equalizer[1].gain; }, 20 },
         { "Equalizer2", "Amplitude", "-1e300", [](const Settings& s) { return s.equalizer[1].gain; }, -20 },
+        { "Equalizer2", "Amplitude", "-Infinity", [](const Settings& s) { return s.equalizer[1].gain; },
+            -20 },
         { "Equalizer3", "Width", "-5", [](const Settings& s) { return s.equalizer[2].width; }, 0 },
         { "Equalizer3", "Width", "1e300", [](const Settings& s) { return s.equalizer[2].width; }, 2 },
         { "Equalizer3", "Width", "0e400", [](const Settings& s) { return s.equalizer[2].width; }, 1 },
+        { "Equalizer3", "Width", "nan", [](const Settings& s) { return s.equalizer[2].width; }, 1 },
         { "Equalizer3", "Width", "0", [](const Settings& s) { return s.equalizer[2].width; }, 0 },
     };
 

@@ -3,6 +3,8 @@
 #include "liba/StringTranslator.h"
 #include "os/LanguageFile.h"
 #include "platform/core/Utf8.h"
+#include "skinner/skin/PropertiesImpl.h"
+#include "skinner/skin/SkinTexts.h"
 #include "tests/support/TempDir.h"
 
 #include <cctype>
@@ -69,24 +71,31 @@ std::map<std::string, std::string> program_keys()
     return keys;
 }
 
+// The translation keys that a skin source's texts name.
+std::set<std::string> source_keys(const skinc::SkinSource& skin)
+{
+    std::set<std::string> keys;
+    auto collect = [&](const skinc::Record& record) {
+        for (const auto& property : record.properties) {
+            if (property.table == skinner::skin_format::Table::strings
+                && (property.name == u"Text" || property.name == u"CheckedText"))
+                keys.insert(platform::to_utf8(property.text));
+        }
+    };
+    for (const auto& form : skin.forms)
+        for (const auto& control : form.controls)
+            collect(control);
+    for (const auto& kind : skin.kinds)
+        collect(kind);
+    return keys;
+}
+
 // The translation keys that the default skins' texts name.
 std::set<std::string> skin_keys()
 {
     std::set<std::string> keys;
-    for (const auto& entry : test::default_skins()) {
-        auto collect = [&](const skinc::Record& record) {
-            for (const auto& property : record.properties) {
-                if (property.table == skinner::skin_format::Table::strings
-                    && (property.name == u"Text" || property.name == u"CheckedText"))
-                    keys.insert(platform::to_utf8(property.text));
-            }
-        };
-        for (const auto& form : entry.skin.forms)
-            for (const auto& control : form.controls)
-                collect(control);
-        for (const auto& kind : entry.skin.kinds)
-            collect(kind);
-    }
+    for (const auto& entry : test::default_skins())
+        keys.merge(source_keys(entry.skin));
     return keys;
 }
 
@@ -119,6 +128,19 @@ TEST(EnglishLanguage, HasEveryKeyOfTheProgramAndTheDefaultSkins)
     ASSERT_FALSE(skins.empty());
     for (const auto& key : skins)
         EXPECT_NE(english.translate(platform::from_utf8(key), absent), absent) << "skin key " << key;
+}
+
+// The start-up asks a language for the keys it reads out of the compiled skins.
+TEST(EnglishLanguage, TheKeysReadFromACompiledSkinAreThoseItsSourceNames)
+{
+    for (const auto& entry : test::default_skins()) {
+        std::set<std::string> compiled;
+        for (const auto& key : skinner::skin_text_keys(
+                 skinner::PropertiesImpl::read_skin_file(platform::from_utf8(entry.compiled))))
+            compiled.insert(platform::to_utf8(key));
+        EXPECT_EQ(compiled, source_keys(entry.skin)) << entry.source;
+    }
+    EXPECT_TRUE(skinner::skin_text_keys(skinner::SkinFile()).empty()) << "no skin, no keys";
 }
 
 // A key alone on its line takes the next line as its text, and a key given

@@ -244,6 +244,54 @@ TEST_F(ExplorerMenuCommands, InsertRecordsIntoThePlayingFile)
     EXPECT_FALSE(fs::exists(dir.file("files/insert1.tmp")));
 }
 
+// Without an input device nothing starts, and each command says so in the box
+// that Record shows; the file stays as it was. An insert stops the playback it
+// was to go into first, and is told all the same.
+TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAnInputDeviceSaySo)
+{
+    const std::string wav = make_wav("memo.wav", "3");
+    const std::string before = test::read_file(wav);
+    open_with_real_media();
+    for (const char16_t* command : { u"Overwrite", u"Append", u"Insert" }) {
+        SCOPED_TRACE(test::narrow(command));
+        const bool insert = command == std::u16string_view(u"Insert");
+        select(panel->file_list(), { "memo.wav" });
+        if (insert)
+            ASSERT_TRUE(panel->play_selection());
+        driver->set_open_fails(true);
+        answer_next();
+        panel->execute_command(command);
+        driver->set_open_fails(false);
+        EXPECT_FALSE(document->is_recording());
+        EXPECT_FALSE(document->is_playing());
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const test::ModalSeen& box : seen) {
+        EXPECT_EQ(box.form, u"Error");
+        EXPECT_EQ(box.caption, main_skin.translate(u"on_record_failed_caption"));
+        EXPECT_EQ(box.message, main_skin.translate(u"on_record_failed"));
+    }
+    EXPECT_EQ(test::read_file(wav), before);
+    EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no part or marks are left";
+}
+
+// A device that opens but does not start leaves a recording that failed, which
+// the main form's tick stops and tells: the command adds no box of its own.
+TEST_F(ExplorerMenuCommands, ARecordingThatFailsToStartIsLeftToTheTick)
+{
+    make_wav("memo.wav", "3");
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    driver->set_start_fails(true);
+    panel->execute_command(u"Append");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(screen->stalled()) << "no box waited for an answer";
+    EXPECT_TRUE(document->is_recording());
+    EXPECT_FALSE(document->is_ok());
+    document->stop();
+    EXPECT_TRUE(document->recorded_nothing());
+}
+
 // A folder or a playlist is nothing to record onto, and without playback
 // there is nothing to insert into.
 TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAFileToRecordOntoStartNothing)

@@ -1,0 +1,28 @@
+#include "app/ErrorBox.h"
+
+#include "app/SettingsSkinStore.h"
+#include "dialogs/ErrorForm.h"
+#include "liba/StringTranslator.h"
+#include "model/FileHelpers.h"
+#include "platform/core/Utf8.h"
+
+#include <cstdio>
+#include <string>
+
+using liba::literals::operator""_key;
+
+const ErrorKeys record_failed_error { u"on_record_failed_caption"_key, u"on_record_failed"_key };
+
+void show_error_box(
+    skinner::Form* owner, ErrorKeys keys, std::u16string_view source, std::u16string_view target)
+{
+    skinner::Properties& store = get_settings_skin();
+    ErrorForm form(owner, store);
+    const std::u16string message
+        = replace_all(replace_all(store.translate(keys.message), u"%src%", source), u"%dst%", target);
+    const std::u16string caption = store.translate(keys.caption);
+    // As the program's message box does: a terminal sees every box's text.
+    std::fputs((platform::to_utf8(caption) + ": " + platform::to_utf8(message) + "\n").c_str(), stderr);
+    form.set_texts(caption, message);
+    form.do_modal();
+}
