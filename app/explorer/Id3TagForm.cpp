@@ -14,6 +14,9 @@ Id3TagForm::Id3TagForm(skinner::Form* owner, skinner::Properties& properties)
     , m_comment(*this, u"txtComment")
     , m_menu(*this, u"MenuMain")
 {
+    // The skin's buttons are made first and would take the focus: Return at
+    // once would cancel.
+    m_title.take_focus();
 }
 
 Id3TagForm::~Id3TagForm() = default;

@@ -37,6 +37,9 @@ SelectFileForm::SelectFileForm(skinner::Form* parent, skinner::Properties& prope
     m_types.set_current(0);
     set_folder(u"/");
     choose_type(0);
+    // The skin's buttons are made first and would take the focus: Return at
+    // once would cancel.
+    m_tree.take_focus();
 }
 
 SelectFileForm::~SelectFileForm() = default;

@@ -8,6 +8,9 @@ SelectFolderForm::SelectFolderForm(skinner::Form* parent, skinner::Properties& p
     m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
     m_tree.create_root(u"/");
     m_name.set_text(u"/");
+    // The skin's buttons are made first and would take the focus: Return at
+    // once would cancel.
+    m_tree.take_focus();
 }
 
 SelectFolderForm::~SelectFolderForm() = default;

@@ -135,8 +135,11 @@ protected:
         return stop;
     }
 
-    // Every stop draws its focus, and the stops come in reading order, wrapping once.
-    void expect_keys_can_see_their_way(const std::vector<Stop>& stops, const std::string& what)
+    // Every stop draws its focus, and the stops come in reading order, wrapping once. The
+    // walk starts after the focus at start, so a form that opens at its first stop wraps
+    // just before its last.
+    void expect_keys_can_see_their_way(
+        const std::vector<Stop>& stops, const std::string& what, bool opens_at_the_first = false)
     {
         SCOPED_TRACE(what + " on " + test::screen_name(GetParam()));
         if (stops.size() < 2)
@@ -152,6 +155,9 @@ protected:
         for (const Stop& stop : stops)
             order += "\n  " + describe(stop);
         EXPECT_EQ(wraps, 1) << "Tab goes against the reading order:" << order;
+        if (opens_at_the_first)
+            EXPECT_FALSE(comes_after(stops[stops.size() - 2].rect, stops.back().rect))
+                << "the form opens with the focus on " << describe(stops.back()) << ", not its first stop";
     }
 };
 
@@ -199,7 +205,7 @@ TEST_P(KeyFocus, InTheTagForm)
     load(skin, "skins/settings/settings.skin");
     Id3TagForm form(nullptr, skin);
     form.skinner::Form::show(true);
-    expect_keys_can_see_their_way(walk(form, { [] {} }).front(), "the tag form");
+    expect_keys_can_see_their_way(walk(form, { [] {} }).front(), "the tag form", true);
 }
 
 TEST_P(KeyFocus, InTheOtherForms)
@@ -228,7 +234,7 @@ TEST_P(KeyFocus, InTheOtherForms)
     for (const Case& c : cases) {
         std::unique_ptr<skinner::Form> form = c.open();
         form->show(true);
-        expect_keys_can_see_their_way(walk(*form, { [] {} }).front(), c.name);
+        expect_keys_can_see_their_way(walk(*form, { [] {} }).front(), c.name, true);
     }
 }
 

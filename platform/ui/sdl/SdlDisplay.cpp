@@ -71,6 +71,26 @@ bool shows_anything()
     return asked && std::strstr(asked, driver);
 }
 
+// A busy X server turns connections away for a moment (its queue of them
+// is full: EAGAIN), and SDL then falls back on a driver that shows nothing.
+// Where a display is named, SDL is asked again for a while before the
+// display counts as none.
+bool init_video()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (x && *x) || (wayland && *wayland);
+    constexpr int attempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && shows_anything())
+            return true;
+        if (!named || attempt == attempts)
+            return false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Delay(std::uint32_t(10 * attempt));
+    }
+}
+
 int choose_zoom(Size size)
 {
     if (const char* text = std::getenv("ORVANTA_ZOOM"))
@@ -96,12 +116,9 @@ SdlDisplay::SdlDisplay(ScreenMode mode, const char* title)
     // The window's surface in shared memory with the X server, not a texture
     // of an OpenGL renderer; the user's own setting of the hint still counts.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        m_error = SDL_GetError();
-        return;
-    }
-    if (!shows_anything()) {
-        m_error = std::string("SDL found none, only its \"") + SDL_GetCurrentVideoDriver() + "\" driver";
+    if (!init_video()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        m_error = driver ? std::string("SDL found none, only its \"") + driver + "\" driver" : SDL_GetError();
         return;
     }
     m_wake_event = SDL_RegisterEvents(1);
