@@ -1,6 +1,7 @@
 // Reads the input as the environment the program reads (NUL-separated values of the
 // variables below): the screen, the zoom and the folders it gives are within their limits.
-// The runtime folder is made, so its variable is kept inside a folder of our own.
+// The runtime folder is made, and its fallback in the user's cache, so the variables they
+// come from are kept inside a folder of our own.
 #include "platform/core/Folders.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/RuntimeDirectory.h"
@@ -17,7 +18,13 @@
 namespace {
 
 constexpr const char* variables[] = { "ORVANTA_SCREEN", "ORVANTA_ZOOM", "HOME", "XDG_CONFIG_HOME",
-    "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR" };
+    "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME" };
+
+// The variables whose folders are made.
+bool makes_folders(std::string_view name)
+{
+    return name == "XDG_RUNTIME_DIR" || name == "XDG_CACHE_HOME" || name == "HOME";
+}
 
 const std::string& sandbox()
 {
@@ -49,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(rest.find('\0'), rest.size());
         std::string value(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (std::string_view(name) == "XDG_RUNTIME_DIR") {
+        if (makes_folders(name)) {
             for (char& c : value)
                 if (c == '.')
                     c = '_'; // never out of the sandbox
