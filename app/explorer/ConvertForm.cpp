@@ -255,22 +255,27 @@ void ConvertForm::carry_bookmarks_over(audio::FileReader& source) const
 ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& properties,
     const std::u16string& source, const std::u16string& target)
 {
-    ConvertForm form(owner, properties, source, target);
     ConvertForm::Outcome outcome = ConvertForm::Outcome::failed;
-    if (!form.is_ready()) {
-        form.show(false);
-    } else if (!form.has_room()) {
-        form.show(false);
-        outcome = ConvertForm::Outcome::no_room;
-    } else {
-        form.do_modal();
-        outcome = form.outcome();
-        if (outcome != ConvertForm::Outcome::failed)
-            return outcome;
+    std::u16string message;
+    {
+        ConvertForm form(owner, properties, source, target);
+        if (!form.is_ready()) {
+            form.show(false);
+        } else if (!form.has_room()) {
+            form.show(false);
+            outcome = ConvertForm::Outcome::no_room;
+        } else {
+            form.do_modal();
+            outcome = form.outcome();
+            if (outcome != ConvertForm::Outcome::failed)
+                return outcome;
+        }
+        message = outcome == ConvertForm::Outcome::no_room
+            ? properties.translate(u"on_not_enough_storage_memory"_key)
+            : form.failure_message();
     }
-    const std::u16string message = outcome == ConvertForm::Outcome::no_room
-        ? properties.translate(u"on_not_enough_storage_memory"_key)
-        : form.failure_message();
+    // The conversion's form is gone before the box shows: a form left
+    // behind, hidden, kept the keys from it.
     ErrorForm error(owner, properties);
     error.set_texts(properties.translate(u"form.Convert.frmCaption.Text"_key), message);
     error.do_modal();

@@ -1,8 +1,11 @@
 #include "app/explorer/ConvertForm.h"
+
+#include "app/explorer/ConfirmForm.h"
 #include "audio/readers/FileReaderMP3.h"
 #include "dialogs/ErrorForm.h"
 #include "model/FileHelpers.h"
 #include "model/RangeMarkList.h"
+#include "platform/ui/Input.h"
 #include "tests/audio/FullDisk.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/support/Screenshot.h"
@@ -353,6 +356,18 @@ TEST_F(Convert, WhatCannotBeConvertedIsReportedAndChangesNothing)
         EXPECT_EQ(test::read_file(c.source), before);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "broken.wav", "memo.wav" }));
     }
+}
+
+// The box that tells the failure answers its keys as every error box does,
+// over the form that asked for the conversion.
+TEST_F(Convert, TheFailuresBoxClosesOnReturn)
+{
+    const std::string broken = dir.write("broken.wav", "RIFF....WAVEjunk");
+    ConfirmForm owner(nullptr, settings, u"ConfirmYesNo");
+    owner.show(true);
+    screen->key(platform::vk::enter, 300);
+    EXPECT_EQ(convert_to_mp3(&owner, settings, u16(broken), u16(dir.file("broken.mp3"))), Outcome::failed);
+    EXPECT_FALSE(screen->stalled()) << "the box waited for a key it had";
 }
 
 // PCM whose sample frames are longer than a step of the worker: a step
