@@ -20,6 +20,16 @@ using Names = std::vector<std::string>;
 class CloseRequest : public test::AppScreen {
 protected:
     static skinner::Form* innermost() { return skinner::Form::current_modal(); }
+
+    // The name prefix of the recording page of the settings form in front.
+    static skinner::ControlEdit* settings_prefix()
+    {
+        auto* settings = dynamic_cast<SettingsForm*>(innermost());
+        if (!settings)
+            return nullptr;
+        return dynamic_cast<skinner::ControlEdit*>(
+            settings->tab().pages()[0]->get_container()->get_control(u"editPrefix"));
+    }
 };
 
 TEST_F(CloseRequest, WithSettingsAQuestionAndBookmarksOpenEndsTheProgramThroughEachFormsClose)
@@ -43,13 +53,10 @@ TEST_F(CloseRequest, WithSettingsAQuestionAndBookmarksOpenEndsTheProgramThroughE
         50);
     screen->call(
         [&] {
-            auto* settings = dynamic_cast<SettingsForm*>(innermost());
-            ASSERT_NE(settings, nullptr);
-            auto* prefix = dynamic_cast<skinner::ControlEdit*>(
-                settings->tab().pages()[0]->get_container()->get_control(u"editPrefix"));
+            skinner::ControlEdit* prefix = settings_prefix();
             ASSERT_NE(prefix, nullptr);
             prefix->set_text(u"Closed");
-            ConfirmForm question(settings, get_settings_skin(), u"ConfirmYesNo");
+            ConfirmForm question(innermost(), get_settings_skin(), u"ConfirmYesNo");
             question.set_texts(u"Question", u"Go on?");
             answer = question.ask();
             closed.push_back("question");
@@ -84,10 +91,7 @@ TEST_F(CloseRequest, WhileMinimisedTheSettingsFormSavesItsChange)
     screen->call([&] { main_form()->execute_command(u"Settings"); }, 50);
     screen->call(
         [&] {
-            auto* settings = dynamic_cast<SettingsForm*>(innermost());
-            ASSERT_NE(settings, nullptr);
-            auto* prefix = dynamic_cast<skinner::ControlEdit*>(
-                settings->tab().pages()[0]->get_container()->get_control(u"editPrefix"));
+            skinner::ControlEdit* prefix = settings_prefix();
             ASSERT_NE(prefix, nullptr);
             prefix->set_text(u"Unmapped");
             screen->minimize();

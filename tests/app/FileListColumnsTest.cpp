@@ -1,12 +1,9 @@
 #include "app/MainForm.h"
-#include "app/explorer/ControlListFiles.h"
 #include "app/explorer/ControlListPlaylist.h"
-#include "app/explorer/FileItem.h"
-#include "skinner/core/Control.h"
 #include "tests/app/SkinScreen.h"
+#include "tests/app/WidestFileRows.h"
 
 #include <gtest/gtest.h>
-#include <string>
 
 namespace {
 
@@ -23,20 +20,10 @@ TEST_P(FileListColumns, TheSizeColumnHoldsTheWidestSizeWithTheScrollBar)
     MainForm form(skin, u"Main");
     for (ControlListFiles* list :
         { &form.explorer().file_list(), static_cast<ControlListFiles*>(&form.explorer().playlist_list()) }) {
-        for (int n = 0; n < 30; ++n) {
-            FileItem item(u"", u"wav", playlist::Entry {});
-            item.name = u"Recording " + platform::from_utf8(std::to_string(n)) + u".wav";
-            item.date_text = u"28.08.28";
-            item.size_text = u"9999,9M";
-            list->add_item(std::move(item));
-        }
-        list->set_current_index(0);
-        list->refresh();
+        test::fill_with_widest_rows(*list);
         ASSERT_TRUE(list->vscroll().own_visible());
-        skinner::Size size_cell;
-        list->get_cell_rect(ControlListFiles::column_size, 0, size_cell);
-        const skinner::Font bold = list->get_property_font(u"ItemCurrent", {});
-        EXPECT_GT(size_cell.width, skinner::Control::measure_text(bold, u"9999,9M").width);
+        const auto [size_column, widest] = test::size_column_and_widest_size(*list);
+        EXPECT_GT(size_column, widest);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/explorer/FileItem.h"
+#include "tests/app/WidestFileRows.h"
 #include "tests/app/explorer/ExplorerFixture.h"
 #include "os/PathMacros.h"
 #include "platform/ui/WindowManager.h"
@@ -317,15 +318,7 @@ TEST_P(ExplorerColumns, ValuesStartUnderTheirHeadersWithTheScrollBar)
 {
     open();
     for (ControlListFiles* list : { &panel->file_list(), static_cast<ControlListFiles*>(&panel->playlist_list()) }) {
-        for (int n = 0; n < 30; ++n) {
-            FileItem item(u"", u"wav", playlist::Entry {});
-            item.name = u"Recording " + test::wide(std::to_string(n)) + u".wav";
-            item.date_text = u"28.08.28";
-            item.size_text = u"9999,9M";
-            list->add_item(std::move(item));
-        }
-        list->set_current_index(0);
-        list->refresh();
+        test::fill_with_widest_rows(*list);
         ASSERT_TRUE(list->vscroll().own_visible());
         const struct {
             std::int32_t column;
@@ -338,10 +331,8 @@ TEST_P(ExplorerColumns, ValuesStartUnderTheirHeadersWithTheScrollBar)
             const skinner::ControlButtonMultistate& header = panel->sort_button(c.header);
             EXPECT_EQ(at.x, header.position().x + header.border_min().x);
         }
-        skinner::Size size_cell;
-        list->get_cell_rect(ControlListFiles::column_size, 0, size_cell);
-        const skinner::Font bold = list->get_property_font(u"ItemCurrent", {});
-        EXPECT_GT(size_cell.width, skinner::Control::measure_text(bold, u"9999,9M").width);
+        const auto [size_column, widest] = test::size_column_and_widest_size(*list);
+        EXPECT_GT(size_column, widest);
     }
 }
 
