@@ -3,9 +3,7 @@
 #include "liba/Conversion.h"
 #include "liba/Path.h"
 #include "model/DocumentMedia.h"
-#include "model/FileHelpers.h"
 #include "model/PlaybackPath.h"
-#include "model/RecordingFiles.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
 #include "os/Log.h"
@@ -59,12 +57,8 @@ Document::Document()
         !m_settings.associate_mp3_cmd.empty(), !m_settings.associate_m3u_cmd.empty(),
         !m_settings.associate_ogg_cmd.empty(), !m_settings.associate_wma_cmd.empty());
     apply_equalizer();
-
-    m_recording->set_threshold(m_settings.vas);
-    m_pending.volume = true;
     m_playback->set_volume(m_settings.volume);
-    m_pending.state = true;
-    m_recording->set_muted(!m_settings.input_enabled);
+    set_input_enabled(m_settings.input_enabled);
     set_input(m_settings.input);
     set_vas_threshold(m_settings.vas);
     set_speed(m_settings.speed, m_settings.pitch_lock);
@@ -74,8 +68,7 @@ Document::Document()
 Document::~Document()
 {
     stop(nullptr);
-    const Settings settings = m_settings;
-    apply_settings(settings);
+    apply_settings(Settings(m_settings));
     g_instance = nullptr;
 }
 
@@ -199,10 +192,8 @@ void Document::set_level_index(int& field, int index)
     if (!PlaybackPath::is_level_index(index))
         return;
     field = index;
-    const Settings settings = m_settings;
-    apply_settings(settings);
+    apply_settings(Settings(m_settings));
     apply_level_filter();
-    m_pending.state = true;
 }
 
 void Document::apply_level_filter()
@@ -344,9 +335,8 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
         return false;
     }
     m_item_starting = true;
-    m_finishing = false;
     const playlist::Entry& item = m_queue.select(index);
-    m_bookmarks = RangeMarkList::load(bookmark_file_name(item.path));
+    m_bookmarks = RangeMarkList::load_beside(item.path);
     // A file played alone plays its checked segments, if it has any.
     const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
     return m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
@@ -400,26 +390,17 @@ bool Document::is_paused()
     return is_playing() && m_playback->is_paused();
 }
 
-void Document::finish_playback()
-{
-    if (m_playback->has_pcm_output() && !m_playback->is_idle()) {
-        m_finishing = true;
-        return;
-    }
-    stop(nullptr);
-}
-
 void Document::end_of_item()
 {
     if (const std::optional<int> next = m_queue.after_end(m_settings.play_mode))
         start_item(*next, 0, true);
-    else
-        finish_playback();
+    else if (!m_playback->play_out())
+        stop(nullptr);
 }
 
 void Document::on_timer()
 {
-    if (m_finishing && m_playback->is_idle()) {
+    if (m_playback->is_played_out()) {
         stop(nullptr);
         notify(Changes(false, true, true, false));
     }
@@ -455,7 +436,6 @@ bool Document::stop(skinner::Form* parent)
 {
     m_pending.state = true;
     m_item_starting = false;
-    m_finishing = false;
     if (is_playing()) {
         m_playback->stop();
         m_queue.clear_current();
@@ -504,22 +484,8 @@ bool Document::record(const std::u16string& folder)
 {
     m_pending.state = true;
     stop_all();
-    // The folder stands in the record file's place until the file is named.
-    m_recording->set_file(new_recording_folder(folder, m_settings));
-    const std::u16string path = new_recording_file(m_recording->file(), m_settings);
-    if (path.empty()) {
-        os::log() << u"Document::record: no new file in " << m_recording->file() << u"\n";
-        return false;
-    }
-    m_recording->set_file(path);
-    const bool started = start_recording(
-        [this](const std::u16string& target) {
-            return m_media->create_record_chain(target, m_settings.codec, m_settings.channels,
-                m_settings.bits, m_settings.samples, m_settings.bitrate, false);
-        },
-        path);
-    if (!started && !is_recording())
-        remove_if_never_written(path); // the empty file made to hold the name
+    const bool started = m_recording->record_new(folder, m_settings, *m_media);
+    took_on_new_file();
     return started;
 }
 
@@ -537,17 +503,20 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
     // A running recording ends first, whatever plays.
     if (is_recording())
         stop_recording(nullptr);
-    RecordingPlan plan
-        = RecordingPlan::into(path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
-    if (!plan.is_ready())
-        return false;
-    forget_bookmarks(path);
+    const bool started = m_recording->record_into(
+        path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
+    took_on_new_file();
+    return started;
+}
+
+// Its marks start afresh, and the views show it rather than a file that has just ended.
+void Document::took_on_new_file()
+{
+    if (!is_recording())
+        return;
     m_bookmarks = RangeMarkList();
-    // The views show the new file rather than one that has just ended.
     if (!m_pending.path.empty())
-        m_pending.path = path;
-    m_recording->link(std::move(plan));
-    return m_recording->start();
+        m_pending.path = m_recording->file();
 }
 
 std::unique_ptr<audio::RecorderPCM> Document::create_recorder_for(const std::u16string& path)
@@ -563,21 +532,14 @@ std::unique_ptr<audio::RecordChain> Document::create_record_chain_for(const std:
 
 bool Document::prepare_record_target(const std::u16string& source, const std::u16string& target, bool append)
 {
-    // Replacing the chain of a running recording would cut its file short.
-    if (is_recording())
+    if (!m_recording->prepare(*m_media, source, target, append))
         return false;
-    RecordingPlan plan = RecordingPlan::like(*m_media, source, target, append);
-    if (!plan.is_ready())
-        return false;
-    if (!append)
-        forget_bookmarks(target);
-    m_recording->link(std::move(plan));
-    m_bookmarks = append ? RangeMarkList::load(bookmark_file_name(source)) : RangeMarkList();
+    m_bookmarks = append ? RangeMarkList::load_beside(source) : RangeMarkList();
     if (append) {
         // Where the writer goes on: after the audio the file really holds,
         // which a header a killed recording left behind counts short.
         m_bookmarks.add(m_recording->length(), u"Bookmark");
-        save_bookmarks(source);
+        m_bookmarks.save_beside(source, &m_kept_bookmarks);
     }
     return true;
 }
@@ -596,14 +558,10 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
         return false;
     // Before the part is taken from the target.
     stop_all();
-    const std::u16string part = unique_file_path(liba::get_directory(target), u"insert", u"tmp");
-    if (part.empty() || !prepare_record_target(target, part, false))
-        return false;
-    m_recording->set_insert(std::move(target), position);
-    if (m_recording->start())
-        return true;
-    m_recording->clear_insert();
-    return false;
+    const bool started = m_recording->record_insert(*m_media, std::move(target), position);
+    if (is_recording())
+        m_bookmarks = RangeMarkList();
+    return started;
 }
 
 bool Document::record_insert_current()
@@ -625,8 +583,7 @@ std::u16string Document::start_scheduled_recording()
     if (started)
         m_recording->stop_at(end);
     m_settings.schedule.remove(task);
-    const Settings settings = m_settings;
-    apply_settings(settings);
+    apply_settings(Settings(m_settings));
     return started ? m_recording->file() : std::u16string();
 }
 
@@ -642,23 +599,15 @@ void Document::add_bookmark(const std::u16string& name)
     m_pending.position = true;
     if (ActiveMedia* media = active()) {
         m_bookmarks.add(media->position(), name);
-        save_bookmarks(is_playing() ? m_queue.current().path : m_recording->file());
+        m_bookmarks.save_beside(
+            is_playing() ? m_queue.current().path : m_recording->file(), &m_kept_bookmarks);
     }
-}
-
-// A file there that did not read stays, kept aside, and the user hears of it.
-void Document::save_bookmarks(const std::u16string& path)
-{
-    std::u16string kept;
-    m_bookmarks.save(bookmark_file_name(path), &kept);
-    if (!kept.empty())
-        m_kept_bookmarks = kept;
 }
 
 bool Document::load_bookmarks()
 {
     if (!is_playing() && !is_recording())
         return false;
-    m_bookmarks = RangeMarkList::load(bookmark_file_name(get_current_file()));
+    m_bookmarks = RangeMarkList::load_beside(get_current_file());
     return true;
 }

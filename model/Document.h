@@ -321,9 +321,8 @@ private:
     // then plays out what it holds of that one first).
     bool start_item(int index, std::int64_t start, bool follow_on);
     void set_level_index(int& field, int index);
+    // The next item, or a stop once the player has played what it holds.
     void end_of_item();
-    // Stops once the player has played what it holds.
-    void finish_playback();
     // Playback, then a running recording: its file is closed whole, an
     // insert it was put in.
     void stop_all();
@@ -331,14 +330,12 @@ private:
     // Does what the recording's tick asks, and notifies.
     void recording_tick();
     bool may_record_into(const std::u16string& path) const;
+    // After a start into a new file or a named path.
+    void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
-    // The marks to the bookmark file of the audio file.
-    void save_bookmarks(const std::u16string& path);
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
-    // The last item has ended; the player still plays what it queued.
-    bool m_finishing { false };
     KeptPart m_kept_part;
     LostRecording m_lost_recording;
     bool m_recorded_nothing = false;

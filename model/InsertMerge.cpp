@@ -90,11 +90,11 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
         os::FileInfo(out).remove();
         return false;
     }
-    RangeMarkList marks = RangeMarkList::load(bookmark_file_name(target));
+    RangeMarkList marks = RangeMarkList::load_beside(target);
     marks.merge(part_marks, copied.at, copied.end_of_part - copied.at);
     marks.add(copied.at, u"Bookmark");
     marks.add(copied.end_of_part, u"Bookmark");
-    marks.save(bookmark_file_name(target), kept_marks);
+    marks.save_beside(target, kept_marks);
     os::FileInfo(part).remove();
     os::FileInfo(bookmark_file_name(part)).remove(); // its marks are in the target's now
     return true;

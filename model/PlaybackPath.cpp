@@ -143,6 +143,7 @@ bool PlaybackPath::open(
     DocumentMedia& media, const playlist::Entry& entry, const RangeMarkList* segments, std::int64_t start)
 {
     unlink_play_chain();
+    m_playing_out = false;
     m_title.clear();
     os::log() << u"play item: " << entry.path << u"\n";
     if (segments && segments->play_count() > 0)
@@ -292,9 +293,16 @@ bool PlaybackPath::is_paused()
     return has_pcm_output() ? m_player.is_paused() : m_play_chain->is_paused();
 }
 
+bool PlaybackPath::play_out()
+{
+    m_playing_out = has_pcm_output() && !m_player.is_idle();
+    return m_playing_out;
+}
+
 void PlaybackPath::stop()
 {
     unlink_play_chain();
+    m_playing_out = false;
     {
         liba::MutexLock lock(m_level_meter.get_lock());
         m_level_meter.expire(std::numeric_limits<double>::infinity());

@@ -65,7 +65,6 @@ public:
 
     bool is_playing() const { return m_play_chain != nullptr; }
 
-    bool has_pcm_output() const;
     // Lets the chain that played go, then opens the entry: through the
     // marks' checked segments when marks are given and have any (the whole
     // file when its coding reads no segments), titled by the entry, else
@@ -97,8 +96,12 @@ public:
     bool resume();
     bool is_paused();
 
-    // Whether the player has played all it queued.
-    bool is_idle() { return m_player.is_idle(); }
+    // After the last item: whether the player still holds audio it queued,
+    // which the path then plays out before it stops.
+    bool play_out();
+
+    // It has, and waits to be stopped.
+    bool is_played_out() { return m_playing_out && m_player.is_idle(); }
 
     double output_level() { return m_level_meter.get_level(); }
 
@@ -122,6 +125,7 @@ public:
 
 private:
     audio::FileReader* reader() const;
+    bool has_pcm_output() const;
     // The position of what is heard now, in reader seconds and reader units.
     double heard_seconds(audio::FileReader& r);
     std::int64_t heard_bytes(audio::FileReader& r);
@@ -145,4 +149,5 @@ private:
     // The chain the player's thread asks about positions; set and cleared
     // under the player's lock.
     audio::PlayChain* m_heard_chain { nullptr };
+    bool m_playing_out { false };
 };

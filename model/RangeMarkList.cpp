@@ -2,6 +2,7 @@
 
 #include "liba/Conversion.h"
 #include "model/DamagedFile.h"
+#include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/XmlNode.h"
@@ -270,6 +271,16 @@ bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside)
             write_mark(root, mark, false);
     }
     return os::XmlNode::save_file(document, path);
+}
+
+RangeMarkList RangeMarkList::load_beside(const std::u16string& audio_file)
+{
+    return load(bookmark_file_name(audio_file));
+}
+
+bool RangeMarkList::save_beside(const std::u16string& audio_file, std::u16string* kept_aside) const
+{
+    return save(bookmark_file_name(audio_file), kept_aside);
 }
 
 int next_valid_index(const RangeMarkList& list, int slot)

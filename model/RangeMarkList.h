@@ -50,6 +50,9 @@ public:
     // never written over: it is kept aside first (model/DamagedFile.h) and
     // kept_aside gets where; when it cannot be moved nothing is saved.
     bool save(const std::u16string& path, std::u16string* kept_aside = nullptr) const;
+    // The same for the bookmark file that goes with the audio file.
+    static RangeMarkList load_beside(const std::u16string& audio_file);
+    bool save_beside(const std::u16string& audio_file, std::u16string* kept_aside = nullptr) const;
 
 private:
     int checked_index(int index, std::u16string_view location) const;

@@ -4,10 +4,12 @@
 #include "audio/filters/NullProcessor.h"
 #include "audio/writers/FileWriter.h"
 #include "liba/Path.h"
+#include "model/DocumentMedia.h"
 #include "model/FileHelpers.h"
 #include "model/InsertMerge.h"
 #include "model/RecordingDrain.h"
 #include "model/RecordingFiles.h"
+#include "model/Settings.h"
 #include "model/SystemSound.h"
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
@@ -57,6 +59,65 @@ double RecordingSession::input_level()
     return is_recording() && is_input_active() ? m_record_meter.get_level() : 0.0;
 }
 
+bool RecordingSession::record_new(
+    const std::u16string& folder, const Settings& settings, DocumentMedia& media)
+{
+    // The folder stands in the file's place until the file is named.
+    m_file = new_recording_folder(folder, settings);
+    const std::u16string path = new_recording_file(m_file, settings);
+    if (path.empty()) {
+        os::log() << u"RecordingSession: no new file in " << m_file << u"\n";
+        return false;
+    }
+    m_file = path;
+    auto chain = media.create_record_chain(
+        path, settings.codec, settings.channels, settings.bits, settings.samples, settings.bitrate, false);
+    const bool started
+        = record_into(path, std::move(chain), settings.channels, settings.bits, settings.samples);
+    if (!started && !is_recording())
+        remove_if_never_written(path); // the empty file that held the name
+    return started;
+}
+
+bool RecordingSession::record_into(
+    std::u16string path, std::unique_ptr<audio::RecordChain> chain, int channels, int bits, int rate)
+{
+    RecordingPlan plan = RecordingPlan::into(std::move(path), std::move(chain), channels, bits, rate);
+    if (!plan.is_ready())
+        return false;
+    forget_bookmarks(plan.file);
+    link(std::move(plan));
+    return start();
+}
+
+bool RecordingSession::prepare(
+    DocumentMedia& media, const std::u16string& source, std::u16string target, bool append)
+{
+    if (is_recording())
+        return false;
+    RecordingPlan plan = RecordingPlan::like(media, source, std::move(target), append);
+    if (!plan.is_ready())
+        return false;
+    if (!append)
+        forget_bookmarks(plan.file);
+    link(std::move(plan));
+    return true;
+}
+
+bool RecordingSession::record_insert(DocumentMedia& media, std::u16string target, std::int64_t position)
+{
+    const std::u16string part = unique_file_path(liba::get_directory(target), u"insert", u"tmp");
+    if (part.empty() || !prepare(media, target, part, false))
+        return false;
+    m_title = liba::get_file_name(m_file) + u" for " + liba::get_file_name(target);
+    m_insert_position = position;
+    m_insert_target = std::move(target);
+    if (start())
+        return true;
+    m_insert_target.clear();
+    return false;
+}
+
 void RecordingSession::link(RecordingPlan plan)
 {
     m_file = std::move(plan.file);
@@ -91,13 +152,6 @@ void RecordingSession::resume()
 bool RecordingSession::is_paused()
 {
     return m_record_meter.get_consumer() == nullptr;
-}
-
-void RecordingSession::set_insert(std::u16string target, std::int64_t position)
-{
-    m_title = liba::get_file_name(m_file) + u" for " + liba::get_file_name(target);
-    m_insert_position = position;
-    m_insert_target = std::move(target);
 }
 
 RecordingTick RecordingSession::tick(bool voice_activation)

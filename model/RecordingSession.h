@@ -18,6 +18,7 @@
 
 class DocumentMedia;
 class RangeMarkList;
+class Settings;
 
 namespace skinner {
 class Form;
@@ -70,10 +71,12 @@ struct RecordingTick {
 // the input meter (which pauses by unlinking what follows it), the time
 // meter and the buffer that queues for the record chain's thread; the file
 // it writes, its title and stop time and, for an insert, the target and
-// the position the part goes to. It starts from a plan, judges its own
-// tick, and finishes: the file closed whole, a file never written removed,
-// an insert put into its target or kept beside it. Driven on the GUI
-// thread; the recorder's and the buffer's threads push through it.
+// the position the part goes to. It starts a new file, a named path, an
+// overwrite, an append or an insert, each from a plan; judges its own tick;
+// and finishes: the file closed whole, a file never written removed, an
+// insert put into its target or kept beside it. The document stops what
+// runs first and keeps the marks. Driven on the GUI thread; the recorder's
+// and the buffer's threads push through it.
 class RecordingSession : public ActiveMedia, private liba::Nocopy {
 public:
     RecordingSession();
@@ -96,21 +99,29 @@ public:
     // The input meter's level, 0..1, while the input is active; else 0.
     double input_level();
 
-    // Takes the plan's file, title, recorder and chain, and links them at
-    // both ends; the time starts over, without a stop time. Not started.
-    void link(RecordingPlan plan);
+    // A start that is refused links nothing; a plan taken on stays linked
+    // even when its recorder does not start, so its file is closed at the
+    // stop. A recording over a path forgets the marks left under its name.
+    // A new file, named by the settings in the folder (or in the settings'
+    // record folder), recorded in their coding and format; the empty file
+    // that held the name goes again when nothing was taken on.
+    bool record_new(const std::u16string& folder, const Settings& settings, DocumentMedia& media);
+    // Into the path through the chain, the recorder capturing in the format.
+    bool record_into(
+        std::u16string path, std::unique_ptr<audio::RecordChain> chain, int channels, int bits, int rate);
+    // Links, without starting, a recording into the target in the coding
+    // of the source: over the target or onto its end (append). Refused
+    // while one records, as its file would be cut short.
+    bool prepare(DocumentMedia& media, const std::u16string& source, std::u16string target, bool append);
+    // A part in a new file beside the target, put into it at the position
+    // (reader units) when the recording finishes; titled for both.
+    bool record_insert(DocumentMedia& media, std::u16string target, std::int64_t position);
     // Beeps, then starts the recorder.
     bool start();
     // The input meter unlinks what follows it, or links it again.
     void pause();
     void resume();
     bool is_paused();
-    // An insert: the part goes into the target at the position (reader
-    // units) when the recording finishes; titled for both.
-    void set_insert(std::u16string target, std::int64_t position);
-
-    void clear_insert() { m_insert_target.clear(); }
-
     // Stops at the first tick after the time.
     void stop_at(const liba::DateTime& time) { m_stop_time = time; }
 
@@ -124,8 +135,6 @@ public:
     FinishedRecording finish(skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks);
 
     const std::u16string& file() const { return m_file; }
-
-    void set_file(std::u16string file) { m_file = std::move(file); }
 
     // Whether the path is, or holds, a file that the recording writes to.
     bool is_file_in_use(const std::u16string& path) const;
@@ -161,6 +170,9 @@ private:
         never_started, // its recorder did not start: nothing was captured
     };
 
+    // Takes the plan's file, title, recorder and chain, and links them at
+    // both ends; the time starts over, without a stop time.
+    void link(RecordingPlan plan);
     audio::FileWriter* writer() const;
     End close(skinner::Form* parent);
     void put_in(FinishedRecording& done, const std::u16string& format, DocumentMedia& media,
