@@ -256,16 +256,7 @@ std::uint32_t PropertiesImpl::choose_variant(std::u16string_view form)
         return 0;
     std::uint32_t chosen = 0;
     Size best;
-    std::vector<std::uint32_t> pending;
-    if (m_file.forms_root())
-        pending.push_back(m_file.forms_root());
-    while (!pending.empty()) {
-        const std::uint32_t record = pending.back();
-        pending.pop_back();
-        if (const std::uint32_t right = m_file.right(record))
-            pending.push_back(right);
-        if (const std::uint32_t left = m_file.left(record))
-            pending.push_back(left);
+    for (const std::uint32_t record : m_file.tree_records(m_file.forms_root())) {
         const std::u16string name(m_file.name(record));
         if (!name.starts_with(form)) {
             m_form_log += u"-" + name + u"\n";

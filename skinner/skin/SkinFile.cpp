@@ -109,6 +109,24 @@ std::pair<std::u16string_view, std::u16string_view> SkinFile::template_entry(
     return { text(read_u16(entry)), text(read_u16(entry + 2)) };
 }
 
+std::vector<std::uint32_t> SkinFile::tree_records(std::uint32_t root) const
+{
+    std::vector<std::uint32_t> records;
+    std::vector<std::uint32_t> pending;
+    if (root != 0)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        const std::uint32_t record = pending.back();
+        pending.pop_back();
+        records.push_back(record);
+        if (const std::uint32_t r = right(record))
+            pending.push_back(r);
+        if (const std::uint32_t l = left(record))
+            pending.push_back(l);
+    }
+    return records;
+}
+
 std::uint32_t SkinFile::find_record(
     std::uint32_t root, std::u16string_view name, std::uint32_t& comparisons) const
 {

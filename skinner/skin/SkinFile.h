@@ -65,6 +65,9 @@ public:
 
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(m_units.data()); }
 
+    // Every record of a tree in pre-order, left before right. Assumes a valid
+    // file, whose trees are search trees, so the walk ends.
+    std::vector<std::uint32_t> tree_records(std::uint32_t root) const;
     // Searches a tree for a name, counting the comparisons; 0 when missing.
     std::uint32_t find_record(std::uint32_t root, std::u16string_view name, std::uint32_t& comparisons) const;
     // Searches a record's table by halving, counting the comparisons; 0 when missing.
