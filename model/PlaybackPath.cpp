@@ -228,8 +228,11 @@ audio::PlayerPCM::StreamPoint PlaybackPath::played_through()
     return { m_heard_chain->get_reader()->get_position() - held, pace };
 }
 
+// Under the player's lock: with nothing pulled since a seek the reader's own
+// position stands in, and a pull between the two reads would move it ahead.
 double PlaybackPath::heard_seconds(audio::FileReader& r)
 {
+    liba::MutexLock lock(m_player.get_lock());
     const double length = r.get_length();
     double heard = has_pcm_output() ? m_player.get_heard_position() : std::nan("");
     if (std::isnan(heard))
@@ -241,6 +244,7 @@ double PlaybackPath::heard_seconds(audio::FileReader& r)
 // that do not count time evenly (a VBR table) stay exact where nothing is held.
 std::int64_t PlaybackPath::heard_bytes(audio::FileReader& r)
 {
+    liba::MutexLock lock(m_player.get_lock());
     const std::int64_t position = r.get_position_bytes();
     const double read = r.bytes_to_time(position);
     const double heard = heard_seconds(r);
