@@ -20,8 +20,10 @@ std::u16string with_extension(
     std::u16string_view folder, std::u16string_view name, std::u16string_view extension)
 {
     std::u16string file_name(name);
-    file_name += u'.';
-    file_name += extension;
+    if (!extension.empty()) {
+        file_name += u'.';
+        file_name += extension;
+    }
     return liba::join_path(folder, file_name);
 }
 
@@ -165,12 +167,13 @@ std::u16string format_duration(double seconds)
 std::vector<FileType> make_open_file_filters()
 {
     std::vector<FileType> types;
-    FileType sounds(u"Sound Files(*.mp3,*.wav,*.ogg,*.wma)");
-    sounds.extensions = { u"mp3", u"wav", u"ogg", u"wma" };
+    FileType sounds(u"Sound Files(*.mp3,*.wav,*.ogg,*.wma,*.mpc)");
+    sounds.extensions = { u"mp3", u"wav", u"ogg", u"wma", u"mpc" };
     types.push_back(std::move(sounds));
     types.emplace_back(u"Mp3 files (*.mp3)", u"mp3");
     types.emplace_back(u"Wav files (*.wav)", u"wav");
     types.emplace_back(u"Ogg files (*.ogg)", u"ogg");
     types.emplace_back(u"Wma files (*.wma)", u"wma");
+    types.emplace_back(u"Musepack files (*.mpc)", u"mpc");
     return types;
 }

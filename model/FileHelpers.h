@@ -12,7 +12,8 @@
 // The application's file vocabulary: which files are sounds, how recordings
 // and their bookmark files are named, and how sizes, durations and times read.
 
-inline constexpr std::array<std::u16string_view, 4> sound_extensions { u"wav", u"mp3", u"ogg", u"wma" };
+// The files the explorer lists and plays as sounds: every type the play chains read.
+inline constexpr std::array<std::u16string_view, 5> sound_extensions { u"wav", u"mp3", u"ogg", u"wma", u"mpc" };
 inline constexpr std::u16string_view playlist_extension = u"m3u";
 
 // The extension in lower case; empty when there is none.
@@ -31,7 +32,8 @@ std::u16string replace_all(std::u16string_view text, std::u16string_view what, s
 std::u16string file_size_to_text(std::int64_t size);
 
 // base1, base2, ... : the first name up to base9999 for which no file
-// "<name>.<extension>" exists in the folder; empty when all are taken.
+// "<name>.<extension>" exists in the folder; empty when all are taken. An
+// empty extension asks for the name alone (a folder's).
 std::u16string unique_file_name(
     std::u16string_view folder, std::u16string_view base, std::u16string_view extension);
 // The full path of that name with its extension; empty when all are taken,

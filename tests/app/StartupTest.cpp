@@ -417,6 +417,38 @@ TEST_F(StartupTest, AFileOnTheCommandLineIsSelectedAndPlayed)
     EXPECT_TRUE(box->shown.empty());
 }
 
+// Musepack files of both stream versions the engine reads are sound files as
+// the others are: listed in the folder, selected and played.
+class StartupWithMusepack : public StartupTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(StartupWithMusepack, AFileOnTheCommandLineIsSelectedAndPlayed)
+{
+    const std::string mpc = home.file("tune.mpc");
+    if (GetParam() == 7) {
+        std::filesystem::copy_file(test::fixture("musepack/sv7-440hz.mpc"), mpc);
+    } else {
+        if (!test::have_tool("mpcenc"))
+            GTEST_SKIP() << "mpcenc makes the file";
+        const std::string wav = home.file("source.wav");
+        ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "1", "sine",
+                                     "440" })
+                      .exit_code,
+            0);
+        ASSERT_EQ(test::run_tool({ "mpcenc", "--silent", "--overwrite", wav, mpc }).exit_code, 0);
+    }
+    inside_loop([&](MainForm& form) {
+        EXPECT_EQ(form.explorer().selection(), u16(mpc));
+        EXPECT_TRUE(Document::instance()->is_playing());
+        EXPECT_EQ(Document::instance()->get_current_file(), u16(mpc));
+        EXPECT_TRUE(driver->wait_for_line("out open 44100 16 2"));
+    });
+    Startup::run(u16(mpc));
+    EXPECT_TRUE(box->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamVersions, StartupWithMusepack, ::testing::Values(7, 8),
+    [](const auto& info) { return "Version" + std::to_string(info.param); });
+
 // A playlist named on the command line opens as the explorer opens one and
 // plays its first sound file; one that does not load, or holds no sound file,
 // is reported, and no file of its folder plays in its place.

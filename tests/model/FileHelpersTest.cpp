@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -40,6 +41,7 @@ TEST(SoundFiles, ByLoweredExtension)
         { u"/x/b.Wav", u"wav", true },
         { u"c.ogg", u"ogg", true },
         { u"d.wma", u"wma", true },
+        { u"e.MPC", u"mpc", true },
         { u"list.m3u", u"m3u", false },
         { u"noext", u"", false },
         { u"/music.mp3/track", u"", false },
@@ -130,16 +132,17 @@ TEST(FormatDateTime, TimeThenMonthDayYear)
 TEST(OpenFileFilters, AllSoundsThenEachType)
 {
     const std::vector<FileType> types = make_open_file_filters();
-    ASSERT_EQ(types.size(), 5u);
-    EXPECT_EQ(types[0].label, u"Sound Files(*.mp3,*.wav,*.ogg,*.wma)");
-    EXPECT_EQ(types[0].extensions, (std::vector<std::u16string> { u"mp3", u"wav", u"ogg", u"wma" }));
+    ASSERT_EQ(types.size(), 6u);
+    EXPECT_EQ(types[0].label, u"Sound Files(*.mp3,*.wav,*.ogg,*.wma,*.mpc)");
+    EXPECT_EQ(types[0].extensions, (std::vector<std::u16string> { u"mp3", u"wav", u"ogg", u"wma", u"mpc" }));
     const std::pair<const char16_t*, const char16_t*> singles[] = {
         { u"Mp3 files (*.mp3)", u"mp3" },
         { u"Wav files (*.wav)", u"wav" },
         { u"Ogg files (*.ogg)", u"ogg" },
         { u"Wma files (*.wma)", u"wma" },
+        { u"Musepack files (*.mpc)", u"mpc" },
     };
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(singles); ++i) {
         EXPECT_EQ(types[i + 1].label, singles[i].first);
         EXPECT_EQ(types[i + 1].extensions, std::vector<std::u16string> { singles[i].second });
     }
@@ -161,6 +164,17 @@ TEST(UniqueFileName, FirstFreeNumberForThatExtension)
     EXPECT_EQ(unique_file_name(folder, u"Memo", u"mp3"), u"Memo2");
     touch(dir, "Memo3.wav");
     EXPECT_EQ(unique_file_name(folder, u"Memo", u"wav"), u"Memo5");
+}
+
+// Without an extension the bare name counts, whatever it is: a folder or a file.
+TEST(UniqueFileName, AnEmptyExtensionAsksForTheNameAlone)
+{
+    test::TempDir dir;
+    const std::u16string folder = wide(dir.path());
+    std::filesystem::create_directory(dir.file("NewFolder1"));
+    touch(dir, "NewFolder2");
+    touch(dir, "NewFolder3.");
+    EXPECT_EQ(unique_file_name(folder, u"NewFolder", u""), u"NewFolder3");
 }
 
 TEST(UniqueFilePath, ABaseWithADotNamesTheFileThatWasFoundFree)

@@ -1,10 +1,12 @@
 #include "app/explorer/FileItem.h"
+#include "model/FileHelpers.h"
 #include "tests/app/WidestFileRows.h"
 #include "tests/app/explorer/ExplorerFixture.h"
 #include "os/PathMacros.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/support/Screenshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/time.h>
 #include <thread>
@@ -108,6 +110,41 @@ TEST_F(ExplorerBrowsing, RowsShowSizesBeyondFourGigabytes)
     ASSERT_EQ(names(panel->file_list()), Names { "big.wav" });
     EXPECT_EQ(panel->file_list().item(0).size, 5'000'000'000ULL);
     EXPECT_EQ(panel->file_list().item(0).size_text, u"4768,3M");
+}
+
+// Each sound type and the playlist show a picture of their own in the icon column.
+TEST_F(ExplorerBrowsing, EverySoundFileIsListedWithAnIconOfItsType)
+{
+    Names expected { "list.m3u" };
+    make_file("list.m3u");
+    for (std::u16string_view extension : sound_extensions) {
+        expected.push_back("tune." + test::narrow(extension));
+        make_file(expected.back());
+    }
+    std::sort(expected.begin() + 1, expected.end());
+    make_file("notes.txt");
+    open();
+    panel->set_sort_mode(1);
+    ControlListFiles& list = panel->file_list();
+    list.unselect_all();
+    run();
+    ASSERT_EQ(names(list), expected);
+    std::vector<std::vector<platform::ColorRef>> icons;
+    for (std::int32_t row = 0; row < list.get_item_count(); ++row) {
+        skinner::Size size;
+        const skinner::Point corner = list.get_cell_rect(ControlListFiles::column_icon, row, size);
+        std::vector<platform::ColorRef> pixels;
+        for (std::int32_t y = 0; y < size.height; ++y)
+            for (std::int32_t x = 0; x < size.width; ++x)
+                pixels.push_back(screen->pixel(
+                    platform::client_to_screen(host->window().handle(), { corner.x + x, corner.y + y })));
+        const auto background = pixels.front();
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel != background; }), 20)
+            << expected[std::size_t(row)] << " shows a picture";
+        for (const auto& other : icons)
+            EXPECT_NE(pixels, other) << expected[std::size_t(row)] << " has a picture of its own";
+        icons.push_back(std::move(pixels));
+    }
 }
 
 TEST_F(ExplorerBrowsing, ChangingFolderIsWrittenAndTrailingSeparatorsAreOne)
