@@ -9,13 +9,11 @@
 #include "app/explorer/SelectFileForm.h"
 #include "app/explorer/SelectFolderForm.h"
 #include "audio/Id3Tag.h"
-#include "liba/Conversion.h"
 #include "liba/Path.h"
 #include "liba/StringTranslator.h"
 #include "model/FileHelpers.h"
 #include "model/PlayChainFactory.h"
 #include "model/RangeMarkList.h"
-#include "os/FileInfo.h"
 #include "os/PathMacros.h"
 #include "platform/core/Mail.h"
 #include "skinner/skin/Properties.h"
@@ -29,17 +27,6 @@ namespace {
 
 const Document::Changes general_change { true, false, false, false };
 const Document::Changes state_change { false, false, true, false };
-
-// base1, base2, ...: the first name that nothing in the folder has.
-std::u16string unique_folder_name(const std::u16string& folder, std::u16string_view base)
-{
-    for (int number = 1; number <= 9999; ++number) {
-        const std::u16string candidate = std::u16string(base) + liba::number_text(number);
-        if (!os::FileInfo(liba::join_path(folder, candidate)).exists())
-            return candidate;
-    }
-    return {};
-}
 
 }
 
@@ -192,8 +179,8 @@ void PanelFileExplorer::start_new_row(
     m_files.refresh();
     const std::int32_t last = m_files.get_item_count() - 1;
     m_files.select_only(last);
-    const std::u16string proposed = extension.empty() ? unique_folder_name(m_native_path, base)
-                                                      : unique_file_name(m_native_path, base, extension);
+    // A folder's name (no extension) is free when nothing in the folder has it.
+    const std::u16string proposed = unique_file_name(m_native_path, base, extension);
     m_edit_purpose = purpose;
     m_files.start_naming(last, proposed);
 }
