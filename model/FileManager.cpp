@@ -29,7 +29,7 @@ std::u16string item_name(const std::u16string& path)
 
 // Sizes the work of a file operation: file bytes plus a fixed amount per
 // folder, through every sub-folder except linked ones.
-class WorkCalculator : public os::Finder {
+class ManagerCalculator : public os::Finder {
 public:
     bool on_file(const std::u16string& path) override
     {
@@ -132,10 +132,10 @@ bool move_item(os::FileInfo& source, const std::u16string& target)
 
 // Applies one file operation to each entry of a folder; a step that
 // answers false stops the walk.
-class FileManager::EntryWalk : public os::Finder {
+class FileManager::ManagerFinder : public os::Finder {
 public:
     // destination is the folder that receives copied or moved entries.
-    EntryWalk(FileManager& manager, EntryAction action, std::u16string destination = {})
+    ManagerFinder(FileManager& manager, EntryAction action, std::u16string destination = {})
         : m_manager(manager)
         , m_action(action)
         , m_destination(std::move(destination))
@@ -224,7 +224,7 @@ FileManager::Decision FileManager::ask(Answer& standing, Question question)
 
 uint64_t FileManager::calculate_total(const PathList& paths)
 {
-    WorkCalculator calculator;
+    ManagerCalculator calculator;
     for (auto& path : paths) {
         if (os::FileInfo(path).is_directory())
             calculator.on_folder(path);
@@ -271,7 +271,7 @@ bool FileManager::run_list(const PathList& paths, const std::u16string& destinat
     m_total = calculate_total(paths);
     m_done = 0;
     on_progress({}, {}, 0.0, 0.0);
-    EntryWalk step(*this, action, destination);
+    ManagerFinder step(*this, action, destination);
     for (auto& path : paths) {
         bool go_on = os::FileInfo(path).is_directory() ? step.on_folder(path) : step.on_file(path);
         if (!go_on)
@@ -317,6 +317,7 @@ bool FileManager::confirm_overwrite(bool& aborted, const std::u16string& source,
 
 bool FileManager::delete_file(const std::u16string& path)
 {
+    m_carried_out = false;
     if (!on_progress(path, {}, 0.5, get_total_fraction()))
         return false;
     if (in_use(path))
@@ -331,6 +332,7 @@ bool FileManager::delete_file(const std::u16string& path)
     }
     if (!info.remove())
         return on_delete_error(path);
+    m_carried_out = true;
     m_done += info.size();
     return on_progress(path, {}, 1.0, get_total_fraction());
 }
@@ -342,7 +344,7 @@ bool FileManager::delete_folder(const std::u16string& path)
         m_done += folder_work;
         return delete_file(path);
     }
-    EntryWalk finder(*this, EntryAction::remove);
+    ManagerFinder finder(*this, EntryAction::remove);
     finder.find(path, u"*", u"*", false);
     bool go_on = !finder.stopped();
     // A folder that keeps skipped entries stays without a word; any other failure is reported.
@@ -378,7 +380,7 @@ bool FileManager::transfer_folder(
     }
     if (!create_target_folder(target))
         return move ? on_move_error(source, target) : on_copy_error(source, target);
-    EntryWalk finder(*this, action, target);
+    ManagerFinder finder(*this, action, target);
     finder.find(source, u"*", u"*", false);
     if (move) {
         os::FileInfo folder(source);
@@ -405,6 +407,7 @@ bool FileManager::begin_transfer(const std::u16string& source, const std::u16str
 
 bool FileManager::copy_file(const std::u16string& source, const std::u16string& target)
 {
+    m_carried_out = false;
     if (!begin_transfer(source, target, 0.0))
         return false;
     if (in_use(target))
@@ -421,6 +424,7 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
         }
         if (!copied)
             return on_copy_error(source, target);
+        m_carried_out = !aborted;
     }
     if (!on_progress(source, target, 1.0, get_total_fraction()))
         return false;
@@ -477,6 +481,7 @@ bool FileManager::copy_contents(const std::u16string& source, const std::u16stri
 
 bool FileManager::move_file(const std::u16string& source, const std::u16string& target)
 {
+    m_carried_out = false;
     if (!begin_transfer(source, target, 0.5))
         return false;
     if (in_use(source) || in_use(target))
@@ -492,6 +497,7 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
         prepare_target(target, true);
         if (!move_item(info, target))
             return on_move_error(source, target);
+        m_carried_out = true;
         m_done += info.size();
     }
     bool progress = on_progress(source, target, 1.0, get_total_fraction());

@@ -92,13 +92,17 @@ public:
 
     uint64_t total() const { return m_total; }
 
+    // Whether the last delete_file, copy_file or move_file acted on its file:
+    // false when an answer kept the file as it was, or the step failed.
+    bool carried_out() const { return m_carried_out; }
+
     uint64_t done() const { return m_done; }
 
 private:
     enum class Decision { Go, Skip, Abort };
     // What a walk over a folder's entries does to each.
     enum class EntryAction { remove, copy, move };
-    class EntryWalk;
+    class ManagerFinder;
     static Decision decide(Answer answer);
     template<typename Question>
     static Decision ask(Answer& standing, Question question);
@@ -117,5 +121,6 @@ private:
     Answer m_move_read_only_answer { Answer::skip };
     uint64_t m_total { 0 };
     uint64_t m_done { 0 };
+    bool m_carried_out { false };
     InUse m_in_use;
 };

@@ -25,6 +25,13 @@ bool is_plain_file(const std::u16string& path)
     return info.exists() && !info.is_directory();
 }
 
+// Clears the read-only state of a file, not of what a link points to.
+bool writable(const std::u16string& path)
+{
+    os::FileInfo info(path);
+    return info.is_link() || !info.is_read_only() || info.set_read_only(false);
+}
+
 // What the running recording writes to stays where it is.
 bool recording_uses(const std::u16string& path)
 {
@@ -151,6 +158,7 @@ FileManager::PathList ExplorerManager::add_bookmark_files(const PathList& paths)
 {
     PathList expanded;
     m_companions.clear();
+    m_carried.clear();
     for (const std::u16string& path : paths) {
         expanded.push_back(path);
         if (os::FileInfo(path).is_directory())
@@ -164,10 +172,35 @@ FileManager::PathList ExplorerManager::add_bookmark_files(const PathList& paths)
     return expanded;
 }
 
-bool ExplorerManager::stays_with_recording(const std::u16string& path) const
+const std::u16string* ExplorerManager::audio_of(const std::u16string& path) const
 {
     const auto found = m_companions.find(path);
-    return found != m_companions.end() && os::FileInfo(found->second).exists();
+    return found == m_companions.end() ? nullptr : &found->second;
+}
+
+template<typename Step>
+bool ExplorerManager::follow(const std::u16string& source, const std::u16string& target, bool source_goes, Step step)
+{
+    const std::u16string* audio = audio_of(source);
+    if (!audio) {
+        const bool go_on = step();
+        if (carried_out())
+            m_carried.insert(source);
+        return go_on;
+    }
+    if (!m_carried.contains(*audio))
+        return true;
+    // Answered already with its audio file, it is asked nothing: a read-only
+    // state that would ask gives way, and so does an old bookmark file at the
+    // target, which belonged to the audio file replaced there.
+    if (source_goes)
+        writable(source);
+    if (!target.empty() && os::FileInfo(target).exists()) {
+        os::FileInfo old(target);
+        if (old.is_directory() || !writable(target) || !old.remove())
+            return true;
+    }
+    return step();
 }
 
 template<typename Operation>
@@ -182,6 +215,7 @@ bool ExplorerManager::run_list(std::u16string_view key, const PathList& paths, O
         result = operation(add_bookmark_files(paths));
     }
     m_companions.clear();
+    m_carried.clear();
     m_progress.show(false);
     m_parent.window().set_foreground();
     return result;
@@ -207,25 +241,27 @@ bool ExplorerManager::move_files(const PathList& paths, const std::u16string& de
 
 bool ExplorerManager::delete_file(const std::u16string& path)
 {
-    if (stays_with_recording(path))
-        return true;
-    stop_playing(path);
-    return FileManager::delete_file(path);
+    return follow(path, {}, true, [&] {
+        stop_playing(path);
+        return FileManager::delete_file(path);
+    });
 }
 
 bool ExplorerManager::copy_file(const std::u16string& source, const std::u16string& target)
 {
-    stop_playing(target);
-    return FileManager::copy_file(source, target);
+    return follow(source, target, false, [&] {
+        stop_playing(target);
+        return FileManager::copy_file(source, target);
+    });
 }
 
 bool ExplorerManager::move_file(const std::u16string& source, const std::u16string& target)
 {
-    if (stays_with_recording(source))
-        return true;
-    stop_playing(source);
-    stop_playing(target);
-    return FileManager::move_file(source, target);
+    return follow(source, target, true, [&] {
+        stop_playing(source);
+        stop_playing(target);
+        return FileManager::move_file(source, target);
+    });
 }
 
 // Rename

@@ -4,6 +4,7 @@
 #include "model/FileManager.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ class Properties;
 // The file explorer's file operations: questions and errors in the skin's
 // forms with the language's texts, a progress form with a cancel button
 // during a list operation, and a recording's bookmark file (".bm") carried
-// along with it. A file that plays is stopped before it is deleted, moved,
+// along with it, never asked about on its own. A file that plays is stopped before it is deleted, moved,
 // renamed or written over. One manager serves one command.
 class ExplorerManager : public FileManager {
 public:
@@ -65,13 +66,20 @@ protected:
 private:
     template<typename Operation>
     bool run_list(std::u16string_view key, const PathList& paths, Operation operation);
-    // A bookmark file whose recording is still where it was stays with it.
-    bool stays_with_recording(const std::u16string& path) const;
+    // The audio file of a bookmark file that the running list carries along; null for any other path.
+    const std::u16string* audio_of(const std::u16string& path) const;
+    // Runs a file step (source_goes: a delete or move); a bookmark file carried
+    // along takes its audio file's answer: it goes where the audio file went,
+    // or stays where it stayed.
+    template<typename Step>
+    bool follow(const std::u16string& source, const std::u16string& target, bool source_goes, Step step);
 
     skinner::Form& m_parent;
     skinner::Properties& m_properties;
     std::u16string m_confirm_form;
     FileProgressForm m_progress;
-    // Bookmark files added to the running list, with their recordings.
+    // Bookmark files added to the running list, with their audio files.
     std::map<std::u16string, std::u16string> m_companions;
+    // The audio files of the running list that were deleted, copied or moved.
+    std::set<std::u16string> m_carried;
 };

@@ -246,6 +246,7 @@ TEST_P(AnswerCodes, SteerTheOperationAndStand)
     EXPECT_EQ(run(manager, c.question), c.result);
     EXPECT_EQ(asked(manager, c.question), c.asked);
     EXPECT_EQ(acted_on(c.question), c.done ? 2 : 0);
+    EXPECT_EQ(manager.carried_out(), c.done) << "what the last step did to its file";
 
     // "All" and "skip all" stand for the manager's next operations too; other answers ask again.
     bool standing = c.answer == FileManager::Answer::all || c.answer == FileManager::Answer::skip_all;

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowManager.h"
 #include "tests/app/explorer/ExplorerFixture.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -197,6 +198,87 @@ TEST_F(ExplorerFileOperations, MovingAFolderIntoItselfIsReportedWithBothPathsAnd
     EXPECT_NE(mover.reported[0].find(file("outer")), std::u16string::npos);
     EXPECT_NE(mover.reported[0].find(file("outer/inner")), std::u16string::npos);
     EXPECT_TRUE(exists("a.wav"));
+}
+
+struct PasteCase {
+    const char* name;
+    const char* command; // "Copy" or "Cut"
+    const char16_t* answer; // the button of the one question about the audio file
+    bool replaced;
+};
+
+class ExplorerPasteOver : public ExplorerFileOperations, public ::testing::WithParamInterface<PasteCase> { };
+
+// A paste onto a file of the same name asks about the audio file alone: its
+// bookmark file, which the list never shows, is replaced or kept with it, a
+// read-only old one too.
+TEST_P(ExplorerPasteOver, TheBookmarkFileTakesItsAudioFilesAnswer)
+{
+    const PasteCase& c = GetParam();
+    make_folder("to");
+    make_file("song.mp3", 10, 'n');
+    make_file("song.mp3.bm", 10, 'N');
+    make_file("to/song.mp3", 10, 'o');
+    const std::string old_marks = make_file("to/song.mp3.bm", 10, 'O');
+    fs::permissions(old_marks, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::perm_options::remove);
+    open();
+    select(panel->file_list(), { "song.mp3" });
+    panel->execute_command(test::wide(c.command));
+    panel->change_folder(file("to"), false);
+    answer_next(c.answer);
+    answer_next(u"btnNo"); // a second question, were one asked
+    panel->execute_command(u"Paste");
+    run();
+
+    ASSERT_EQ(seen.size(), 1u) << "one question, about the audio file";
+    EXPECT_NE(seen[0].message.find(u"song.mp3"), std::u16string::npos);
+    EXPECT_EQ(seen[0].message.find(u".bm"), std::u16string::npos);
+    const char fill = c.replaced ? 'n' : 'o';
+    EXPECT_EQ(test::read_file(dir.file("files/to/song.mp3")), std::string(10, fill));
+    EXPECT_EQ(test::read_file(dir.file("files/to/song.mp3.bm")), std::string(10, char(std::toupper(fill))));
+    const bool sources_stay = std::string_view(c.command) == "Copy" || !c.replaced;
+    EXPECT_EQ(exists("song.mp3"), sources_stay);
+    EXPECT_EQ(exists("song.mp3.bm"), sources_stay);
+    EXPECT_EQ(names(panel->file_list()), Names { "song.mp3" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExplorerPasteOver,
+    ::testing::Values(PasteCase { "CopyNo", "Copy", u"btnNo", false },
+        PasteCase { "CopyYes", "Copy", u"btnYes", true },
+        PasteCase { "MoveNo", "Cut", u"btnNo", false },
+        PasteCase { "MoveYes", "Cut", u"btnYes", true },
+        PasteCase { "CopyNoToAll", "Copy", u"btnNoAll", false },
+        PasteCase { "MoveYesToAll", "Cut", u"btnYesAll", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bookmark file follows its audio file into a folder where only an old
+// bookmark file of that name was left, and no question is asked.
+TEST_F(ExplorerFileOperations, AStrayBookmarkFileAtTheTargetGivesWayUnasked)
+{
+    make_folder("to");
+    make_file("memo.wav", 10, 'n');
+    make_file("memo.wav.bm", 10, 'N');
+    make_file("to/memo.wav.bm", 10, 'O');
+    open();
+    ScriptedManager copier = manager();
+    EXPECT_TRUE(copier.copy_files({ file("memo.wav") }, file("to")));
+    EXPECT_TRUE(copier.asked.empty());
+    EXPECT_EQ(test::read_file(dir.file("files/to/memo.wav.bm")), std::string(10, 'N'));
+}
+
+TEST_F(ExplorerFileOperations, DeletingARecordingTakesItsReadOnlyBookmarkFileUnasked)
+{
+    make_file("memo.wav");
+    const std::string marks = make_file("memo.wav.bm");
+    fs::permissions(marks, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::perm_options::remove);
+    open();
+    ScriptedManager remover = manager();
+    EXPECT_TRUE(remover.delete_files({ file("memo.wav") }));
+    EXPECT_TRUE(remover.asked.empty());
+    EXPECT_FALSE(exists("memo.wav"));
+    EXPECT_FALSE(exists("memo.wav.bm"));
 }
 
 TEST_F(ExplorerFileOperations, ErrorsAreShownInTheErrorFormWithTheirTexts)
