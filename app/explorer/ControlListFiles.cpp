@@ -342,6 +342,33 @@ void ControlListFiles::select_file(const std::u16string& path)
     invalidate();
 }
 
+void ControlListFiles::on_pen_down(skinner::Point point, std::int32_t argument)
+{
+    m_passing = m_second_tap_passes && argument == 1;
+    m_second_tap_passes = false;
+    ControlGrid::on_pen_down(point, argument);
+}
+
+void ControlListFiles::on_pen_up(skinner::Point point, std::int32_t argument)
+{
+    ControlGrid::on_pen_up(point, argument);
+    m_passing = false;
+}
+
+void ControlListFiles::on_cell_pen_down(std::int32_t column, std::int32_t row, skinner::Point cell_point,
+    skinner::Point point, skinner::Control& painter)
+{
+    if (!m_passing)
+        GridSelectionStrategyMultiRowCE::on_cell_pen_down(column, row, cell_point, point, painter);
+}
+
+void ControlListFiles::on_cell_pen_move(std::int32_t column, std::int32_t row, skinner::Point cell_point,
+    skinner::Point point, skinner::Control& painter)
+{
+    if (!m_passing)
+        GridSelectionStrategyMultiRowCE::on_cell_pen_move(column, row, cell_point, point, painter);
+}
+
 void ControlListFiles::start_naming(std::int32_t row, std::u16string_view text, bool select_text)
 {
     m_name_edit.set_text(text);

@@ -94,6 +94,17 @@ public:
 
     bool is_editing() const { return get_inplace_control() != nullptr; }
 
+    // The row a tap opened made this view: the second tap of that double tap
+    // is the opened row's, so it selects nothing here. Any other tap ends the wait.
+    void let_second_tap_pass() { m_second_tap_passes = true; }
+
+    void on_pen_down(skinner::Point point, std::int32_t argument) override;
+    void on_pen_up(skinner::Point point, std::int32_t argument) override;
+    void on_cell_pen_down(std::int32_t column, std::int32_t row, skinner::Point cell_point, skinner::Point point,
+        skinner::Control& painter) override;
+    void on_cell_pen_move(std::int32_t column, std::int32_t row, skinner::Point cell_point, skinner::Point point,
+        skinner::Control& painter) override;
+
     // Starts naming the row in the name column with the text in the box,
     // wholly selected or with the caret at its end.
     void start_naming(std::int32_t row, std::u16string_view text, bool select_text = false);
@@ -118,4 +129,7 @@ private:
     skinner::ButtonLook m_current_look;
     std::int32_t m_current = -1;
     std::int32_t m_sort_mode = 0;
+    bool m_second_tap_passes = false;
+    // The pen of a passing second tap is down.
+    bool m_passing = false;
 };

@@ -399,6 +399,7 @@ bool PanelFileExplorer::on_item_click(skinner::Control& sender, const skinner::G
             const FileItem row = *item;
             open_row(row);
             m_opened_by_tap = row;
+            shown_list().let_second_tap_pass();
         }
     }
     return true;
