@@ -143,7 +143,8 @@ bool PanelFileExplorer::on_inplace_edit_end(
             finish_new_playlist(name);
         }
     }
-    // A provisional row goes; a real entry comes back from the folder.
+    // A provisional row goes; a real entry comes back from the folder, and a
+    // new or renamed one is selected where it sorted to, scrolled into view.
     if (!m_playlist_mode) {
         refresh_file_list();
         if (!m_named_path.empty())
@@ -176,7 +177,9 @@ void PanelFileExplorer::finish_rename(const std::u16string& name)
 
 void PanelFileExplorer::finish_new_folder(const std::u16string& name)
 {
-    if (!os::FileInfo(m_native_path).create_directory(name))
+    if (os::FileInfo(m_native_path).create_directory(name))
+        m_named_path = liba::join_path(m_native_path, name);
+    else
         show_error(u"on_create_folder_error", name);
 }
 

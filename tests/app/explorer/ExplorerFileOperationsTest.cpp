@@ -367,6 +367,47 @@ INSTANTIATE_TEST_SUITE_P(Names, ExplorerRename,
         RenameCase { "memo.wav", "..", nullptr }, RenameCase { "memo.wav", "a/b", nullptr },
         RenameCase { "memo.wav", "a\\b", nullptr }));
 
+struct NamingCase {
+    const char* name;
+    const char* command;
+    const char* typed; // after the proposed name, or in place of the selected one
+    const char* expected; // the entry afterwards
+};
+
+class ExplorerNaming : public ExplorerFileOperations, public ::testing::WithParamInterface<NamingCase> { };
+
+// In a long folder scrolled to its end, a named entry that sorts to the top
+// is selected there and brought into view.
+TEST_P(ExplorerNaming, TheNamedEntryIsSelectedAndInView)
+{
+    const NamingCase& c = GetParam();
+    for (int i = 0; i < 30; ++i)
+        make_file("file" + std::to_string(10 + i) + ".wav");
+    open();
+    ControlListFiles& list = panel->file_list();
+    const std::int32_t last = list.get_item_count() - 1;
+    list.select_only(last);
+    list.scroll_into_view(last);
+    ASSERT_GT(list.get_first_visible_row(), 0);
+    panel->execute_command(test::wide(c.command));
+    ASSERT_TRUE(list.is_editing());
+    screen->text(test::wide(c.typed));
+    screen->key(platform::vk::enter);
+    run_keys();
+
+    ASSERT_TRUE(exists(c.expected));
+    ASSERT_EQ(list.get_selected_path(), file(c.expected));
+    const std::int32_t row = *list.selected_rows().begin();
+    EXPECT_EQ(row, 0);
+    EXPECT_GE(row, list.get_first_visible_row());
+    EXPECT_LT(row, list.get_first_visible_row() + list.get_page_rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExplorerNaming,
+    ::testing::Values(NamingCase { "NewFolder", "NewFolder", "2", "NewFolder12" },
+        NamingCase { "Rename", "Rename", "aaa", "aaa.wav" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredNoChangesNothing)
 {
     make_file("a.wav", 3, 'a');
