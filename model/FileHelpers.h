@@ -13,7 +13,8 @@
 // and their bookmark files are named, and how sizes, durations and times read.
 
 // The files the explorer lists and plays as sounds: every type the play chains read.
-inline constexpr std::array<std::u16string_view, 5> sound_extensions { u"wav", u"mp3", u"ogg", u"wma", u"mpc" };
+inline constexpr std::array<std::u16string_view, 5> sound_extensions { u"wav", u"mp3", u"ogg", u"wma",
+    u"mpc" };
 inline constexpr std::u16string_view playlist_extension = u"m3u";
 
 // The extension in lower case; empty when there is none.

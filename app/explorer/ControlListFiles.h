@@ -100,10 +100,10 @@ public:
 
     void on_pen_down(skinner::Point point, std::int32_t argument) override;
     void on_pen_up(skinner::Point point, std::int32_t argument) override;
-    void on_cell_pen_down(std::int32_t column, std::int32_t row, skinner::Point cell_point, skinner::Point point,
-        skinner::Control& painter) override;
-    void on_cell_pen_move(std::int32_t column, std::int32_t row, skinner::Point cell_point, skinner::Point point,
-        skinner::Control& painter) override;
+    void on_cell_pen_down(std::int32_t column, std::int32_t row, skinner::Point cell_point,
+        skinner::Point point, skinner::Control& painter) override;
+    void on_cell_pen_move(std::int32_t column, std::int32_t row, skinner::Point cell_point,
+        skinner::Point point, skinner::Control& painter) override;
 
     // Starts naming the row in the name column with the text in the box,
     // wholly selected or with the caret at its end.

@@ -179,12 +179,13 @@ const std::u16string* ExplorerManager::audio_of(const std::u16string& path) cons
 }
 
 template<typename Step>
-bool ExplorerManager::follow(const std::u16string& source, const std::u16string& target, bool source_goes, Step step)
+bool ExplorerManager::follow(
+    const std::u16string& source, const std::u16string& target, bool source_goes, Step step)
 {
     const std::u16string* audio = audio_of(source);
     if (!audio) {
         const bool go_on = step();
-        if (carried_out())
+        if (carried_out() && m_companions.contains(bookmark_file_name(source)))
             m_carried.insert(source);
         return go_on;
     }

@@ -16,8 +16,9 @@ class Properties;
 // The file explorer's file operations: questions and errors in the skin's
 // forms with the language's texts, a progress form with a cancel button
 // during a list operation, and a recording's bookmark file (".bm") carried
-// along with it, never asked about on its own. A file that plays is stopped before it is deleted, moved,
-// renamed or written over. One manager serves one command.
+// along with it, never asked about on its own. A file that plays is stopped
+// before it is deleted, moved, renamed or written over. One manager serves one
+// command.
 class ExplorerManager : public FileManager {
 public:
     // confirm_form: "Confirm5Way" for lists, "ConfirmYesNo" for one item.
@@ -66,7 +67,8 @@ protected:
 private:
     template<typename Operation>
     bool run_list(std::u16string_view key, const PathList& paths, Operation operation);
-    // The audio file of a bookmark file that the running list carries along; null for any other path.
+    // The audio file of a bookmark file that the running list carries along;
+    // null for any other path.
     const std::u16string* audio_of(const std::u16string& path) const;
     // Runs a file step (source_goes: a delete or move); a bookmark file carried
     // along takes its audio file's answer: it goes where the audio file went,

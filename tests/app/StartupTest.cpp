@@ -430,8 +430,8 @@ TEST_P(StartupWithMusepack, AFileOnTheCommandLineIsSelectedAndPlayed)
         if (!test::have_tool("mpcenc"))
             GTEST_SKIP() << "mpcenc makes the file";
         const std::string wav = home.file("source.wav");
-        ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "1", "sine",
-                                     "440" })
+        ASSERT_EQ(test::run_tool(
+                      { "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "1", "sine", "440" })
                       .exit_code,
             0);
         ASSERT_EQ(test::run_tool({ "mpcenc", "--silent", "--overwrite", wav, mpc }).exit_code, 0);

@@ -6,8 +6,8 @@
 #include "tests/support/TempDir.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>

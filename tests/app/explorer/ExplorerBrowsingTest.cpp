@@ -139,7 +139,8 @@ TEST_F(ExplorerBrowsing, EverySoundFileIsListedWithAnIconOfItsType)
                 pixels.push_back(screen->pixel(
                     platform::client_to_screen(host->window().handle(), { corner.x + x, corner.y + y })));
         const auto background = pixels.front();
-        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel != background; }), 20)
+        EXPECT_GT(
+            std::count_if(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel != background; }), 20)
             << expected[std::size_t(row)] << " shows a picture";
         for (const auto& other : icons)
             EXPECT_NE(pixels, other) << expected[std::size_t(row)] << " has a picture of its own";

@@ -245,8 +245,7 @@ TEST_P(ExplorerPasteOver, TheBookmarkFileTakesItsAudioFilesAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExplorerPasteOver,
     ::testing::Values(PasteCase { "CopyNo", "Copy", u"btnNo", false },
-        PasteCase { "CopyYes", "Copy", u"btnYes", true },
-        PasteCase { "MoveNo", "Cut", u"btnNo", false },
+        PasteCase { "CopyYes", "Copy", u"btnYes", true }, PasteCase { "MoveNo", "Cut", u"btnNo", false },
         PasteCase { "MoveYes", "Cut", u"btnYes", true },
         PasteCase { "CopyNoToAll", "Copy", u"btnNoAll", false },
         PasteCase { "MoveYesToAll", "Cut", u"btnYesAll", true }),
