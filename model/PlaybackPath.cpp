@@ -338,7 +338,7 @@ int PlaybackPath::sample_rate()
 
 int PlaybackPath::bits_per_sample()
 {
-    return reader() ? reader()->get_bits_per_sample() : 0;
+    return reader() ? reader()->get_stored_bits_per_sample() : 0;
 }
 
 int PlaybackPath::channels()

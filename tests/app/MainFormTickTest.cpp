@@ -279,6 +279,21 @@ TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
     EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
 }
 
+TEST_F(MainFormTick, ShowsTheBitsTheFileStores)
+{
+    const std::string wav = home.file("s32.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "32", "-e", "signed-integer", wav,
+                  "synth", "3", "sine", "440" })
+                  .exit_code,
+        0);
+    inside_loop([&](MainForm& form) {
+        EXPECT_TRUE(Document::instance()->is_playing());
+        EXPECT_EQ(frame_text(form, u"frmInfo"), u"44kHz 32bit 2822kbps");
+        EXPECT_TRUE(driver->wait_for_line("out open 44100 16 2")) << "16 bits play";
+    });
+    Startup::run(u16(wav));
+}
+
 TEST_F(MainFormTick, PlaybackWithoutAnOutputDeviceStopsWithoutAMessage)
 {
     const std::string wav = make_wav("tone.wav", 10.0);
