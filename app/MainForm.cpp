@@ -16,7 +16,6 @@
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 using liba::literals::operator""_key;
@@ -58,19 +57,6 @@ constexpr FileMenuEntry file_menu[] {
     { u"About", false },
     { u"Exit", true },
 };
-
-std::u16string lower_extension(const std::u16string& path)
-{
-    const auto dot = path.find_last_of(u'.');
-    const auto slash = path.find_last_of(u"/\\");
-    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
-        return {};
-    std::u16string extension = path.substr(dot + 1);
-    for (char16_t& c : extension)
-        if (c < 128)
-            c = static_cast<char16_t>(std::tolower(static_cast<int>(c)));
-    return extension;
-}
 
 std::u16string skins_file(std::u16string_view folder, std::u16string_view name)
 {
@@ -527,8 +513,12 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
             report_recording_failure();
         }
         if (!doc.is_recording() && !doc.is_ok()) {
-            if (lower_extension(doc.get_current_file()) == u"wma")
+            // What the explorer told when it asked for the item is not told again.
+            const PlayFailure failure = doc.take_play_failure();
+            if (failure == PlayFailure::windows_media)
                 show_error(u"NO_WMA_CAPTION", u"NO_WMA");
+            else if (failure == PlayFailure::unplayable)
+                show_error(u"on_play_failed_caption", u"on_play_failed", doc.get_current_file());
             doc.stop(nullptr);
             // The document's tick only notifies while something runs: show the stop now.
             doc.notify(no_change);
