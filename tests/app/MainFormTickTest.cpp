@@ -279,17 +279,6 @@ TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
     EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
 }
 
-// A sox WAV whose header claims another rate (its fields at bytes 24 and 28).
-std::string with_rate(const std::string& wav, std::uint32_t rate, std::uint32_t byte_rate)
-{
-    std::string bytes = test::read_file(wav);
-    for (int i = 0; i < 4; ++i) {
-        bytes[24 + i] = static_cast<char>(rate >> (8 * i));
-        bytes[28 + i] = static_cast<char>(byte_rate >> (8 * i));
-    }
-    return bytes;
-}
-
 // Files that play nothing say so once: the explorer's box when it asks for
 // them, and no second box from the tick.
 class MainFormTickUnplayable : public MainFormTick, public ::testing::WithParamInterface<const char*> {
@@ -299,9 +288,9 @@ protected:
     {
         const std::string tone = make_wav("tone.wav", 0.5);
         if (kind == "rate 318771298")
-            return home.write("high.wav", with_rate(tone, 318771298u, 637542596u));
+            return home.write("high.wav", test::with_rate(tone, 318771298u, 637542596u));
         if (kind == "rate 1")
-            return home.write("rate1.wav", with_rate(tone, 1, 2));
+            return home.write("rate1.wav", test::with_rate(tone, 1, 2));
         if (kind == "ADPCM of a hostile rate")
             return home.write("odd.wav", test::read_file(test::fixture("wav/adpcm_hostile_rate.wav")));
         std::filesystem::create_directory(home.file("x.mp3"));
@@ -330,7 +319,7 @@ TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)
 {
     write_settings([](Settings& s) { s.play_mode = PlayMode::PlaylistOnce; });
     make_wav("a.wav", 0.2);
-    home.write("b.wav", with_rate(make_wav("tone.wav", 0.5), 1, 2));
+    home.write("b.wav", test::with_rate(make_wav("tone.wav", 0.5), 1, 2));
     const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.wav\n#EXTINF:1,B\nb.wav\n");
     std::u16string message;
     screen->call([&] { driver->play(22050 * 2); }, 200);

@@ -710,13 +710,7 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsTheProgramWhateverBoxesShow)
 // minutes, is refused in a box and leaves nothing that holds up the end.
 TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgram)
 {
-    std::string bytes = test::read_file(make_wav("tone.wav", 1.0));
-    const std::uint32_t fields[] = { 1, 2 }; // the rate and the bytes a second, at bytes 24 and 28
-    for (int field = 0; field < 2; ++field) {
-        for (int i = 0; i < 4; ++i)
-            bytes[24 + 4 * field + i] = static_cast<char>(fields[field] >> (8 * i));
-    }
-    const std::string wav = home.write("rate1.wav", bytes);
+    const std::string wav = home.write("rate1.wav", test::with_rate(make_wav("tone.wav", 1.0), 1, 2));
     program = std::make_unique<test::Child>(
         std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM, wav });
     ASSERT_TRUE(output_line_with(*program, "rate1.wav cannot be played")) << "no box";
