@@ -513,8 +513,12 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
             report_recording_failure();
         }
         if (!doc.is_recording() && !doc.is_ok()) {
-            if (get_lower_extension(doc.get_current_file()) == u"wma")
+            // What the explorer told when it asked for the item is not told again.
+            const PlayFailure failure = doc.take_play_failure();
+            if (failure == PlayFailure::windows_media)
                 show_error(u"NO_WMA_CAPTION", u"NO_WMA");
+            else if (failure == PlayFailure::unplayable)
+                show_error(u"on_play_failed_caption", u"on_play_failed", doc.get_current_file());
             doc.stop(nullptr);
             // The document's tick only notifies while something runs: show the stop now.
             doc.notify(no_change);

@@ -14,6 +14,7 @@ public:
     // The coding's name: "PCM", "mp3", ...
     virtual std::u16string format_name() = 0;
     virtual int sample_rate() = 0;
+    // As the file stores them (a 32-bit WAV tells 32 though 16 play).
     virtual int bits_per_sample() = 0;
     virtual int channels() = 0;
     // Bits per second; 0 when unknown.

@@ -335,11 +335,28 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
         return false;
     }
     m_item_starting = true;
+    m_play_failure_told = false;
     const playlist::Entry& item = m_queue.select(index);
     m_bookmarks = RangeMarkList::load_beside(item.path);
     // A file played alone plays its checked segments, if it has any.
     const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
     return m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
+}
+
+PlayFailure Document::get_play_failure()
+{
+    if (is_recording() || is_ok())
+        return PlayFailure::none;
+    return m_playback->failure();
+}
+
+PlayFailure Document::take_play_failure()
+{
+    if (m_play_failure_told)
+        return PlayFailure::none;
+    const PlayFailure failure = get_play_failure();
+    m_play_failure_told = failure != PlayFailure::none;
+    return failure;
 }
 
 // From what is heard; the play path then starts over from the new place.

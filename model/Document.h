@@ -3,6 +3,7 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/PlayFailure.h"
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
 #include "model/RangeMarkList.h"
@@ -159,6 +160,12 @@ public:
 
     // False once the running path has failed.
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
+
+    // Why the item asked for does not play; none while it plays, records or
+    // nothing was asked.
+    PlayFailure get_play_failure();
+    // The same, once for each item asked for: the view that tells it takes it.
+    PlayFailure take_play_failure();
 
     double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
 
@@ -336,6 +343,8 @@ private:
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
+    // The failure of the item asked for was taken by a view.
+    bool m_play_failure_told { false };
     KeptPart m_kept_part;
     LostRecording m_lost_recording;
     bool m_recorded_nothing = false;

@@ -3,6 +3,7 @@
 #include "audio/readers/FileReader.h"
 #include "liba/Utility.h"
 #include "model/DocumentMedia.h"
+#include "model/FileHelpers.h"
 #include "model/RangeMarkList.h"
 #include "os/Log.h"
 #include "playlist/Entry.h"
@@ -145,13 +146,22 @@ bool PlaybackPath::open(
     unlink_play_chain();
     m_playing_out = false;
     m_title.clear();
+    m_refusal = PlayFailure::none;
     os::log() << u"play item: " << entry.path << u"\n";
     if (segments && segments->play_count() > 0)
         m_play_chain = media.open_play_chain(entry.path, segments);
     if (!m_play_chain)
         m_play_chain = media.open_play_chain(entry.path, nullptr);
-    if (!m_play_chain)
+    const bool windows_media = get_lower_extension(entry.path) == u"wma"
+        || (m_play_chain && m_play_chain->get_format_name() == u"WMA");
+    if (m_play_chain && !plays_on_device(*m_play_chain)) {
+        os::log() << u"play item: no sound device plays its format\n";
+        m_play_chain.reset();
+    }
+    if (!m_play_chain) {
+        m_refusal = windows_media ? PlayFailure::windows_media : PlayFailure::unplayable;
         return false;
+    }
     auto title = entry.attributes.find(u"title");
     m_title = title != entry.attributes.end() ? title->second : std::u16string();
     if (m_title.empty())
@@ -319,6 +329,29 @@ bool PlaybackPath::is_ok()
     return reader() && reader()->is_open() && !m_player.has_failed();
 }
 
+PlayFailure PlaybackPath::failure()
+{
+    if (!m_play_chain)
+        return m_refusal;
+    // A Windows Media file that does not start has its message whatever stopped it.
+    const bool windows_media = m_play_chain->get_format_name() == u"WMA";
+    if (!reader() || !reader()->is_open())
+        return windows_media ? PlayFailure::windows_media : PlayFailure::unplayable;
+    if (!m_player.has_failed())
+        return PlayFailure::none;
+    return windows_media ? PlayFailure::windows_media : PlayFailure::no_device;
+}
+
+// A chain whose audio no device takes (a damaged header's rate, more than
+// two channels, 12-bit samples) would play nothing at all.
+bool PlaybackPath::plays_on_device(audio::PlayChain& chain)
+{
+    if (!chain.has_pcm_output())
+        return true;
+    audio::FileReader* r = chain.get_reader();
+    return r && audio::PlayerPCM::plays(r->get_channels(), r->get_bits_per_sample(), r->get_sample_rate());
+}
+
 double PlaybackPath::position_fraction()
 {
     audio::FileReader* r = reader();
@@ -338,7 +371,7 @@ int PlaybackPath::sample_rate()
 
 int PlaybackPath::bits_per_sample()
 {
-    return reader() ? reader()->get_bits_per_sample() : 0;
+    return reader() ? reader()->get_stored_bits_per_sample() : 0;
 }
 
 int PlaybackPath::channels()

@@ -11,6 +11,7 @@
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
 #include "model/EqualizerBand.h"
+#include "model/PlayFailure.h"
 
 #include <array>
 #include <cstdint>
@@ -69,7 +70,8 @@ public:
     // marks' checked segments when marks are given and have any (the whole
     // file when its coding reads no segments), titled by the entry, else
     // by the chain, and standing at start (reader units). False when
-    // nothing opens it.
+    // nothing opens it, or what opens it is in a format that no sound
+    // device plays (failure() then says so).
     bool open(DocumentMedia& media, const playlist::Entry& entry, const RangeMarkList* segments,
         std::int64_t start);
 
@@ -122,10 +124,14 @@ public:
     double remaining_seconds() override;
     // False once the chain's file or the player has failed.
     bool is_ok() override;
+    // Why the entry last opened does not play (none while it does): no
+    // chain for it, its reader failed, or no output device opened.
+    PlayFailure failure();
 
 private:
     audio::FileReader* reader() const;
     bool has_pcm_output() const;
+    static bool plays_on_device(audio::PlayChain& chain);
     // The position of what is heard now, in reader seconds and reader units.
     double heard_seconds(audio::FileReader& r);
     std::int64_t heard_bytes(audio::FileReader& r);
@@ -146,6 +152,8 @@ private:
     audio::LevelMeter m_level_meter;
     std::unique_ptr<audio::PlayChain> m_play_chain;
     std::u16string m_title;
+    // Of the last open that refused its entry.
+    PlayFailure m_refusal { PlayFailure::none };
     // The chain the player's thread asks about positions; set and cleared
     // under the player's lock.
     audio::PlayChain* m_heard_chain { nullptr };

@@ -251,10 +251,11 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
     const bool played = document().play_item(index, start);
     notify(no_change);
     // A Windows Media file that fails has its own message, from the main
-    // form's tick (the same test): one box for one failure.
-    const bool tick_reports = !document().is_ok() && get_lower_extension(document().get_current_file()) == u"wma";
-    if (!played && index >= 0 && !tick_reports)
+    // form's tick: one box for one failure.
+    if (!played && index >= 0 && document().get_play_failure() != PlayFailure::windows_media) {
+        document().take_play_failure();
         report_play_failure(current);
+    }
     return played;
 }
 
@@ -296,7 +297,9 @@ void PanelFileExplorer::select_path(const std::u16string& path)
         change_folder(folder, false);
         const std::u16string expanded = os::expand_path_macros(path);
         m_files.select_file(expanded);
-        found = m_files.selected_count() == 1 && liba::paths_equal(m_files.get_selected_path(), expanded);
+        // A folder, whatever its name, is no file to play.
+        found = m_files.selected_count() == 1 && liba::paths_equal(m_files.get_selected_path(), expanded)
+            && !m_files.get_selected_item().is_folder;
         // The path asked for is the one to play next, not the row playing now.
         m_files.set_current_index(found ? *m_files.selected_rows().begin() : -1);
         load_play_list(false);

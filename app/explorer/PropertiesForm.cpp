@@ -43,7 +43,7 @@ void PropertiesForm::show_file(const std::u16string& path)
     m_channels.set_text(liba::number_text(reader->get_channels()));
     m_sample_rate.set_text(liba::number_text(reader->get_sample_rate()));
     m_bitrate.set_text(liba::number_text(reader->get_bitrate()));
-    m_bits.set_text(liba::number_text(reader->get_bits_per_sample()));
+    m_bits.set_text(liba::number_text(reader->get_stored_bits_per_sample()));
 }
 
 bool PropertiesForm::on_click(skinner::Control& sender)

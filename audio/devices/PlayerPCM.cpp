@@ -2,6 +2,7 @@
 
 #include "audio/devices/PlayerPCMImpl.h"
 #include "os/Log.h"
+#include "platform/media/Wave.h"
 
 namespace audio {
 
@@ -13,6 +14,11 @@ PlayerPCM::PlayerPCM()
 PlayerPCM::~PlayerPCM()
 {
     delete m_impl;
+}
+
+bool PlayerPCM::plays(int channels, int bits_per_sample, int sample_rate)
+{
+    return platform::WaveFormat { channels, bits_per_sample, sample_rate }.is_valid();
 }
 
 void PlayerPCM::on_data(const PCMData&)

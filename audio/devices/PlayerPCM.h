@@ -19,6 +19,10 @@ public:
     // Returns without waiting for queued audio to play.
     ~PlayerPCM() override;
 
+    // Whether a sound device is asked to play audio of this format (the
+    // rates platform::WaveFormat names); what is not would play nothing.
+    static bool plays(int channels, int bits_per_sample, int sample_rate);
+
     // A push is a programming error and ends the program.
     void on_data(const PCMData&) override;
 

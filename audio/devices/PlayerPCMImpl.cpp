@@ -200,11 +200,14 @@ void PlayerPCMImpl::handle(const platform::Message& message)
 
 void PlayerPCMImpl::finish()
 {
-    liba::MutexLock lock(m_owner.get_lock());
-    if (m_device) {
-        m_device->reset();
-        m_device->close();
-        m_device.reset();
+    std::unique_ptr<platform::WaveOut> device;
+    {
+        liba::MutexLock lock(m_owner.get_lock());
+        device = std::move(m_device);
+    }
+    if (device) {
+        device->reset();
+        device->close();
     }
 }
 
@@ -221,11 +224,18 @@ void PlayerPCMImpl::on_kick()
             open_device(play_request);
         }
     } else if (!play_request && m_state == Playing) {
-        liba::MutexLock lock(m_owner.get_lock());
-        m_state = Draining;
-        if (m_device)
-            m_device->reset();
-        m_pending = PCMData();
+        bool drained;
+        {
+            liba::MutexLock lock(m_owner.get_lock());
+            m_state = Draining;
+            if (m_device)
+                m_device->reset();
+            m_pending = PCMData();
+            // With no buffer out, no buffer's return would close it.
+            drained = is_drained();
+        }
+        if (drained)
+            close_device();
     }
 
     if (m_pause_requested && !m_paused) {
@@ -315,25 +325,33 @@ bool PlayerPCMImpl::fill_device()
 
 void PlayerPCMImpl::on_device_opened()
 {
-    liba::MutexLock lock(m_owner.get_lock());
-    if (!m_device)
-        return;
-    apply_volume();
-    if (m_state == Playing && !fill_device())
-        m_state = Draining;
-    close_when_drained();
+    {
+        liba::MutexLock lock(m_owner.get_lock());
+        if (!m_device)
+            return;
+        apply_volume();
+        if (m_state == Playing && !fill_device())
+            m_state = Draining;
+        if (!is_drained())
+            return;
+    }
+    close_device();
 }
 
 void PlayerPCMImpl::on_buffer_done(WaveBuffer* header)
 {
-    liba::MutexLock lock(m_owner.get_lock());
-    if (header < m_headers || header >= m_headers + buffer_count || !m_device)
-        return;
-    header->user = 0;
-    m_device->unprepare(*header);
-    if (m_state == Playing && !fill_device())
-        m_state = Draining;
-    close_when_drained();
+    {
+        liba::MutexLock lock(m_owner.get_lock());
+        if (header < m_headers || header >= m_headers + buffer_count || !m_device)
+            return;
+        header->user = 0;
+        m_device->unprepare(*header);
+        if (m_state == Playing && !fill_device())
+            m_state = Draining;
+        if (!is_drained())
+            return;
+    }
+    close_device();
 }
 
 bool PlayerPCMImpl::any_busy() const
@@ -342,9 +360,14 @@ bool PlayerPCMImpl::any_busy() const
         std::begin(m_headers), std::end(m_headers), [](const WaveBuffer& h) { return h.user; });
 }
 
-void PlayerPCMImpl::close_when_drained()
+bool PlayerPCMImpl::is_drained() const
 {
-    if (m_state == Draining && !any_busy())
+    return m_device && m_state == Draining && !any_busy();
+}
+
+void PlayerPCMImpl::close_device()
+{
+    if (m_device)
         m_device->close();
 }
 
@@ -352,6 +375,7 @@ void PlayerPCMImpl::close_when_drained()
 // the kick opens the device again when play is still requested and data waits.
 void PlayerPCMImpl::on_device_closed(const platform::WaveDevice* device)
 {
+    std::unique_ptr<platform::WaveOut> closed;
     {
         liba::MutexLock lock(m_owner.get_lock());
         if (!m_device || device != m_device.get())
@@ -364,8 +388,9 @@ void PlayerPCMImpl::on_device_closed(const platform::WaveDevice* device)
         }
         m_state = Closed;
         m_device_format = {};
-        m_device.reset();
+        closed = std::move(m_device);
     }
+    closed.reset();
     post(kick_message);
 }
 

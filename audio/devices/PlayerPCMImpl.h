@@ -15,6 +15,8 @@ namespace audio {
 
 // The player's device thread. Its owner's consumer lock guards everything
 // the thread shares: buffers, pending data, the device and the upstream link.
+// The device is closed outside that lock: a close waits for the device's
+// period under way, which the GUI thread must not wait for.
 class PlayerPCMImpl : public DeviceThread {
 public:
     static constexpr int buffer_count = 6;
@@ -52,7 +54,10 @@ private:
     void on_device_opened();
     void on_buffer_done(platform::WaveBuffer*);
     void on_device_closed(const platform::WaveDevice* device);
-    void close_when_drained();
+    // Under the lock: whether the device is drained and is to be closed.
+    bool is_drained() const;
+    // Without the lock; only this thread sets or clears the device.
+    void close_device();
     bool any_busy() const;
     void apply_volume();
     bool matches_device(const PCMData&) const;

@@ -15,7 +15,11 @@ public:
     // True also when not open.
     virtual bool is_end() = 0;
     virtual int get_channels() = 0;
+    // Bits per sample of the audio handed out.
     virtual int get_bits_per_sample() = 0;
+    // Bits per sample as the file stores them, what the user is told; a
+    // reader that decodes tells the bits it hands out.
+    virtual int get_stored_bits_per_sample() { return get_bits_per_sample(); }
     virtual int get_sample_rate() = 0;
     // Bits per second of the stored data.
     virtual int get_bitrate() = 0;

@@ -38,6 +38,12 @@ int FileReaderWAVPCM::get_bits_per_sample()
     return m_info.is_narrowed() ? 16 : m_info.bits_per_sample;
 }
 
+int FileReaderWAVPCM::get_stored_bits_per_sample()
+{
+    liba::MutexLock lock(m_lock);
+    return m_info.bits_per_sample;
+}
+
 std::int64_t FileReaderWAVPCM::time_to_bytes(double seconds)
 {
     return truncate(m_info.sample_rate * seconds) * m_info.block_align;

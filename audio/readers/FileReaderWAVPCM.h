@@ -21,6 +21,8 @@ public:
     const WAVInfo& get_wav_info() const override { return m_info; }
 
     int get_bits_per_sample() override;
+    // The header's bits, also of samples handed out narrowed.
+    int get_stored_bits_per_sample() override;
     std::int64_t time_to_bytes(double seconds) override;
     double bytes_to_time(std::int64_t bytes) override;
     std::int64_t get_length_bytes() override;

@@ -6,9 +6,8 @@ namespace platform {
 
 bool WaveFormat::is_valid() const
 {
-    // The upper bound keeps every byte count of a second inside 32 bits.
     return (channels == 1 || channels == 2) && (bits_per_sample == 8 || bits_per_sample == 16)
-        && sample_rate >= 1 && sample_rate <= 768000;
+        && sample_rate >= min_sample_rate && sample_rate <= max_sample_rate;
 }
 
 WavePost post_to_thread(ThreadId thread)

@@ -37,6 +37,13 @@ struct WaveFormat {
 
     int block_align() const { return channels * (bits_per_sample / 8); }
 
+    // The rates a device is asked for. Below the lower bound a device's
+    // smallest buffer lasts so long that closing it waits for seconds (256
+    // frames at 1 Hz: minutes); the upper one is the highest rate sound
+    // servers take, and keeps every byte count of a second inside 32 bits.
+    static constexpr int min_sample_rate = 1000;
+    static constexpr int max_sample_rate = 384000;
+
     // 1-2 channels, 8 or 16 bits, a rate a device can be asked for.
     bool is_valid() const;
     bool operator==(const WaveFormat&) const = default;

@@ -26,6 +26,7 @@
 #include "tests/support/Tool.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,6 +40,17 @@ namespace test {
 inline std::u16string u16(const std::string& text)
 {
     return platform::from_utf8(text);
+}
+
+// The bytes of a sox WAV whose header claims another rate (its fields at bytes 24 and 28).
+inline std::string with_rate(const std::string& wav, std::uint32_t rate, std::uint32_t byte_rate)
+{
+    std::string bytes = read_file(wav);
+    for (int i = 0; i < 4; ++i) {
+        bytes[24 + i] = static_cast<char>(rate >> (8 * i));
+        bytes[28 + i] = static_cast<char>(byte_rate >> (8 * i));
+    }
+    return bytes;
 }
 
 // Keeps what would have been shown.

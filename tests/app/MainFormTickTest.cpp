@@ -279,6 +279,76 @@ TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
     EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
 }
 
+// Files that play nothing say so once: the explorer's box when it asks for
+// them, and no second box from the tick.
+class MainFormTickUnplayable : public MainFormTick, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Beside a file that plays, which must not play in its place.
+    std::string make(const std::string& kind)
+    {
+        const std::string tone = make_wav("tone.wav", 0.5);
+        if (kind == "rate 318771298")
+            return home.write("high.wav", test::with_rate(tone, 318771298u, 637542596u));
+        if (kind == "rate 1")
+            return home.write("rate1.wav", test::with_rate(tone, 1, 2));
+        if (kind == "ADPCM of a hostile rate")
+            return home.write("odd.wav", test::read_file(test::fixture("wav/adpcm_hostile_rate.wav")));
+        std::filesystem::create_directory(home.file("x.mp3"));
+        return home.file("x.mp3");
+    }
+};
+
+TEST_P(MainFormTickUnplayable, IsToldInOneBox)
+{
+    const std::string path = make(GetParam());
+    inside_loop([&](MainForm& form) {
+        EXPECT_FALSE(Document::instance()->is_playing());
+        EXPECT_EQ(skinner::Form::current_modal(), &form) << "no second box from the tick";
+    },
+        1000);
+    Startup::run(u16(path));
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + path + " cannot be played."));
+    EXPECT_TRUE(driver->log().empty()) << "no device was asked for, nor another file played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MainFormTickUnplayable,
+    ::testing::Values("rate 318771298", "rate 1", "ADPCM of a hostile rate", "a folder named x.mp3"));
+
+// An item that follows on and does not play is told by the tick, which alone sees it.
+TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)
+{
+    write_settings([](Settings& s) { s.play_mode = PlayMode::PlaylistOnce; });
+    make_wav("a.wav", 0.2);
+    home.write("b.wav", test::with_rate(make_wav("tone.wav", 0.5), 1, 2));
+    const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.wav\n#EXTINF:1,B\nb.wav\n");
+    std::u16string message;
+    screen->call([&] { driver->play(22050 * 2); }, 200);
+    screen->call([&] { message = modal_error_message(); }, 1500);
+    inside_loop([&](MainForm& form) {
+        EXPECT_FALSE(Document::instance()->is_playing());
+        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
+    },
+        2500);
+    Startup::run(u16(list));
+    EXPECT_EQ(message, u16(home.file("b.wav") + " cannot be played."));
+    EXPECT_TRUE(box->shown.empty());
+}
+
+TEST_F(MainFormTick, ShowsTheBitsTheFileStores)
+{
+    const std::string wav = home.file("s32.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "32", "-e", "signed-integer", wav,
+                  "synth", "3", "sine", "440" })
+                  .exit_code,
+        0);
+    inside_loop([&](MainForm& form) {
+        EXPECT_TRUE(Document::instance()->is_playing());
+        EXPECT_EQ(frame_text(form, u"frmInfo"), u"44kHz 32bit 2822kbps");
+        EXPECT_TRUE(driver->wait_for_line("out open 44100 16 2")) << "16 bits play";
+    });
+    Startup::run(u16(wav));
+}
+
 TEST_F(MainFormTick, PlaybackWithoutAnOutputDeviceStopsWithoutAMessage)
 {
     const std::string wav = make_wav("tone.wav", 10.0);

@@ -37,6 +37,18 @@ public:
 
     bool close() override { return log(WaveOut::close(), "out close"); }
 
+protected:
+    void stop_transport() override
+    {
+        std::unique_lock lock(m_driver.m_lock);
+        if (!m_driver.m_close_waits)
+            return;
+        m_driver.m_log.push_back("out stopping");
+        m_driver.m_changed.notify_all();
+        m_driver.m_changed.wait(lock, [this] { return !m_driver.m_close_waits; });
+    }
+
+public:
     void set_volume(uint32_t volume) override
     {
         WaveOut::set_volume(volume);
@@ -159,6 +171,13 @@ void ScriptedWaveDriver::set_start_fails(bool fails)
 {
     std::lock_guard lock(m_lock);
     m_start_fails = fails;
+}
+
+void ScriptedWaveDriver::set_close_waits(bool waits)
+{
+    std::lock_guard lock(m_lock);
+    m_close_waits = waits;
+    m_changed.notify_all();
 }
 
 void ScriptedWaveDriver::append(std::string line)

@@ -30,6 +30,9 @@ public:
     void set_open_fails(bool);
     // While set, starting an input device fails.
     void set_start_fails(bool);
+    // While set, closing an output device waits, as a device waits for the
+    // period it plays; it logs "out stopping" as it begins to wait.
+    void set_close_waits(bool);
 
     std::vector<std::string> log() const;
     // Blocks until the log satisfies the predicate; false if it still does not
@@ -65,6 +68,7 @@ private:
     ScriptedWaveIn* m_input = nullptr;
     bool m_open_fails = false;
     bool m_start_fails = false;
+    bool m_close_waits = false;
 };
 
 }

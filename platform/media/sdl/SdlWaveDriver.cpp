@@ -7,10 +7,11 @@ namespace platform::sdl {
 
 namespace {
 
-// About 25 ms per callback, as a power of two.
+// About 25 ms per callback, as a power of two, and never much more: closing
+// the device waits for the callback period under way.
 Uint16 callback_frames(int rate)
 {
-    Uint16 frames = 256;
+    Uint16 frames = 16;
     while (frames < 4096 && frames * 40 < rate)
         frames *= 2;
     return frames;

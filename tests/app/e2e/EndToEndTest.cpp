@@ -706,6 +706,17 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsTheProgramWhateverBoxesShow)
     expect_orderly_end([&] { program->kill(SIGTERM); }, "one box");
 }
 
+// A WAV whose header claims 1 Hz, where a device's smallest buffer would last
+// minutes, is refused in a box and leaves nothing that holds up the end.
+TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgram)
+{
+    const std::string wav = home.write("rate1.wav", test::with_rate(make_wav("tone.wav", 1.0), 1, 2));
+    program = std::make_unique<test::Child>(
+        std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM, wav });
+    ASSERT_TRUE(output_line_with(*program, "rate1.wav cannot be played")) << "no box";
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "the 1 Hz file");
+}
+
 TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)
 {
     if (tool_path("ffmpeg").empty())

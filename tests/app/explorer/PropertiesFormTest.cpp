@@ -6,6 +6,8 @@
 #include "tests/skinner/EditionOnly.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,37 @@ TEST_F(PropertiesFormTest, ShowsWhatTheReaderTells)
     tap_title_ok();
     form.do_modal();
     EXPECT_FALSE(screen->stalled()) << "OK closes the form";
+}
+
+// Wider samples play as 16 bits; the user is told the bits the file stores,
+// beside the bitrate of the file.
+TEST_F(PropertiesFormTest, TellsTheBitsTheFileStores)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    struct Case {
+        const char* name;
+        std::vector<std::string> format;
+        const char16_t* bits;
+        const char16_t* bitrate;
+    } cases[] = {
+        { "s32.wav", { "-r", "44100", "-c", "2", "-b", "32", "-e", "signed-integer" }, u"32", u"2822400" },
+        { "s24.wav", { "-r", "8000", "-c", "1", "-b", "24", "-e", "signed-integer" }, u"24", u"192000" },
+        { "f32.wav", { "-r", "8000", "-c", "1", "-b", "32", "-e", "floating-point" }, u"32", u"256000" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> make { "sox", "-n" };
+        make.insert(make.end(), c.format.begin(), c.format.end());
+        const std::string path = dir.file(c.name);
+        for (const std::string& arg : { path, std::string("synth"), std::string("0.1"), std::string("sine"),
+                 std::string("440") })
+            make.push_back(arg);
+        ASSERT_EQ(test::run_tool(make).exit_code, 0);
+        PropertiesForm form(nullptr, settings, u"Properties", platform::from_utf8(path));
+        EXPECT_EQ(frame_text(form, u"frmBits"), c.bits);
+        EXPECT_EQ(frame_text(form, u"frmBitRate"), c.bitrate);
+    }
 }
 
 TEST_F(PropertiesFormTest, SizesAsText)

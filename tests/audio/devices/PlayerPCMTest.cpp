@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -224,6 +225,37 @@ TEST(PlayerPCM, DestroyingItWhilePlayingDoesNotWaitForTheBuffers)
     rig.player.reset();
     EXPECT_EQ(rig.log_from("out reset"), (std::vector<std::string> { "out reset", "out close" }));
     EXPECT_FALSE(rig.driver.has_output());
+}
+
+// Closing a device waits for the period it plays, however long its buffer
+// lasts; the calls of the GUI thread go on meanwhile, whether the player
+// closes it at the end of the data or on a stop.
+TEST(PlayerPCM, ADeviceThatTakesLongToCloseHoldsUpNoCallOfTheCaller)
+{
+    for (const bool stopped : { false, true }) {
+        SCOPED_TRACE(stopped ? "stopped" : "at the end of the data");
+        Rig rig;
+        rig.driver.set_close_waits(true);
+        rig.source.add(test::audio_bytes(stopped ? 8 * 3200 : 1000), 1, 16, 8000);
+        rig.player->play();
+        ASSERT_TRUE(rig.driver.wait_for_line(stopped ? "out write 3200" : "out write 1000"));
+        if (stopped)
+            rig.player->stop();
+        else
+            rig.drain(1000);
+        ASSERT_TRUE(rig.driver.wait_for_line("out stopping"));
+        auto calls = std::async(std::launch::async, [&] {
+            rig.player->set_volume(0.5);
+            rig.player->get_heard_position();
+            rig.player->flush();
+            return rig.player->is_idle();
+        });
+        // A safety limit only: a player that closed under its lock never answers.
+        EXPECT_EQ(calls.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        rig.driver.set_close_waits(false);
+        EXPECT_FALSE(calls.get()) << "not idle before the device closed";
+        EXPECT_TRUE(test::eventually([&] { return rig.player->is_idle(); }));
+    }
 }
 
 TEST(PlayerPCMDeathTest, RefusesPushes)

@@ -176,7 +176,8 @@ TEST(WaveOut, VolumeScalesEachChannel)
 TEST(WaveDriver, FailedOpenPostsNothing)
 {
     const WaveFormat bad[]
-        = { { 3, 16, 44100 }, { 0, 16, 44100 }, { 1, 24, 44100 }, { 1, 16, 0 }, { 2, 8, -1 } };
+        = { { 3, 16, 44100 }, { 0, 16, 44100 }, { 1, 24, 44100 }, { 1, 16, 0 }, { 2, 8, -1 }, { 1, 16, 1 },
+              { 1, 16, 999 }, { 2, 16, 384001 }, { 1, 16, 318771298 } };
     ScriptedWaveDriver driver;
     test::WaveMessages messages;
     for (const WaveFormat& format : bad) {
@@ -186,6 +187,10 @@ TEST(WaveDriver, FailedOpenPostsNothing)
     driver.set_open_fails(true);
     EXPECT_FALSE(driver.open_output(stereo16, messages.poster()));
     EXPECT_TRUE(messages.all().empty());
+    driver.set_open_fails(false);
+    // The bounds themselves open.
+    for (const WaveFormat& format : { WaveFormat { 1, 16, 1000 }, WaveFormat { 2, 16, 384000 } })
+        EXPECT_TRUE(driver.open_output(format, messages.poster()));
 
     // Without an installed driver there is no device at all.
     EXPECT_FALSE(wave_driver().open_output(stereo16, messages.poster()));
