@@ -294,8 +294,21 @@ TEST(FileWriterWAV, AppendsAfterAPartlyUsedLastBlockOrWithoutFact)
 TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
 {
     test::TempDir dir;
-    std::string pcm_file = dir.write("pcm.wav", test::pcm_wav(1, 8000, 16, std::string(1000, '\x11')));
+    const std::string pcm = test::pcm_wav(1, 8000, 16, std::string(1000, '\x11'));
+    std::string pcm_file = dir.write("pcm.wav", pcm);
     std::string text = dir.write("notes.txt", "not a sound file at all, but longer than a header would be");
+    // Headers our readers open but whose sizes or units the writer cannot
+    // continue exactly: sox's ADPCM file with its "fmt " one byte short of
+    // the coefficient table (as a fuzz run found it, "fact" and "data"
+    // sizes 0xFFFFFFFF, a second "data" inside the audio), with a "fact" too
+    // short for its count, or with a block that holds other than 500
+    // samples; and PCM frames wider than their samples.
+    const std::string sox_adpcm = test::read_file(test::fixture("wav/adpcm_mono.wav"));
+    std::string table_past_fmt = dir.write("table_past_fmt.wav",
+        test::read_file(test::fixture("wav/adpcm_table_past_fmt.wav")));
+    std::string short_fact = dir.write("short_fact.wav", test::patched(sox_adpcm, 74, test::le32(2)));
+    std::string odd_block = dir.write("odd_block.wav", test::patched(sox_adpcm, 38, "\x90\x01"s));
+    std::string wide_frames = dir.write("wide_frames.wav", test::patched(pcm, 32, "\x04\0"s));
 
     struct Case {
         Coding coding;
@@ -305,6 +318,10 @@ TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
         { Coding::ADPCM, pcm_file },
         { Coding::PCM, text },
         { Coding::PCM, dir.file("missing.wav") },
+        { Coding::ADPCM, table_past_fmt },
+        { Coding::ADPCM, short_fact },
+        { Coding::ADPCM, odd_block },
+        { Coding::PCM, wide_frames },
     };
 
     for (const auto& c : cases) {
