@@ -348,3 +348,75 @@ TEST(PlayChainConnectTo, Mp3FramesGoIntoTheMp3WriterByteForByte)
     // The record chain unlinked the reader as it went.
     EXPECT_TRUE(play->get_reader()->is_end());
 }
+
+// The chain a recording appends through (the file's coding, channels, rate
+// and bitrate, as its reader tells them), on files that sox, ffmpeg and lame
+// made: the file then plays what it had and then the new second, in our
+// readers, sox and ffmpeg. ffmpeg's ADPCM blocks are four times the size a
+// recording at 8000 Hz makes; appended blocks take the file's size.
+TEST(CreateRecordChain, AppendsToFilesOfEachFormatThatOtherToolsMade)
+{
+    if (!test::have_tool("sox") || !test::have_tool("ffmpeg") || !test::have_tool("lame"))
+        GTEST_SKIP() << "sox, ffmpeg or lame missing";
+    test::TempDir dir;
+    const std::string wav = test::make_file(dir, "tone.wav",
+        { "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "%o", "synth", "1", "sine", "300", "vol", "0.5" });
+
+    struct Case {
+        std::string file;
+        std::vector<std::string> make;
+        std::string codec; // as ffprobe names it
+        double unit; // seconds of one block or frame: a recording ends at a whole one
+    } cases[] = {
+        { "sox.wav", { "sox", wav, "%o" }, "pcm_s16le", 0 },
+        { "sox_adpcm.wav", { "sox", wav, "-e", "ms-adpcm", "%o" }, "adpcm_ms", 500.0 / 8000 },
+        { "ffmpeg_adpcm.wav", { "ffmpeg", "-loglevel", "error", "-i", wav, "-c:a", "adpcm_ms", "%o" },
+            "adpcm_ms", 2036.0 / 8000 },
+        { "sox_gsm.wav", { "sox", wav, "-e", "gsm-full-rate", "%o" }, "gsm_ms", 320.0 / 8000 },
+        { "lame.mp3", { "lame", "--quiet", "-b", "16", wav, "%o" }, "mp3", 576.0 / 8000 },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = test::make_file(dir, c.file, c.make);
+        auto seconds = [&](const std::string& pcm) { return double(pcm.size()) / 2 / 8000; };
+        auto ours = [&] {
+            auto play = audio::create_play_chain(test::u16(path));
+            return play ? test::read_all(*play->get_output(), 1000, 1, 8000) : std::string();
+        };
+        const std::string before = ours();
+        const std::string sox_before = test::sox_decode(path);
+        const std::string ffmpeg_before = test::ffmpeg_decode(path);
+        ASSERT_GT(seconds(before), 0.9);
+        {
+            auto play = audio::create_play_chain(test::u16(path));
+            ASSERT_NE(play, nullptr);
+            const std::u16string format = play->get_format_name();
+            audio::FileReader* r = play->get_reader();
+            const int channels = r->get_channels(), bits = r->get_bits_per_sample(), rate = r->get_sample_rate();
+            const int bitrate = r->get_bitrate();
+            play.reset(); // the reader's share lock goes with it
+            auto chain = audio::create_record_chain(test::u16(path), format, channels, bits, rate, bitrate, true);
+            ASSERT_NE(chain, nullptr);
+            for (int i = 0; i < 20; ++i)
+                chain->get_input()->on_data(tone(400));
+            EXPECT_TRUE(chain->get_writer()->is_ok());
+        }
+
+        EXPECT_EQ(test::probe_stream(path), c.codec + ",8000,1\n");
+        const std::string after[] = { ours(), test::sox_decode(path), test::ffmpeg_decode(path) };
+        const std::string* earlier[] = { &before, &sox_before, &ffmpeg_before };
+        for (int tool = 0; tool < 3; ++tool) {
+            SCOPED_TRACE(tool);
+            const double added = seconds(after[tool]) - seconds(*earlier[tool]);
+            EXPECT_GT(added, 1 - c.unit - 1e-9);
+            // An MP3 recording ends with the frames its encoder still held.
+            EXPECT_LE(added, 1 + (c.codec == "mp3" ? 4 * c.unit : 0));
+            ASSERT_GT(after[tool].size(), earlier[tool]->size());
+            EXPECT_TRUE(after[tool].compare(0, earlier[tool]->size(), *earlier[tool]) == 0);
+            // The new second is the tone, not silence or noise.
+            const auto samples = test::samples_of(after[tool].substr(earlier[tool]->size()));
+            EXPECT_GT(test::rms(samples, 0, std::min<std::size_t>(samples.size(), 4000)), 3000.0);
+        }
+    }
+}
