@@ -420,3 +420,44 @@ TEST(CreateRecordChain, AppendsToFilesOfEachFormatThatOtherToolsMade)
         }
     }
 }
+
+// A recording killed shortly after it starts, before the half second after
+// which the writers bring their files up to date, leaves what the encoder
+// had handed out: a WAV header that counts its first blocks, or the MP3 frames
+// each written as they came. Our readers, sox and ffprobe open the file.
+TEST(CreateRecordChain, ARecordingKilledSoonAfterItStartsLeavesAFileThatOpens)
+{
+    if (!test::have_tool("sox") || !test::have_tool("ffprobe"))
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+
+    struct Case {
+        std::u16string name;
+        std::string file, codec;
+    } cases[] = {
+        { u"PCM", "pcm.wav", "pcm_s16le" },
+        { u"ADPCM", "adpcm.wav", "adpcm_ms" },
+        { u"GSM", "gsm.wav", "gsm_ms" },
+        { u"mp3", "out.mp3", "mp3" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        std::string killed;
+        {
+            auto chain = audio::create_record_chain(test::u16(path), c.name, 1, 16, 8000, 16000, false);
+            ASSERT_NE(chain, nullptr);
+            // 0.45 s of audio, in chunks of 0.05 s.
+            for (int i = 0; i < 9; ++i)
+                chain->get_input()->on_data(tone(400));
+            killed = test::read_file(path);
+        }
+        const std::string cut = dir.write("killed_" + c.file, killed);
+        auto play = audio::create_play_chain(test::u16(cut));
+        ASSERT_NE(play, nullptr);
+        EXPECT_FALSE(test::read_all(*play->get_output(), 1000, 1, 8000).empty());
+        EXPECT_FALSE(test::sox_decode(cut).empty());
+        EXPECT_EQ(test::probe_stream(cut), c.codec + ",8000,1\n");
+    }
+}

@@ -565,11 +565,13 @@ TEST(FileWriterMP3, BuffersSmallChunksAndWritesLargeOnesDirectly)
     std::string expected;
     {
         audio::FileWriterMP3 writer(test::u16(path));
-        for (std::uint8_t i = 0; i < 5; ++i) {
+        // The first ones go to the file as they come, the next ones wait.
+        const std::size_t first = audio::FileWriterMP3::first_frames;
+        for (std::uint8_t i = 0; i < first + 5; ++i) {
             writer.on_data(mp3_chunk(1000, i));
             expected += test::bytes_of(mp3_chunk(1000, i));
         }
-        EXPECT_EQ(test::read_file(path).size(), 0u);
+        EXPECT_EQ(test::read_file(path).size(), first * 1000);
         writer.on_data(mp3_chunk(130000, 9));
         expected += test::bytes_of(mp3_chunk(130000, 9));
         // The buffered bytes first, then the large chunk straight after.
@@ -577,7 +579,7 @@ TEST(FileWriterMP3, BuffersSmallChunksAndWritesLargeOnesDirectly)
         writer.on_data(mp3_chunk(500, 3));
         expected += test::bytes_of(mp3_chunk(500, 3));
         EXPECT_TRUE(writer.is_ok());
-        EXPECT_EQ(writer.get_data_size(), 135500);
+        EXPECT_EQ(writer.get_data_size(), std::int64_t(first * 1000 + 135500));
     }
     EXPECT_TRUE(test::read_file(path) == expected);
 
