@@ -43,8 +43,17 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     std::int32_t sample_rate, std::int32_t bitrate, bool append, FileWriter::Opener opener)
 {
     const PCMData format(liba::SharedBuffer(), channels, bits_per_sample, sample_rate);
-    if (format_name == u"PCM")
-        return std::make_unique<RecordChainWAV>(path, append, std::move(opener));
+    if (format_name == u"PCM") {
+        auto chain = std::make_unique<RecordChainWAV>(path, append, std::move(opener));
+        // A file appended to takes only its own format, and a reader hands
+        // out wider samples as 16 bits: the writer would skip every chunk.
+        if (chain->get_writer()->is_ok() && !chain->takes(format)) {
+            os::log() << "create_record_chain: the file takes no " << bits_per_sample << "-bit audio at "
+                      << sample_rate << " Hz, " << channels << " channels\n";
+            return nullptr;
+        }
+        return chain;
+    }
     if (format_name == u"mp3") {
         if (!takes<EncoderMP3>(format_name, format))
             return nullptr;

@@ -421,6 +421,28 @@ TEST(CreateRecordChain, AppendsToFilesOfEachFormatThatOtherToolsMade)
     }
 }
 
+// A plain 24-bit file (sox's "wavpcm"; its extensible header the writer does
+// not take at all) plays as 16 bits, which a recording for it then records:
+// the file, which takes only 24-bit frames, gets no chain rather than one
+// whose writer skips every chunk.
+TEST(CreateRecordChain, AnAppendItsRecordingCannotGoIntoGetsNoChain)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox missing";
+    test::TempDir dir;
+    const std::string path = test::make_file(dir, "wide.wav",
+        { "sox", "-n", "-r", "8000", "-c", "1", "-b", "24", "-t", "wavpcm", "%o", "synth", "0.5", "sine", "300" });
+    const std::string before = test::read_file(path);
+    auto play = audio::create_play_chain(test::u16(path));
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->get_reader()->get_bits_per_sample(), 16);
+    play.reset();
+    EXPECT_EQ(audio::create_record_chain(test::u16(path), u"PCM", 1, 16, 8000, 0, true), nullptr);
+    // The file's own format appends.
+    EXPECT_NE(audio::create_record_chain(test::u16(path), u"PCM", 1, 24, 8000, 0, true), nullptr);
+    EXPECT_EQ(test::read_file(path), before);
+}
+
 // A recording killed shortly after it starts, before the half second after
 // which the writers bring their files up to date, leaves what the encoder
 // had handed out: a WAV header that counts its first blocks, or the MP3 frames
