@@ -52,6 +52,15 @@ bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordCha
     if (!copy(target, out, head.get_length_bytes() - head.get_position_bytes()))
         return false;
     copied.total = writer.get_data_size();
+    // The writer skips what does not match the format of what came first
+    // (ADPCM blocks of another size), which would drop a whole file: every
+    // unit of the part must be in, and some of the target's when it has any.
+    const std::int64_t part_units = copied.end_of_part - copied.at;
+    if (part_units != part.get_reader()->get_length_bytes()
+        || (head.get_length_bytes() > 0 && copied.total == part_units)) {
+        os::log() << u"merge_insert: the part and the target do not join into one file\n";
+        return false;
+    }
     return writer.is_ok();
 }
 

@@ -3,6 +3,7 @@
 #include "audio/chains/PlayChainCandidates.h"
 #include "audio/chains/RecordChainBase.h"
 #include "audio/chains/RecordChainWAV.h"
+#include "audio/codecs/ADPCMFormat.h"
 #include "audio/codecs/EncoderADPCM.h"
 #include "audio/codecs/EncoderGSM.h"
 #include "audio/codecs/EncoderMP3.h"
@@ -42,8 +43,17 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     std::int32_t sample_rate, std::int32_t bitrate, bool append, FileWriter::Opener opener)
 {
     const PCMData format(liba::SharedBuffer(), channels, bits_per_sample, sample_rate);
-    if (format_name == u"PCM")
-        return std::make_unique<RecordChainWAV>(path, append, std::move(opener));
+    if (format_name == u"PCM") {
+        auto chain = std::make_unique<RecordChainWAV>(path, append, std::move(opener));
+        // A file appended to takes only its own format, and a reader hands
+        // out wider samples as 16 bits: the writer would skip every chunk.
+        if (chain->get_writer()->is_ok() && !chain->takes(format)) {
+            os::log() << "create_record_chain: the file takes no " << bits_per_sample << "-bit audio at "
+                      << sample_rate << " Hz, " << channels << " channels\n";
+            return nullptr;
+        }
+        return chain;
+    }
     if (format_name == u"mp3") {
         if (!takes<EncoderMP3>(format_name, format))
             return nullptr;
@@ -58,8 +68,18 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     if (format_name == u"ADPCM") {
         if (!takes<EncoderADPCM>(format_name, format))
             return nullptr;
+        // Blocks appended are of the file's size, whichever the rate would pick.
+        auto writer = std::make_unique<FileWriterWAVADPCM>(path, append, std::move(opener));
+        const std::int32_t block_align = writer->get_block_align();
+        if (block_align > 0
+            && (block_align > ADPCMFormat::max_block_align
+                || ADPCMFormat::samples_per_block(block_align, channels) <= 0)) {
+            os::log() << "create_record_chain: ADPCM blocks of " << block_align << " bytes for "
+                      << channels << " channels cannot be coded\n";
+            return nullptr;
+        }
         return std::make_unique<RecordChainBase<EncoderADPCM, FileWriterWAVADPCM, FileReaderWAVADPCM>>(
-            format_name, std::make_unique<EncoderADPCM>(), path, append, std::move(opener));
+            format_name, std::make_unique<EncoderADPCM>(block_align), std::move(writer));
     }
     if (format_name == u"GSM") {
         if (!takes<EncoderGSM>(format_name, format))

@@ -16,7 +16,9 @@ namespace audio {
 std::unique_ptr<PlayChain> create_play_chain(const std::u16string& path);
 
 // A record chain by format name ("PCM", "mp3", "ADPCM", "GSM", case
-// included); null for any other name. Appending adds to what the file holds.
+// included); null for any other name. Appending adds to what the file holds,
+// in its own format: ADPCM blocks of the file's size, and null when the file
+// takes no PCM of the recording's format or blocks the coder cannot make.
 // An encoder that cannot code the recording's channels, bits and rate (or,
 // for MP3, the bitrate at them) gives null rather than a file that never
 // comes. A target that cannot be opened still gives a chain, whose writer is

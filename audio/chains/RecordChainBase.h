@@ -16,7 +16,13 @@ class RecordChainBase : public RecordChain {
 public:
     RecordChainBase(std::u16string name, std::unique_ptr<E> encoder, const std::u16string& path, bool append,
         FileWriter::Opener opener = {})
-        : m_writer(std::make_unique<W>(path, append, std::move(opener)))
+        : RecordChainBase(std::move(name), std::move(encoder), std::make_unique<W>(path, append, std::move(opener)))
+    {
+    }
+
+    // A writer made first, when the encoder is set up from the file it continues.
+    RecordChainBase(std::u16string name, std::unique_ptr<E> encoder, std::unique_ptr<W> writer)
+        : m_writer(std::move(writer))
         , m_encoder(std::move(encoder))
         , m_name(std::move(name))
     {

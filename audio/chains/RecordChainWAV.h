@@ -19,6 +19,9 @@ public:
 
     FileWriter* get_writer() override { return m_writer.get(); }
 
+    // Whether the recording's PCM goes into the file (see FileWriterWAVPCM::takes).
+    bool takes(const PCMData& format) { return m_writer->takes(format); }
+
     std::u16string get_format_name() override { return u"PCM"; }
 
     using RecordChain::connect_reader;

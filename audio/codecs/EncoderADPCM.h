@@ -12,6 +12,10 @@ namespace audio {
 // smallest peak error is kept.
 class EncoderADPCM : public BlockEncoderPCM<ADPCMData>, public Encoder {
 public:
+    // Blocks of the given bytes (those of a file appended to), or of the
+    // size for the rate when 0.
+    explicit EncoderADPCM(std::int32_t block_align = 0);
+
     ADPCMData encode(const PCMData& block) override;
     // Whether chunks of this format can be coded at all.
     static bool takes(const PCMData& format);
@@ -25,6 +29,7 @@ public:
         std::uint8_t predictor, std::uint8_t* out);
 
 private:
+    std::int32_t m_fixed_block_align;
     std::int32_t m_bitrate = 0;
     std::int32_t m_block_align = 0;
     std::int32_t m_samples_per_block = 0;

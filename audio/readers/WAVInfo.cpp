@@ -129,8 +129,10 @@ bool WAVInfo::skip_rest_of_fmt(os::File& file)
     // Some writers give "fmt " more bytes than its format needs (a PCM chunk of
     // 18 bytes, say); the chunk walk has to start after them.
     std::int64_t fmt_end = fmt_fields_start + static_cast<std::int64_t>(fmt_size);
-    if (static_cast<std::int64_t>(file.tell()) >= fmt_end)
+    if (static_cast<std::int64_t>(file.tell()) >= fmt_end) {
+        fields_in_chunks = fields_in_chunks && static_cast<std::int64_t>(file.tell()) == fmt_end;
         return true;
+    }
     return file.seek(static_cast<std::uint64_t>(fmt_end));
 }
 
@@ -142,6 +144,8 @@ bool WAVInfo::read_fact(os::File& file, std::uint32_t& samples, bool& present)
     samples = 0;
     if (!present)
         return walk == Walk::stopped;
+    fact_count_offset = static_cast<std::int64_t>(file.tell());
+    fields_in_chunks = fields_in_chunks && size >= 4;
     std::uint64_t end = file.tell() + size;
     if (!read_u32(file, samples))
         return false;

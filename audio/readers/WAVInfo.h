@@ -60,6 +60,12 @@ public:
     std::uint32_t fmt_size = 0;
     std::uint32_t data_size = 0;
     std::int64_t data_offset = 0;
+    // Where the "fact" sample count stands (-1: no "fact" chunk was read),
+    // and whether every field read lay inside its own chunk: a header whose
+    // format runs past its "fmt " chunk, or whose "fact" is too short for its
+    // count, is read from bytes that a chunk walk takes for something else.
+    std::int64_t fact_count_offset = -1;
+    bool fields_in_chunks = true;
 
 protected:
     // Moves past what is left of the "fmt " chunk after its fields were read.
@@ -67,7 +73,7 @@ protected:
     // Reads the sample count of a "fact" chunk before "data"; without one
     // (ffmpeg writes none to a pipe) `present` is false and the file stands
     // at the "data" chunk.
-    static bool read_fact(os::File& file, std::uint32_t& samples, bool& present);
+    bool read_fact(os::File& file, std::uint32_t& samples, bool& present);
     static bool write_fact(os::File& file, std::uint32_t samples);
 
     static bool read_u16(os::File& file, std::uint16_t& value);

@@ -97,6 +97,7 @@ bool FileWriterMP3::flush_buffer(bool all)
     if (m_whole == 0)
         return true;
     bool written = write_frames(m_buffer.data(), m_frame_ends);
+    m_frames_written += m_frame_ends.size();
     // A frame begun stays for the chunks that complete it; after a failed
     // write nothing more goes to the file.
     std::size_t rest = written ? m_fill - m_whole : 0;
@@ -151,7 +152,9 @@ void FileWriterMP3::on_data(const MP3Data& chunk)
     std::memcpy(m_buffer.data() + m_fill, chunk.bytes(), size);
     m_fill += size;
     find_frames();
-    if (m_buffered_seconds >= buffer_seconds)
+    // The first frames go to the file as they come, so that a recording
+    // killed before its first half second leaves a file that players open.
+    if (m_buffered_seconds >= buffer_seconds || (m_frames_written < first_frames && m_whole > 0))
         flush_buffer(false);
 }
 

@@ -3,11 +3,13 @@
 #include "audio/ADPCMData.h"
 #include "audio/GSMData.h"
 #include "audio/PCMData.h"
+#include "audio/codecs/ADPCMFormat.h"
 #include "audio/readers/WAVInfoADPCM.h"
 #include "audio/readers/WAVInfoGSM.h"
 #include "audio/readers/WAVInfoPCM.h"
 #include "liba/MutexLock.h"
 #include "os/File.h"
+#include "os/Log.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,6 +30,25 @@ bool write_u32_at(os::File& file, std::int64_t offset, std::uint32_t value)
 
 template<typename Info>
 constexpr bool has_fact = requires(Info info) { info.fact_samples; };
+
+// Whether the units the writer adds read back as it writes them: a PCM frame
+// is its samples' bytes, and an ADPCM block plays the samples that the coder
+// puts into a block of its size. GSM's readable header is fixed.
+bool units_read_as_written(const WAVInfoPCM& format)
+{
+    return format.block_align == format.channels * ((format.bits_per_sample + 7) / 8);
+}
+
+bool units_read_as_written(const WAVInfoADPCM& format)
+{
+    return format.samples_per_block
+        == ADPCMFormat::samples_per_block(format.block_align, format.channels, format.bits_per_sample);
+}
+
+bool units_read_as_written(const WAVInfoGSM&)
+{
+    return true;
+}
 
 // Whether the bytes from `end` to the end of the file are audio a recording
 // left past its header's last update, rather than nothing, RIFF's pad byte
@@ -81,6 +102,14 @@ bool FileWriterWAV<Info, Data>::open_for_append()
         m_file.reset();
         return false;
     }
+    // The sizes are patched where the reader found them, and the new units
+    // must read back as they are written; any other header is left alone.
+    if (!m_format.fields_in_chunks || !units_read_as_written(m_format)) {
+        os::log() << u"FileWriterWAV: the header of " << m_path << u" cannot be continued exactly; "
+                  << u"the file is left as it is\n";
+        m_file.reset();
+        return false;
+    }
     // Continue after the audio the file really holds, in whole units: a
     // header that promises more would leave a gap counted as audio, and one
     // that a killed recording left behind promises less.
@@ -98,9 +127,7 @@ bool FileWriterWAV<Info, Data>::open_for_append()
     m_units = present / unit;
     m_declared_units = present == declared ? m_units : stale_header;
     if constexpr (has_fact<Info>) {
-        std::uint32_t size = 0;
-        if (m_file->seek(12) && WAVInfo::find_chunk(*m_file, "fact", size))
-            m_fact_offset = static_cast<std::int64_t>(m_file->tell());
+        m_fact_offset = m_format.fact_count_offset;
         // New blocks follow the old ones whole, so a last block that was
         // only partly used now plays whole too.
         auto samples = std::uint64_t(m_units) * m_format.samples_per_block;

@@ -1,6 +1,7 @@
 #include "audio/writers/FileWriterWAVADPCM.h"
 
 #include "audio/codecs/ADPCMFormat.h"
+#include "liba/MutexLock.h"
 
 namespace audio {
 
@@ -23,6 +24,12 @@ WAVInfoADPCM new_adpcm_format()
 FileWriterWAVADPCM::FileWriterWAVADPCM(const std::u16string& path, bool append, Opener opener)
     : FileWriterWAV(path, append, new_adpcm_format(), std::move(opener))
 {
+}
+
+std::int32_t FileWriterWAVADPCM::get_block_align()
+{
+    liba::MutexLock lock(get_lock());
+    return is_ok() ? m_format.block_align : 0;
 }
 
 bool FileWriterWAVADPCM::set_format(const ADPCMData& chunk)

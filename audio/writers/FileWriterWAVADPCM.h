@@ -12,6 +12,10 @@ class FileWriterWAVADPCM : public FileWriterWAV<WAVInfoADPCM, ADPCMData> {
 public:
     explicit FileWriterWAVADPCM(const std::u16string& path, bool append = false, Opener opener = {});
 
+    // The block size of the file appended to, which new blocks must have;
+    // 0 for a new file (its first block sets it) and for a file refused.
+    std::int32_t get_block_align();
+
 protected:
     bool set_format(const ADPCMData& chunk) override;
     bool accepts(const ADPCMData& chunk) const override;

@@ -28,6 +28,12 @@ int FileWriterWAVPCM::get_bitrate()
     return static_cast<int>(m_format.avg_bytes_per_sec * 8);
 }
 
+bool FileWriterWAVPCM::takes(const PCMData& format)
+{
+    liba::MutexLock lock(get_lock());
+    return m_format.block_align == 0 || accepts(format);
+}
+
 bool FileWriterWAVPCM::set_format(const PCMData& chunk)
 {
     // A chunk without a format would make a file that no later chunk matches.

@@ -15,6 +15,9 @@ public:
 
     // The stored bits per second; 0 until the format is known.
     int get_bitrate() override;
+    // Whether chunks of the format go into the file: any into a new file,
+    // only its own into one appended to.
+    bool takes(const PCMData& format);
 
 protected:
     bool set_format(const PCMData& chunk) override;

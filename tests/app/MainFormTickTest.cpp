@@ -292,7 +292,7 @@ protected:
         if (kind == "rate 1")
             return home.write("rate1.wav", test::with_rate(tone, 1, 2));
         if (kind == "ADPCM of a hostile rate")
-            return home.write("odd.wav", test::read_file(test::fixture("wav/adpcm_hostile_rate.wav")));
+            return home.write("odd.wav", test::read_file(test::fixture("wav/adpcm_table_past_fmt.wav")));
         std::filesystem::create_directory(home.file("x.mp3"));
         return home.file("x.mp3");
     }

@@ -56,6 +56,17 @@ public:
         EXPECT_FALSE(os::FileInfo(u16(dir.file("insert2.tmp"))).exists());
     }
 
+    // An ADPCM target of ffmpeg's and a part of sox's, with the sizes of a
+    // recording at 8000 Hz.
+    void use_adpcm()
+    {
+        const std::string pcm = dir.write("pcm.wav", target_bytes);
+        test::make_file(dir, "memo.wav", { "ffmpeg", "-loglevel", "error", "-y", "-i", pcm, "-c:a", "adpcm_ms", "%o" });
+        test::make_file(dir, "part.wav", { "sox", pcm, "-e", "ms-adpcm", "%o" });
+        target_bytes = test::read_file(target);
+        part_bytes = test::read_file(dir.write("insert1.tmp", test::read_file(dir.file("part.wav"))));
+    }
+
     test::TempDir dir;
     std::string target, part;
     std::string target_bytes, marks_bytes, part_bytes;
@@ -116,6 +127,8 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
             } },
         { "the disk fills up", [](InsertMerge& t) { t.media.disk_room = 44 + 8000; } },
         { "the rename fails", [](InsertMerge& t) { t.media.rename_fails = true; } },
+        // ffmpeg's ADPCM blocks are four times those of a recording at 8000 Hz.
+        { "the part's blocks are of another size", [](InsertMerge& t) { t.use_adpcm(); } },
     };
 
     const std::string recorded = part_bytes;

@@ -275,6 +275,27 @@ TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAnInputDeviceSaySo)
     EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no part or marks are left";
 }
 
+// A file whose header the writer cannot continue exactly (sox's ADPCM file
+// with a "fact" chunk too short for its count, which the reader still plays)
+// is not appended to: Append says that it cannot start, in Record's box, and
+// the file stays as it was.
+TEST_F(ExplorerMenuCommands, AppendSaysSoWhenTheFileCannotBeContinued)
+{
+    std::string bytes = test::read_file(test::fixture("wav/adpcm_mono.wav"));
+    bytes[74] = '\x02';
+    const std::string path = dir.write("files/memo.wav", bytes);
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    answer_next();
+    panel->execute_command(u"Append");
+    EXPECT_FALSE(document->is_recording());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_record_failed_caption"));
+    EXPECT_EQ(seen[0].message, main_skin.translate(u"on_record_failed"));
+    EXPECT_EQ(test::read_file(path), bytes);
+    EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no marks are left";
+}
+
 // A device that opens but does not start leaves a recording that failed, which
 // the main form's tick stops and tells: the command adds no box of its own.
 TEST_F(ExplorerMenuCommands, ARecordingThatFailsToStartIsLeftToTheTick)

@@ -348,3 +348,138 @@ TEST(PlayChainConnectTo, Mp3FramesGoIntoTheMp3WriterByteForByte)
     // The record chain unlinked the reader as it went.
     EXPECT_TRUE(play->get_reader()->is_end());
 }
+
+// The chain a recording appends through (the file's coding, channels, rate
+// and bitrate, as its reader tells them), on files that sox, ffmpeg and lame
+// made: the file then plays what it had and then the new second, in our
+// readers, sox and ffmpeg. ffmpeg's ADPCM blocks are four times the size a
+// recording at 8000 Hz makes; appended blocks take the file's size.
+TEST(CreateRecordChain, AppendsToFilesOfEachFormatThatOtherToolsMade)
+{
+    if (!test::have_tool("sox") || !test::have_tool("ffmpeg") || !test::have_tool("lame"))
+        GTEST_SKIP() << "sox, ffmpeg or lame missing";
+    test::TempDir dir;
+    const std::string wav = test::make_file(dir, "tone.wav",
+        { "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "%o", "synth", "1", "sine", "300", "vol", "0.5" });
+
+    struct Case {
+        std::string file;
+        std::vector<std::string> make;
+        std::string codec; // as ffprobe names it
+        double unit; // seconds of one block or frame: a recording ends at a whole one
+    } cases[] = {
+        { "sox.wav", { "sox", wav, "%o" }, "pcm_s16le", 0 },
+        { "sox_adpcm.wav", { "sox", wav, "-e", "ms-adpcm", "%o" }, "adpcm_ms", 500.0 / 8000 },
+        { "ffmpeg_adpcm.wav", { "ffmpeg", "-loglevel", "error", "-i", wav, "-c:a", "adpcm_ms", "%o" },
+            "adpcm_ms", 2036.0 / 8000 },
+        { "sox_gsm.wav", { "sox", wav, "-e", "gsm-full-rate", "%o" }, "gsm_ms", 320.0 / 8000 },
+        { "lame.mp3", { "lame", "--quiet", "-b", "16", wav, "%o" }, "mp3", 576.0 / 8000 },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = test::make_file(dir, c.file, c.make);
+        auto seconds = [&](const std::string& pcm) { return double(pcm.size()) / 2 / 8000; };
+        auto ours = [&] {
+            auto play = audio::create_play_chain(test::u16(path));
+            return play ? test::read_all(*play->get_output(), 1000, 1, 8000) : std::string();
+        };
+        const std::string before = ours();
+        const std::string sox_before = test::sox_decode(path);
+        const std::string ffmpeg_before = test::ffmpeg_decode(path);
+        ASSERT_GT(seconds(before), 0.9);
+        {
+            auto play = audio::create_play_chain(test::u16(path));
+            ASSERT_NE(play, nullptr);
+            const std::u16string format = play->get_format_name();
+            audio::FileReader* r = play->get_reader();
+            const int channels = r->get_channels(), bits = r->get_bits_per_sample(), rate = r->get_sample_rate();
+            const int bitrate = r->get_bitrate();
+            play.reset(); // the reader's share lock goes with it
+            auto chain = audio::create_record_chain(test::u16(path), format, channels, bits, rate, bitrate, true);
+            ASSERT_NE(chain, nullptr);
+            for (int i = 0; i < 20; ++i)
+                chain->get_input()->on_data(tone(400));
+            EXPECT_TRUE(chain->get_writer()->is_ok());
+        }
+
+        EXPECT_EQ(test::probe_stream(path), c.codec + ",8000,1\n");
+        const std::string after[] = { ours(), test::sox_decode(path), test::ffmpeg_decode(path) };
+        const std::string* earlier[] = { &before, &sox_before, &ffmpeg_before };
+        for (int tool = 0; tool < 3; ++tool) {
+            SCOPED_TRACE(tool);
+            const double added = seconds(after[tool]) - seconds(*earlier[tool]);
+            EXPECT_GT(added, 1 - c.unit - 1e-9);
+            // An MP3 recording ends with the frames its encoder still held.
+            EXPECT_LE(added, 1 + (c.codec == "mp3" ? 4 * c.unit : 0));
+            ASSERT_GT(after[tool].size(), earlier[tool]->size());
+            EXPECT_TRUE(after[tool].compare(0, earlier[tool]->size(), *earlier[tool]) == 0);
+            // The new second is the tone, not silence or noise.
+            const auto samples = test::samples_of(after[tool].substr(earlier[tool]->size()));
+            EXPECT_GT(test::rms(samples, 0, std::min<std::size_t>(samples.size(), 4000)), 3000.0);
+        }
+    }
+}
+
+// A plain 24-bit file (sox's "wavpcm"; its extensible header the writer does
+// not take at all) plays as 16 bits, which a recording for it then records:
+// the file, which takes only 24-bit frames, gets no chain rather than one
+// whose writer skips every chunk.
+TEST(CreateRecordChain, AnAppendItsRecordingCannotGoIntoGetsNoChain)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox missing";
+    test::TempDir dir;
+    const std::string path = test::make_file(dir, "wide.wav",
+        { "sox", "-n", "-r", "8000", "-c", "1", "-b", "24", "-t", "wavpcm", "%o", "synth", "0.5", "sine", "300" });
+    const std::string before = test::read_file(path);
+    auto play = audio::create_play_chain(test::u16(path));
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->get_reader()->get_bits_per_sample(), 16);
+    play.reset();
+    EXPECT_EQ(audio::create_record_chain(test::u16(path), u"PCM", 1, 16, 8000, 0, true), nullptr);
+    // The file's own format appends.
+    EXPECT_NE(audio::create_record_chain(test::u16(path), u"PCM", 1, 24, 8000, 0, true), nullptr);
+    EXPECT_EQ(test::read_file(path), before);
+}
+
+// A recording killed shortly after it starts, before the half second after
+// which the writers bring their files up to date, leaves what the encoder
+// had handed out: a WAV header that counts its first blocks, or the MP3 frames
+// each written as they came. Our readers, sox and ffprobe open the file.
+TEST(CreateRecordChain, ARecordingKilledSoonAfterItStartsLeavesAFileThatOpens)
+{
+    if (!test::have_tool("sox") || !test::have_tool("ffprobe"))
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+
+    struct Case {
+        std::u16string name;
+        std::string file, codec;
+    } cases[] = {
+        { u"PCM", "pcm.wav", "pcm_s16le" },
+        { u"ADPCM", "adpcm.wav", "adpcm_ms" },
+        { u"GSM", "gsm.wav", "gsm_ms" },
+        { u"mp3", "out.mp3", "mp3" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        std::string killed;
+        {
+            auto chain = audio::create_record_chain(test::u16(path), c.name, 1, 16, 8000, 16000, false);
+            ASSERT_NE(chain, nullptr);
+            // 0.45 s of audio, in chunks of 0.05 s.
+            for (int i = 0; i < 9; ++i)
+                chain->get_input()->on_data(tone(400));
+            killed = test::read_file(path);
+        }
+        const std::string cut = dir.write("killed_" + c.file, killed);
+        auto play = audio::create_play_chain(test::u16(cut));
+        ASSERT_NE(play, nullptr);
+        EXPECT_FALSE(test::read_all(*play->get_output(), 1000, 1, 8000).empty());
+        EXPECT_FALSE(test::sox_decode(cut).empty());
+        EXPECT_EQ(test::probe_stream(cut), c.codec + ",8000,1\n");
+    }
+}

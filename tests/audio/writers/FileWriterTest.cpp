@@ -294,8 +294,21 @@ TEST(FileWriterWAV, AppendsAfterAPartlyUsedLastBlockOrWithoutFact)
 TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
 {
     test::TempDir dir;
-    std::string pcm_file = dir.write("pcm.wav", test::pcm_wav(1, 8000, 16, std::string(1000, '\x11')));
+    const std::string pcm = test::pcm_wav(1, 8000, 16, std::string(1000, '\x11'));
+    std::string pcm_file = dir.write("pcm.wav", pcm);
     std::string text = dir.write("notes.txt", "not a sound file at all, but longer than a header would be");
+    // Headers our readers open but whose sizes or units the writer cannot
+    // continue exactly: sox's ADPCM file with its "fmt " one byte short of
+    // the coefficient table (as a fuzz run found it, "fact" and "data"
+    // sizes 0xFFFFFFFF, a second "data" inside the audio), with a "fact" too
+    // short for its count, or with a block that holds other than 500
+    // samples; and PCM frames wider than their samples.
+    const std::string sox_adpcm = test::read_file(test::fixture("wav/adpcm_mono.wav"));
+    std::string table_past_fmt = dir.write("table_past_fmt.wav",
+        test::read_file(test::fixture("wav/adpcm_table_past_fmt.wav")));
+    std::string short_fact = dir.write("short_fact.wav", test::patched(sox_adpcm, 74, test::le32(2)));
+    std::string odd_block = dir.write("odd_block.wav", test::patched(sox_adpcm, 38, "\x90\x01"s));
+    std::string wide_frames = dir.write("wide_frames.wav", test::patched(pcm, 32, "\x04\0"s));
 
     struct Case {
         Coding coding;
@@ -305,6 +318,10 @@ TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
         { Coding::ADPCM, pcm_file },
         { Coding::PCM, text },
         { Coding::PCM, dir.file("missing.wav") },
+        { Coding::ADPCM, table_past_fmt },
+        { Coding::ADPCM, short_fact },
+        { Coding::ADPCM, odd_block },
+        { Coding::PCM, wide_frames },
     };
 
     for (const auto& c : cases) {
@@ -548,11 +565,13 @@ TEST(FileWriterMP3, BuffersSmallChunksAndWritesLargeOnesDirectly)
     std::string expected;
     {
         audio::FileWriterMP3 writer(test::u16(path));
-        for (std::uint8_t i = 0; i < 5; ++i) {
+        // The first ones go to the file as they come, the next ones wait.
+        const std::size_t first = audio::FileWriterMP3::first_frames;
+        for (std::uint8_t i = 0; i < first + 5; ++i) {
             writer.on_data(mp3_chunk(1000, i));
             expected += test::bytes_of(mp3_chunk(1000, i));
         }
-        EXPECT_EQ(test::read_file(path).size(), 0u);
+        EXPECT_EQ(test::read_file(path).size(), first * 1000);
         writer.on_data(mp3_chunk(130000, 9));
         expected += test::bytes_of(mp3_chunk(130000, 9));
         // The buffered bytes first, then the large chunk straight after.
@@ -560,7 +579,7 @@ TEST(FileWriterMP3, BuffersSmallChunksAndWritesLargeOnesDirectly)
         writer.on_data(mp3_chunk(500, 3));
         expected += test::bytes_of(mp3_chunk(500, 3));
         EXPECT_TRUE(writer.is_ok());
-        EXPECT_EQ(writer.get_data_size(), 135500);
+        EXPECT_EQ(writer.get_data_size(), std::int64_t(first * 1000 + 135500));
     }
     EXPECT_TRUE(test::read_file(path) == expected);
 
