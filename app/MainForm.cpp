@@ -250,6 +250,8 @@ void MainForm::notify_after(const NamedCommand& command)
     }
     if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
         show_error_box(this, *error);
+    if (std::exchange(m_report_unsaved_bookmarks, false))
+        report_unsaved_bookmarks();
 }
 
 bool MainForm::on_click(skinner::Control& sender)
@@ -431,6 +433,7 @@ void MainForm::command_clock_mode()
 void MainForm::command_new_bookmark()
 {
     document().add_bookmark(u"Bookmark");
+    m_report_unsaved_bookmarks = true;
 }
 
 void MainForm::command_help()
@@ -481,6 +484,14 @@ void MainForm::report_kept_bookmarks()
         show_error(u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
 }
 
+void MainForm::report_unsaved_bookmarks()
+{
+    const std::u16string file = document().take_unsaved_bookmarks();
+    if (!file.empty())
+        show_error(u"on_bookmarks_unsaved_caption"_key, u"on_bookmarks_unsaved"_key,
+            os::expand_path_macros(bookmark_file_name(file)));
+}
+
 void MainForm::report_recording_failure()
 {
     const Document::LostRecording lost = document().take_lost_recording();
@@ -526,6 +537,7 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         doc.on_timer();
         report_kept_part();
         report_kept_bookmarks();
+        report_unsaved_bookmarks();
         // What ended in this tick (the play list, a scheduled stop, a failed
         // writer) lets go of the sleep lock and the turn-off interval now.
         follow_activity();

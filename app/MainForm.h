@@ -105,6 +105,8 @@ private:
     void report_kept_part();
     // Where a bookmark file that did not read is kept, once.
     void report_kept_bookmarks();
+    // A file whose new bookmark could not be saved, once.
+    void report_unsaved_bookmarks();
     // The failed recording's message; one whose file went tells what was lost,
     // one that recorded nothing that it could not start.
     void report_recording_failure();
@@ -155,6 +157,8 @@ private:
     // An error box a command leaves for after the views have been told, so
     // that the screen behind it is current.
     std::optional<ErrorKeys> m_command_error;
+    // A bookmark command's unsaved mark is told as its error is.
+    bool m_report_unsaved_bookmarks = false;
 
     CommCommands m_comm;
     std::vector<std::unique_ptr<CCommandDelegate>> m_comm_delegates;

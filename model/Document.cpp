@@ -556,7 +556,7 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
         // Where the writer goes on: after the audio the file really holds,
         // which a header a killed recording left behind counts short.
         m_bookmarks.add(m_recording->length(), u"Bookmark");
-        m_bookmarks.save_beside(source, &m_kept_bookmarks);
+        save_bookmarks(source);
     }
     return true;
 }
@@ -616,9 +616,21 @@ void Document::add_bookmark(const std::u16string& name)
     m_pending.position = true;
     if (ActiveMedia* media = active()) {
         m_bookmarks.add(media->position(), name);
-        m_bookmarks.save_beside(
-            is_playing() ? m_queue.current().path : m_recording->file(), &m_kept_bookmarks);
+        save_bookmarks(is_playing() ? m_queue.current().path : m_recording->file());
     }
+}
+
+void Document::save_bookmarks(const std::u16string& file)
+{
+    if (m_bookmarks.save_beside(file, &m_kept_bookmarks)) {
+        m_unsaved_bookmarks_told.erase(file);
+        return;
+    }
+    // The views show what the file holds, not a mark that is lost at the end.
+    m_bookmarks = RangeMarkList::load_beside(file);
+    // Told once: every mark of a read-only file would say it again.
+    if (m_unsaved_bookmarks_told.insert(file).second)
+        m_unsaved_bookmarks = file;
 }
 
 bool Document::load_bookmarks()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,13 +225,17 @@ public:
     // Bookmarks of what plays or records.
     RangeMarkList& get_bookmarks() { return m_bookmarks; }
 
-    // At the current position, saved to the bookmark file at once.
+    // At the current position, saved to the bookmark file at once; a mark
+    // that cannot be saved is not kept (take_unsaved_bookmarks).
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
 
     // Where a bookmark file that did not read was kept aside when marks were
     // saved in its place, told once; empty when there is none.
     std::u16string take_kept_bookmarks() { return std::exchange(m_kept_bookmarks, {}); }
+    // The file whose bookmark file could not take a new mark, once; a file
+    // is named again only after a save of its marks worked in between.
+    std::u16string take_unsaved_bookmarks() { return std::exchange(m_unsaved_bookmarks, {}); }
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -340,6 +345,9 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
+    // Saves the marks beside the file; when they cannot be saved they are
+    // read again from what the file holds.
+    void save_bookmarks(const std::u16string& file);
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
@@ -349,6 +357,9 @@ private:
     LostRecording m_lost_recording;
     bool m_recorded_nothing = false;
     std::u16string m_kept_bookmarks;
+    std::u16string m_unsaved_bookmarks;
+    // The files whose unsaved marks were told and not saved since.
+    std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;
     RangeMarkList m_bookmarks;
     bool m_can_play { false };

@@ -227,20 +227,42 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 
 RangeMarkList RangeMarkList::load(const std::u16string& path)
 {
-    RangeMarkList list;
+    std::vector<RangeMark> marks;
     const os::XmlNode root = bookmarks_root(path);
-    const int children = os::XmlNode::child_count(root);
     int played = 0;
-    for (int i = 0; i < children; ++i) {
-        const os::XmlNode child = os::XmlNode::child_at(root, i);
-        // Text, comments and CDATA are no marks; element names are not checked.
-        if (os::XmlNode::get_name(child).starts_with(u'#'))
-            continue;
-        list.push_mark(read_mark(child, played));
+    // Walked sibling by sibling: looking each child up by its index would
+    // take a time that grows with the square of the marks.
+    for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
+         child = os::XmlNode::next_sibling(child)) {
+        // Only elements are marks (not text, comments, CDATA or instructions);
+        // their names are not checked.
+        if (os::XmlNode::is_element(child))
+            marks.push_back(read_mark(child, played));
     }
+    return sorted(std::move(marks), false);
+}
 
+RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
+{
+    int played = 0;
+    for (RangeMark& mark : marks)
+        mark.play = mark.play == RangeMark::not_played ? RangeMark::not_played : played++;
+    return sorted(std::move(marks), true);
+}
+
+// Marks whose play value counts up in the order they play; a stable sort
+// keeps the earlier of two marks at one position first.
+RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position)
+{
+    RangeMarkList list;
+    list.m_marks = std::move(marks);
     std::stable_sort(list.m_marks.begin(), list.m_marks.end(),
         [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; });
+    if (first_at_position) {
+        const auto end = std::unique(list.m_marks.begin(), list.m_marks.end(),
+            [](const RangeMark& a, const RangeMark& b) { return a.position == b.position; });
+        list.m_marks.erase(end, list.m_marks.end());
+    }
     for (int index = 0; index < list.mark_count(); ++index) {
         if (list.m_marks[index].play != RangeMark::not_played)
             list.m_play_order.push_back(index);

@@ -44,7 +44,12 @@ public:
     void merge(const RangeMarkList& other, std::int64_t at, std::int64_t length);
 
     // The list in the bookmark file; empty when it is missing or unreadable.
+    // Marks at one position all stay, in file order.
     static RangeMarkList load(const std::u16string& path);
+    // The list that inserting the marks one by one would make, in a time
+    // that grows as n log n: the first mark at a position stays, and the
+    // played ones (play not not_played) play in the order they come.
+    static RangeMarkList from_marks(std::vector<RangeMark> marks);
     // Played marks first in play order, then the others in position order.
     // A file there that does not read as bookmarks (an empty one does) is
     // never written over: it is kept aside first (model/DamagedFile.h) and
@@ -55,6 +60,7 @@ public:
     bool save_beside(const std::u16string& audio_file, std::u16string* kept_aside = nullptr) const;
 
 private:
+    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position);
     int checked_index(int index, std::u16string_view location) const;
     int checked_slot(int slot, std::u16string_view location) const;
 

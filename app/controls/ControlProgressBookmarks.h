@@ -19,6 +19,7 @@ public:
     void set_marks(std::int64_t total, const RangeMarkList* list);
 
     std::int64_t total() const { return m_total; }
+    const RangeMarkList* marks() const { return m_list; }
 
     void paint(skinner::Canvas& canvas, skinner::Point area_position, skinner::Size area_size) override;
     void load() override;

@@ -4,8 +4,10 @@
 #include "model/RangeMarkList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
+#include <vector>
 
 BookmarksForm::BookmarksForm(skinner::Form* owner, skinner::Properties& properties, std::u16string_view form_name,
     audio::FileReader& reader, std::u16string_view title)
@@ -33,16 +35,15 @@ std::int64_t BookmarksForm::edit(RangeMarkList& list)
     list.add(0, u"Start");
     auto& rows = m_grid.items;
     rows.clear();
-    const std::vector<int>& order = list.play_order();
+    rows.reserve(std::size_t(list.mark_count()));
     for (int slot = 0; slot < list.play_count(); ++slot) {
         const RangeMark& mark = list.play_mark(slot);
         rows.push_back(make_row(mark.position, list.play_length(slot, m_total), mark.name, true));
     }
     for (int index = 0; index < list.mark_count(); ++index) {
-        if (std::find(order.begin(), order.end(), index) != order.end())
-            continue;
         const RangeMark& mark = list.mark(index);
-        rows.push_back(make_row(mark.position, list.mark_length(index, m_total), mark.name, false));
+        if (mark.play == RangeMark::not_played)
+            rows.push_back(make_row(mark.position, list.mark_length(index, m_total), mark.name, false));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     m_grid.refresh();
@@ -51,9 +52,11 @@ std::int64_t BookmarksForm::edit(RangeMarkList& list)
 
     do_modal();
 
-    list = RangeMarkList();
+    std::vector<RangeMark> marks;
+    marks.reserve(rows.size());
     for (const RangeGridRow& row : rows)
-        list.insert(row.start, row.name, row.played);
+        marks.push_back({ row.name, row.start, row.played ? 0 : RangeMark::not_played });
+    list = RangeMarkList::from_marks(std::move(marks));
     return m_chosen;
 }
 
@@ -123,37 +126,48 @@ bool BookmarksForm::on_click(skinner::Control& sender)
 void BookmarksForm::move_row(std::int32_t from, std::int32_t to)
 {
     std::swap(m_grid.items[std::size_t(from)], m_grid.items[std::size_t(to)]);
+    m_edited = true;
     m_grid.select_only(to);
     m_grid.refresh();
 }
 
 // The segment before a deleted bookmark (by position) runs on to the next
-// bookmark that is left.
+// bookmark that is left; of rows at one position, the first keeps the length.
 void BookmarksForm::delete_selected()
 {
     auto& rows = m_grid.items;
     const std::set<std::int32_t> selected = m_grid.selected_rows();
-    std::int32_t removed = 0;
-    for (const std::int32_t index : selected) {
-        const std::int32_t current = index - removed;
-        if (current < 0 || std::size_t(current) >= rows.size())
+    std::vector<std::int64_t> deleted;
+    std::vector<RangeGridRow> kept;
+    kept.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (selected.contains(std::int32_t(index)))
+            deleted.push_back(rows[index].start);
+        else
+            kept.push_back(std::move(rows[index]));
+    }
+    rows = std::move(kept);
+    m_edited = m_edited || !deleted.empty();
+
+    // The rows left by position, the first of equal ones in row order first.
+    std::vector<std::size_t> by_start(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        by_start[index] = index;
+    std::stable_sort(by_start.begin(), by_start.end(),
+        [&rows](std::size_t a, std::size_t b) { return rows[a].start < rows[b].start; });
+    const auto start_of = [&rows](std::size_t index) { return rows[index].start; };
+    for (const std::int64_t start : deleted) {
+        // The last row before the deleted start, then the first of its position.
+        auto before = std::lower_bound(by_start.begin(), by_start.end(), start,
+            [&](std::size_t index, std::int64_t value) { return start_of(index) < value; });
+        if (before == by_start.begin())
             continue;
-        const std::int64_t start = rows[std::size_t(current)].start;
-        rows.erase(rows.begin() + current);
-        ++removed;
-        RangeGridRow* before = nullptr;
-        for (RangeGridRow& row : rows) {
-            if (row.start < start && (!before || row.start > before->start))
-                before = &row;
-        }
-        if (!before)
-            continue;
-        std::int64_t next = m_total;
-        for (const RangeGridRow& row : rows) {
-            if (row.start > before->start)
-                next = std::min(next, row.start);
-        }
-        set_length(*before, next - before->start);
+        const std::int64_t at = start_of(*std::prev(before));
+        before = std::lower_bound(by_start.begin(), before, at,
+            [&](std::size_t index, std::int64_t value) { return start_of(index) < value; });
+        const auto next = std::upper_bound(by_start.begin(), by_start.end(), at,
+            [&](std::int64_t value, std::size_t index) { return value < start_of(index); });
+        set_length(rows[*before], (next == by_start.end() ? m_total : start_of(*next)) - at);
     }
     m_grid.unselect_all();
     m_grid.refresh();
@@ -165,6 +179,7 @@ bool BookmarksForm::on_item_click(skinner::Control& sender, const skinner::GridC
         || std::size_t(cell.row) >= m_grid.items.size())
         return false;
     m_grid.items[std::size_t(cell.row)].played = !m_grid.items[std::size_t(cell.row)].played;
+    m_edited = true;
     m_grid.invalidate();
     return true;
 }
@@ -175,6 +190,7 @@ bool BookmarksForm::on_inplace_edit_end(skinner::Control& sender, const skinner:
         return false;
     if (cell.commit && cell.row >= 0 && std::size_t(cell.row) < m_grid.items.size()) {
         m_grid.items[std::size_t(cell.row)].name = m_grid.edit_box().get_text();
+        m_edited = true;
         m_grid.invalidate();
     }
     return true;

@@ -39,6 +39,8 @@ public:
     bool on_inplace_edit_end(skinner::Control& sender, const skinner::GridInplaceEditEnd& cell) override;
 
     RangeGrid& grid() { return m_grid; }
+    // The user moved, deleted, checked or renamed a row.
+    bool edited() const { return m_edited; }
 
 private:
     RangeGridRow make_row(std::int64_t start, std::int64_t length, const std::u16string& name, bool played) const;
@@ -60,6 +62,7 @@ private:
     std::int64_t m_total;
     ControlRange m_range;
     std::int64_t m_chosen = -1;
+    bool m_edited = false;
     // The soft keys that answer the form, in the editions that have them.
     std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

@@ -224,16 +224,21 @@ void PanelFileExplorer::command_bookmarks()
     const std::u16string bookmarks = bookmark_file_name(path);
     RangeMarkList marks = RangeMarkList::load(bookmarks);
     std::int64_t start = -1;
+    bool edited = false;
     {
         BookmarksForm form(
             &get_form(), get_properties(), u"Bookmarks", *chain->get_reader(), liba::get_file_name(path));
         start = form.edit(marks);
+        edited = form.edited();
     }
     std::u16string kept;
-    marks.save(bookmarks, &kept);
+    const bool saved = marks.save(bookmarks, &kept);
     chain.reset();
     if (!kept.empty())
         show_error(u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
+    // Only looked at, the marks of a file on read-only storage lose nothing.
+    if (!saved && edited)
+        show_error(u"on_bookmarks_unsaved"_key, os::expand_path_macros(bookmarks));
     if (start != -1) {
         list.set_current_index(row);
         play_selection(false, start);

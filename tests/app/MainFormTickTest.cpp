@@ -1,3 +1,4 @@
+#include "app/controls/ControlProgressBookmarks.h"
 #include "dialogs/ErrorForm.h"
 #include "model/Document.h"
 #include "model/RangeMarkList.h"
@@ -246,6 +247,98 @@ TEST_F(MainFormTick, ABookmarkFileThatDoesNotReadIsKeptAsideAndToldOnce)
     EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
     EXPECT_EQ(RangeMarkList::load(u16(wav + ".bm")).mark_count(), 1);
 }
+
+// A bookmark file that cannot be written, and how to let it be written again.
+struct UnwritableBookmarks {
+    std::string name;
+    std::function<void(const std::string&)> block;
+    std::function<void(const std::string&)> unblock;
+    int marks_in_file; // what the blocked file holds
+};
+
+class UnsavedBookmarks : public MainFormTick, public ::testing::WithParamInterface<UnwritableBookmarks> { };
+
+// New Bookmark on a file whose marks cannot be saved: one box for the file,
+// and the bar shows only the marks the file holds. After a save of that file
+// worked, the next failure is told again.
+TEST_P(UnsavedBookmarks, AreToldOnceAndNotShown)
+{
+    const std::string wav = make_wav("tone.wav", 10.0);
+    const std::string marks = wav + ".bm";
+    const std::string held = "<Bookmarks><Bookmark Name=\"said\" Position=\"4000\" Play=\"true\"/></Bookmarks>";
+    home.write("tone.wav.bm", held);
+    GetParam().block(marks);
+    const int in_file = GetParam().marks_in_file;
+    const auto bar_marks = [](MainForm& form) {
+        auto* bar = dynamic_cast<ControlProgressBookmarks*>(form.get_control(u"pbPosition"));
+        return bar && bar->marks() ? bar->marks()->mark_count() : -1;
+    };
+    // Moves on through the file, then marks there.
+    const auto mark_later = [&] {
+        Document& document = *Document::instance();
+        const double before = document.get_position_fraction();
+        driver->play(22050 * 2 / 2);
+        ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before; }));
+        main_form()->execute_command(u"NewBookmark");
+    };
+    std::vector<std::u16string> told;
+    const auto take_box = [&] { told.push_back(modal_error_message()); };
+    const auto no_box = [&] { EXPECT_EQ(skinner::Form::current_modal(), main_form()) << "nothing said"; };
+
+    screen->call([&] {
+        ASSERT_TRUE(Document::instance()->is_playing());
+        EXPECT_EQ(bar_marks(*main_form()), in_file);
+        mark_later();
+    });
+    screen->call(take_box, 100);
+    screen->call([&] {
+        EXPECT_EQ(bar_marks(*main_form()), in_file) << "the unsaved mark is not shown";
+        mark_later();
+    }, 100);
+    screen->call([&] {
+        no_box();
+        EXPECT_EQ(bar_marks(*main_form()), in_file);
+        // Writable again: the next mark is saved, without a word.
+        GetParam().unblock(marks);
+        mark_later();
+    }, 100);
+    screen->call([&] {
+        no_box();
+        EXPECT_EQ(RangeMarkList::load(u16(marks)).mark_count(), in_file + 1);
+        EXPECT_EQ(bar_marks(*main_form()), in_file + 1);
+        GetParam().block(marks);
+        mark_later();
+    }, 100);
+    screen->call(take_box, 100);
+    inside_loop([&](MainForm& form) {
+        no_box();
+        EXPECT_EQ(bar_marks(form), RangeMarkList::load(u16(marks)).mark_count());
+    }, 100);
+    Startup::run(u16(wav));
+
+    const std::u16string message
+        = u"The bookmark file " + u16(marks) + u" could not be written, so the changes to these bookmarks are not kept.";
+    EXPECT_EQ(told, (std::vector<std::u16string> { message, message })) << "told again only after a save worked";
+    if (GetParam().name == "ReadOnly") {
+        EXPECT_EQ(RangeMarkList::load(u16(marks)).mark_count(), 2) << "the file keeps its own and the saved mark";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnsavedBookmarks,
+    ::testing::Values(
+        UnwritableBookmarks { "ReadOnly",
+            [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                              std::filesystem::perm_options::remove); },
+            [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                              std::filesystem::perm_options::add); },
+            1 },
+        UnwritableBookmarks { "AFolder",
+            [](const std::string& path) {
+                std::filesystem::remove(path);
+                std::filesystem::create_directory(path);
+            },
+            [](const std::string& path) { std::filesystem::remove(path); }, 0 }),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Order = std::vector<int>;
@@ -144,6 +146,35 @@ TEST(RangeMarkList, MergeAtAMarkPutsTheInsertedMarksAfterIt)
     EXPECT_EQ(alone.play_order(), (Order { 0, 1 }));
 }
 
+// Building a list in one go gives what inserting its marks one by one gives:
+// the first mark at a position stays, with its played state, and the played
+// ones play in the order they came.
+TEST(RangeMarkList, FromMarksMakesWhatInsertingOneByOneMakes)
+{
+    std::vector<RangeMark> marks;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Fewer positions than marks: many come twice or more.
+        const std::int64_t position = std::int64_t(seed >> 8) % 1000 * 4410;
+        marks.push_back({ u"m" + wide(std::to_string(i)), position, (seed >> 3) % 3 == 0 ? 0 : RangeMark::not_played });
+    }
+    RangeMarkList inserted;
+    for (const RangeMark& mark : marks)
+        inserted.insert(mark.position, mark.name, mark.play != RangeMark::not_played);
+
+    const RangeMarkList built = RangeMarkList::from_marks(marks);
+    ASSERT_EQ(built.mark_count(), inserted.mark_count());
+    ASSERT_LT(built.mark_count(), 3000) << "the table holds positions more than once";
+    for (int i = 0; i < built.mark_count(); ++i) {
+        EXPECT_EQ(built.mark(i).name, inserted.mark(i).name) << i;
+        EXPECT_EQ(built.mark(i).position, inserted.mark(i).position) << i;
+        EXPECT_EQ(built.mark(i).play == RangeMark::not_played, inserted.mark(i).play == RangeMark::not_played) << i;
+    }
+    EXPECT_EQ(built.play_order(), inserted.play_order());
+    EXPECT_EQ(RangeMarkList::from_marks({}).mark_count(), 0);
+}
+
 TEST(NextValidIndex, SkipsUnplayedSlots)
 {
     RangeMarkList list = make_list({ { 0, true }, { 1000, true }, { 2000, true } });
@@ -197,6 +228,7 @@ TEST_F(BookmarkFile, PlayedMarksKeepTheirFileOrder)
 <Bookmarks>
   <Bookmark Name="late" Position="3000" Play="true"/>
   <!-- written by hand -->
+  <?note not a mark?>
   <Bookmark Name="gap" Position="2000" Play="false"/>
   <Mark Name="early" Position="1000" Play="1"/>
   <Bookmark Name="start"/>
@@ -215,6 +247,47 @@ TEST_F(BookmarkFile, PlayedMarksKeepTheirFileOrder)
     EXPECT_EQ(elements(path),
         (std::vector<std::string> {
             "late|3000|true", "early|1000|true", "start|0|false", "gap|2000|false" }));
+}
+
+// A long file written by hand, its marks in no order, many at one position,
+// and comments between them: the marks come sorted by position, those at one
+// position in file order, and the played ones play in file order.
+TEST_F(BookmarkFile, ManyMarksLoadSortedWithTheirDuplicatesInFileOrder)
+{
+    struct Written {
+        std::u16string name;
+        std::int64_t position;
+        bool played;
+    };
+    std::vector<Written> written;
+    std::string xml = "<?xml version=\"1.0\"?>\n<Bookmarks>\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t position = std::int64_t(i) * 7919 % 6000 * 1000;
+        const bool played = i % 3 == 0;
+        written.push_back({ wide("m" + std::to_string(i)), position, played });
+        xml += "  <Bookmark Name=\"m" + std::to_string(i) + "\" Position=\"" + std::to_string(position)
+            + "\" Play=\"" + (played ? "true" : "false") + "\"/>\n";
+        if (i % 1000 == 0)
+            xml += "  <!-- part " + std::to_string(i / 1000) + " -->\n";
+    }
+    xml += "</Bookmarks>\n";
+
+    const RangeMarkList list = RangeMarkList::load(write(xml));
+    std::vector<Written> sorted = written;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Written& a, const Written& b) { return a.position < b.position; });
+    ASSERT_EQ(list.mark_count(), 20000) << "marks at one position all stay";
+    for (int i = 0; i < list.mark_count(); ++i) {
+        ASSERT_EQ(list.mark(i).name, sorted[std::size_t(i)].name) << i;
+        ASSERT_EQ(list.mark(i).position, sorted[std::size_t(i)].position) << i;
+    }
+    std::vector<std::u16string> played_in_file_order;
+    for (const Written& mark : written) {
+        if (mark.played)
+            played_in_file_order.push_back(mark.name);
+    }
+    ASSERT_EQ(list.play_count(), int(played_in_file_order.size()));
+    for (int slot = 0; slot < list.play_count(); ++slot)
+        ASSERT_EQ(list.play_mark(slot).name, played_in_file_order[std::size_t(slot)]) << slot;
 }
 
 TEST_F(BookmarkFile, SaveAndLoadRoundTrip)

@@ -220,6 +220,23 @@ TEST_F(BookmarksFormTest, DeletingLengthensTheSegmentBefore)
     EXPECT_EQ(marks(stored), (std::vector<Mark> { { "Intro", 0 }, { "Chorus", 96000 } }));
 }
 
+// Rows deleted together: the first has no row before it, the segment before
+// the last runs on to the end.
+TEST_F(BookmarksFormTest, DeletingSeveralRowsAtOnce)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    screen->call([&] {
+        const std::int32_t both[] { 0, 2 }; // Intro and Chorus
+        form->grid().add_rows(both);
+        form->on_click(*form->get_control(u"btnDelete"));
+        EXPECT_EQ(rows(), (std::vector<Row> { { "Verse", 32000, 128000, false, "00:02:00", "00:10:00" } }));
+    }, 100);
+    tap_title_ok(100);
+    const RangeMarkList stored = edit_and_reload();
+    EXPECT_EQ(marks(stored), (std::vector<Mark> { { "Verse", 32000 } }));
+    EXPECT_TRUE(form->edited());
+}
+
 TEST_F(BookmarksFormTest, GoAnswersTheRowsStart)
 {
     ORVANTA_POCKET_PC_ONLY();

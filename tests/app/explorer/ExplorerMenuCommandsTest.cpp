@@ -131,6 +131,47 @@ TEST_F(ExplorerMenuCommands, BookmarksKeepAFileThatDoesNotReadAsideAndSaySo)
     EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
 }
 
+// Edits the form cannot save are told; a file whose marks are only looked
+// at says nothing, whatever storage it is on.
+class ReadOnlyBookmarks : public ExplorerMenuCommands, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ReadOnlyBookmarks, EditsThatCannotBeSavedAreTold)
+{
+    const bool edit = GetParam();
+    const std::string wav = make_wav("memo.wav", "2");
+    const std::string held = "<Bookmarks><Bookmark Name=\"Intro\" Position=\"0\" Play=\"true\"/>"
+                             "<Bookmark Name=\"Chorus\" Position=\"16000\" Play=\"true\"/></Bookmarks>";
+    const std::string marks = dir.write("files/memo.wav.bm", held);
+    fs::permissions(marks, fs::perms::owner_write, fs::perm_options::remove);
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    screen->call([&] {
+        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
+        ASSERT_NE(form, nullptr);
+        if (edit) {
+            form->grid().select_only(1);
+            form->on_click(*form->get_control(u"btnDelete"));
+        }
+        form->on_click(*form->get_control(u"btnOk"));
+    });
+    if (edit)
+        answer_next();
+    panel->execute_command(u"Bookmarks");
+    EXPECT_FALSE(screen->stalled()) << "no box is left unanswered";
+    if (edit) {
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].message,
+            u"The bookmark file " + test::wide(marks)
+                + u" could not be written, so the changes to these bookmarks are not kept.");
+    } else {
+        EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_EQ(test::read_file(marks), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, ReadOnlyBookmarks, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "Edited" : "LookedAt"; });
+
 TEST_F(ExplorerMenuCommands, PropertiesShowsWhatTheFileHolds)
 {
     make_wav("memo.wav", "2");
