@@ -16,20 +16,11 @@ const std::array<std::pair<std::u16string_view, std::int32_t>, 5> answers { {
 }
 
 ConfirmForm::ConfirmForm(skinner::Form* parent, skinner::Properties& properties, std::u16string_view form_name)
-    : Form(parent, properties, form_name)
-    , m_message(*this, u"frmMessage")
-    , m_caption(*this, u"frmCaption")
+    : MessageForm(parent, properties, form_name)
 {
-    m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
 }
 
 ConfirmForm::~ConfirmForm() = default;
-
-void ConfirmForm::set_texts(std::u16string_view caption, std::u16string_view message)
-{
-    m_caption.set_text(caption);
-    m_message.set_text(message);
-}
 
 std::int32_t ConfirmForm::ask()
 {

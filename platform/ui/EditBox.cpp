@@ -162,6 +162,20 @@ std::size_t position_at(Window w, const Box& b, std::int32_t x)
     return best;
 }
 
+// The frame says where the keys go: a caret alone is too thin to see at a glance.
+void frame(DeviceContext& dc, const Rect& all, bool focused)
+{
+    if (!focused) {
+        look::frame_rect(dc, all, look::frame);
+        return;
+    }
+    Rect ring = all;
+    for (std::int32_t i = 0; i < look::scaled(2); ++i) {
+        look::frame_rect(dc, ring, look::highlight);
+        ring = { ring.left + 1, ring.top + 1, ring.right - 1, ring.bottom - 1 };
+    }
+}
+
 void paint(Window w, Box& b)
 {
     PaintScope scope(w);
@@ -171,7 +185,7 @@ void paint(Window w, Box& b)
     const std::u16string text = window_text(w);
     dc.fill_rect(all, look::window);
     if (window_style(w) & ws::border)
-        look::frame_rect(dc, all, look::frame);
+        frame(dc, all, focused);
     const std::int32_t view = std::max(all.width() - 2 * inset(), 1);
     const std::int32_t caret_x = font().width(std::u16string_view(text).substr(0, b.caret));
     b.scroll = std::clamp(b.scroll, std::max(caret_x - view, 0), caret_x);

@@ -13,7 +13,8 @@
 // focus. A change of the text that the user made tells the parent with
 // msg::command (wparam en::change << 16, lparam the edit window). A read-only
 // box moves its caret but changes nothing. The text scrolls to keep the caret
-// in view. ws::border draws a frame. GUI thread only.
+// in view. ws::border draws a frame, thicker and in the highlight's colour while
+// the box has the focus. GUI thread only.
 namespace platform {
 
 inline constexpr char16_t edit_class[] = u"EDIT";

@@ -1,20 +1,28 @@
 #include "app/FormAbout.h"
 #include "app/MainForm.h"
 #include "app/explorer/BeamForm.h"
+#include "app/explorer/BookmarksForm.h"
 #include "app/explorer/ConfirmForm.h"
+#include "app/explorer/FileProgressForm.h"
 #include "app/explorer/Id3TagForm.h"
+#include "app/explorer/PropertiesForm.h"
 #include "app/explorer/SelectFileForm.h"
 #include "app/explorer/SelectFolderForm.h"
 #include "app/settings/SettingsForm.h"
+#include "audio/chains/PlayChain.h"
+#include "audio/readers/FileReader.h"
 #include "dialogs/ErrorForm.h"
+#include "model/PlayChainFactory.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
+#include "skinner/widgets/edit/ControlEdit.h"
 #include "skinner/widgets/tabs/ControlTab.h"
 #include "skinner/widgets/tabs/ControlTabElement.h"
 #include "tests/app/SkinScreen.h"
+#include "tests/support/Tool.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,6 +42,8 @@ struct Stop {
     std::u16string id;
     platform::Rect rect;
     bool marked = false; // its rectangle looked otherwise than with the focus elsewhere
+    bool keys_inside = true; // the window with the keys (and their caret) was the form's or inside the stop
+    std::vector<std::u16string> carets; // edit boxes that showed a caret while the stop had the focus
 };
 
 std::string describe(const Stop& stop)
@@ -52,6 +62,16 @@ bool comes_after(const platform::Rect& earlier, const platform::Rect& later)
 std::vector<platform::Pixel> copy_screen(const platform::Bitmap& shown)
 {
     return { shown.pixels().begin(), shown.pixels().end() };
+}
+
+void collect_edits(const skinner::Container& container, std::vector<const skinner::ControlEdit*>& edits)
+{
+    for (skinner::Control* child : container.children()) {
+        if (const auto* edit = dynamic_cast<const skinner::ControlEdit*>(child))
+            edits.push_back(edit);
+        if (const skinner::Container* inner = child->get_container())
+            collect_edits(*inner, edits);
+    }
 }
 
 // The screens of the program's own forms, walked by Tab alone.
@@ -76,12 +96,11 @@ protected:
     {
         std::vector<std::vector<Stop>> walks(settings.size());
         std::vector<bool> round(settings.size(), false);
-        std::vector<platform::Pixel> previous_look;
         std::vector<platform::Pixel> focused_look;
         skinner::Control* focused = nullptr;
+        Stop stop;
         for (std::size_t setting = 0; setting < settings.size(); ++setting) {
             screen->call(settings[setting]);
-            screen->call([&] { focused_look = copy_screen(screen->shown()); });
             for (int press = 0; press < 48; ++press) {
                 screen->key(platform::vk::tab);
                 screen->call([&, setting] {
@@ -92,14 +111,15 @@ protected:
                         focused = nullptr;
                         return;
                     }
-                    previous_look = std::move(focused_look);
                     focused_look = copy_screen(screen->shown());
+                    stop = stop_with_focus(form, *focused);
                     focused->container().set_focus(nullptr);
                 });
                 screen->call([&, setting] {
                     if (!focused)
                         return;
-                    walks[setting].push_back(stop_at(form, *focused, { &focused_look, &previous_look }));
+                    stop.marked = shows_more_than_a_caret(stop.rect, focused_look);
+                    walks[setting].push_back(stop);
                     focused->container().set_focus(focused);
                 });
             }
@@ -111,28 +131,40 @@ protected:
         return walks;
     }
 
-    // The stop of the control, marked when its rectangle looks otherwise with the focus than
-    // without: without any focus in its container, or with the focus on the stop before (a
-    // platform window's own focus, such as an edit box's, stays while its container has none).
-    Stop stop_at(skinner::Form& form, skinner::Control& control,
-        std::pair<const std::vector<platform::Pixel>*, const std::vector<platform::Pixel>*> looks) const
+    // The stop of the control that has the focus: where it is, where the keys go and which
+    // edit boxes show a caret.
+    static Stop stop_with_focus(skinner::Form& form, skinner::Control& control)
     {
         const platform::Rect window = platform::window_rect(form.window().handle());
         const skinner::Point at = control.position();
         const skinner::Size size = control.size();
-        Stop stop { control.id(),
-            { window.left + at.x, window.top + at.y, window.left + at.x + size.width,
-                window.top + at.y + size.height } };
-        const platform::Bitmap& shown = screen->shown();
-        const platform::Rect inside = stop.rect.intersect(shown.bounds());
-        const auto& [focused, previous] = looks;
-        for (std::int32_t y = inside.top; y < inside.bottom && !stop.marked; ++y)
-            for (std::int32_t x = inside.left; x < inside.right && !stop.marked; ++x) {
-                const std::size_t at_pixel = std::size_t(y) * std::size_t(shown.width()) + std::size_t(x);
-                stop.marked
-                    = shown.at(x, y) != (*focused)[at_pixel] || (*previous)[at_pixel] != (*focused)[at_pixel];
-            }
+        Stop stop;
+        stop.id = control.id();
+        stop.rect = { window.left + at.x, window.top + at.y, window.left + at.x + size.width,
+            window.top + at.y + size.height };
+        const platform::Window keys = platform::focus_window();
+        stop.keys_inside = keys == form.window().handle()
+            || platform::window_rect(keys).unite(stop.rect) == stop.rect;
+        std::vector<const skinner::ControlEdit*> edits;
+        collect_edits(form, edits);
+        for (const skinner::ControlEdit* edit : edits)
+            if (edit->caret_visible())
+                stop.carets.push_back(edit->id());
         return stop;
+    }
+
+    // Whether the rectangle looks otherwise now, without the focus, than it did with it, by
+    // more than a caret could: a caret alone is one column no taller than the control.
+    bool shows_more_than_a_caret(const platform::Rect& rect, const std::vector<platform::Pixel>& focused) const
+    {
+        const platform::Bitmap& shown = screen->shown();
+        const platform::Rect inside = rect.intersect(shown.bounds());
+        std::int32_t differing = 0;
+        for (std::int32_t y = inside.top; y < inside.bottom; ++y)
+            for (std::int32_t x = inside.left; x < inside.right; ++x)
+                if (shown.at(x, y) != focused[std::size_t(y) * std::size_t(shown.width()) + std::size_t(x)])
+                    ++differing;
+        return differing > rect.height();
     }
 
     // Every stop draws its focus, and the stops come in reading order, wrapping once. The
@@ -142,15 +174,19 @@ protected:
         const std::vector<Stop>& stops, const std::string& what, bool opens_at_the_first = false)
     {
         SCOPED_TRACE(what + " on " + test::screen_name(GetParam()));
+        for (const Stop& stop : stops) {
+            EXPECT_TRUE(stop.marked) << describe(stop) << " shows no focus";
+            EXPECT_TRUE(stop.keys_inside) << "the keys go to another window than " << describe(stop);
+            for (const std::u16string& caret : stop.carets)
+                EXPECT_EQ(caret, stop.id) << "a caret shows in " << narrow(caret) << " with the focus on "
+                                          << describe(stop);
+        }
         if (stops.size() < 2)
             return;
         int wraps = 0;
-        for (std::size_t i = 0; i < stops.size(); ++i) {
-            EXPECT_TRUE(stops[i].marked) << describe(stops[i]) << " shows no focus";
-            const Stop& next = stops[(i + 1) % stops.size()];
-            if (!comes_after(stops[i].rect, next.rect))
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            if (!comes_after(stops[i].rect, stops[(i + 1) % stops.size()].rect))
                 ++wraps;
-        }
         std::string order;
         for (const Stop& stop : stops)
             order += "\n  " + describe(stop);
@@ -214,6 +250,17 @@ TEST_P(KeyFocus, InTheOtherForms)
     load(skin, "skins/settings/settings.skin");
     skinner::Properties dialogs;
     load(dialogs, "skins/settings/dialogs.skin");
+    skinner::Properties main_skin;
+    load(main_skin, "skins/Default/Default.skin");
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const std::string wav = home.file("take.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-r", "8000", "-n", "-c", "1", "-b", "16", wav, "synth", "1", "sine", "440" })
+                  .exit_code,
+        0);
+    const std::u16string recording = platform::from_utf8(wav);
+    const std::unique_ptr<audio::PlayChain> chain = open_play_chain(recording, nullptr);
+    ASSERT_NE(chain, nullptr);
 
     struct Case {
         const char* name;
@@ -230,6 +277,14 @@ TEST_P(KeyFocus, InTheOtherForms)
         { "the question of five answers",
             [&] { return std::make_unique<ConfirmForm>(nullptr, skin, u"Confirm5Way"); } },
         { "the error box", [&] { return std::make_unique<ErrorForm>(nullptr, skin); } },
+        { "the properties form",
+            [&] { return std::make_unique<PropertiesForm>(nullptr, skin, u"Properties", recording); } },
+        { "the file progress form", [&] { return std::make_unique<FileProgressForm>(nullptr, skin); } },
+        { "the bookmarks form",
+            [&] {
+                return std::make_unique<BookmarksForm>(
+                    nullptr, main_skin, u"Bookmarks", *chain->get_reader(), u"take.wav");
+            } },
     };
     for (const Case& c : cases) {
         std::unique_ptr<skinner::Form> form = c.open();

@@ -6,6 +6,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
+#include "skinner/widgets/buttons/ControlButtonBase.h"
+#include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
@@ -127,10 +129,14 @@ TEST_P(ErrorLooks, AMessageTallerThanTheScreenKeepsTheFormOnIt)
     const platform::Rect work = platform::work_area();
     EXPECT_EQ(placed(form).unite(work), work);
     EXPECT_EQ(placed(form).height(), work.height());
-    const skinner::Control* ok = form.get_control(u"btnOk");
+    // The OK button, where it stands on the form rather than on a soft key, stays on it.
+    const auto* ok = dynamic_cast<const skinner::ControlButtonBase*>(form.get_control(u"btnOk"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_LE(ok->position().y + ok->size().height, form.size().height);
-    EXPECT_LE(message(form).position().y + message(form).size().height, ok->position().y);
+    if (ok->impl() && ok->impl()->visible()) {
+        EXPECT_LE(ok->position().y + ok->size().height, form.size().height);
+        EXPECT_LE(message(form).position().y + message(form).size().height, ok->position().y);
+    }
+    EXPECT_LE(message(form).position().y + message(form).size().height, form.size().height);
     // A shorter message afterwards gives the form back its own size.
     form.set_texts(u"Delete", u"short");
     run();

@@ -96,6 +96,14 @@ void ControlEditNativeImpl::on_focus_gained()
         m_window, platform::em::set_sel, 0, platform::LParam(m_edit.get_text().size()));
 }
 
+// The window keeps the keyboard focus, and with it its caret, until it is told
+// otherwise: the form takes the keys back, as the calendar's pickers hand them.
+void ControlEditNativeImpl::on_focus_lost()
+{
+    if (platform::focus_window() == m_window)
+        platform::set_focus(m_edit.get_form().window().handle());
+}
+
 void ControlEditNativeImpl::set_rect(Point position, Size size)
 {
     platform::set_window_pos(

@@ -23,7 +23,7 @@ public:
     void set_readonly(bool read_only) override;
     void set_visible(bool visible) override;
     void on_focus_gained() override;
-    void on_focus_lost() override { }
+    void on_focus_lost() override;
     void set_rect(Point position, Size size) override;
 
     platform::LResult window_proc(platform::MessageId message, platform::WParam wparam, platform::LParam lparam,

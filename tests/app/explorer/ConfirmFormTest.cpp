@@ -1,10 +1,20 @@
 #include "app/explorer/ConfirmForm.h"
+#include "dialogs/ErrorForm.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/Utf8.h"
+#include "platform/ui/Bitmap.h"
+#include "skinner/skin/Edition.h"
+#include "skinner/widgets/buttons/ControlButtonBase.h"
+#include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/skinner/EditionOnly.h"
 #include "tests/support/Screenshot.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,5 +67,130 @@ TEST_F(MessageForms, ConfirmFormLooks)
     run();
     EXPECT_TRUE(test::matches_screenshot(screen->shown(), "dialogs-confirm5way"));
 }
+
+// The boxes of messages and questions are as tall as their text: under two lines there is
+// no more blank than a line (where the answers are soft keys, nothing else is under them),
+// and a text taller than the screen keeps the box on it.
+struct BoxScreen {
+    const char* name;
+    platform::ScreenMode mode;
+};
+
+class MessageBoxSizes : public DialogScreen, public ::testing::WithParamInterface<BoxScreen> {
+protected:
+    MessageBoxSizes()
+        : DialogScreen(GetParam().mode)
+    {
+    }
+
+    struct Box {
+        const char* name;
+        std::function<std::unique_ptr<MessageForm>(skinner::Properties&)> open;
+    };
+
+    static std::vector<Box> boxes()
+    {
+        return {
+            { "the error box", [](skinner::Properties& skin) { return std::make_unique<ErrorForm>(nullptr, skin); } },
+            { "the question",
+                [](skinner::Properties& skin) { return std::make_unique<ConfirmForm>(nullptr, skin, u"ConfirmYesNo"); } },
+            { "the question of five answers",
+                [](skinner::Properties& skin) { return std::make_unique<ConfirmForm>(nullptr, skin, u"Confirm5Way"); } },
+        };
+    }
+
+    static const skinner::ControlFrame& message(const skinner::Form& form)
+    {
+        const auto* frame = dynamic_cast<const skinner::ControlFrame*>(form.get_control(u"frmMessage"));
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+
+    static platform::Rect placed(const skinner::Form& form) { return platform::window_rect(form.window().handle()); }
+
+    // The tallest run of rows, from the message's top to the form's bottom, where the
+    // message's columns show nothing but the form's background.
+    std::int32_t tallest_blank_band(const skinner::Form& form) const
+    {
+        const platform::Bitmap& shown = screen->shown();
+        const platform::Rect box = placed(form);
+        const skinner::ControlFrame& frame = message(form);
+        const std::int32_t left = box.left + frame.position().x;
+        const std::int32_t right = left + frame.size().width;
+        const platform::Pixel background = shown.at(box.left + frame.position().x / 2, box.top + frame.position().y);
+        std::int32_t run = 0, tallest = 0;
+        for (std::int32_t y = box.top + frame.position().y; y < box.bottom; ++y) {
+            bool blank = true;
+            for (std::int32_t x = left; x < right && blank; ++x)
+                blank = shown.at(x, y) == background;
+            run = blank ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        return tallest;
+    }
+
+    static std::int32_t text_height(const skinner::ControlFrame& frame)
+    {
+        std::int32_t height = 0;
+        for (const std::u16string& line : frame.lines())
+            height += skinner::Control::measure_text(frame.font(), line).height;
+        return height;
+    }
+};
+
+TEST_P(MessageBoxSizes, TwoLinesLeaveNoBlankBand)
+{
+    for (const Box& box : boxes()) {
+        SCOPED_TRACE(box.name);
+        std::unique_ptr<MessageForm> form = box.open(settings);
+        form->set_texts(u"Delete", u"The file will be deleted.\nDelete it?");
+        form->show(true);
+        run();
+        const skinner::ControlFrame& frame = message(*form);
+        ASSERT_EQ(frame.lines().size(), 2u);
+        const std::int32_t line = skinner::Control::measure_text(frame.font(), u"Ag").height;
+        EXPECT_LE(text_height(frame), frame.size().height) << "every line shows";
+        EXPECT_LT(tallest_blank_band(*form), line);
+        // Answers on the form stand under the text.
+        for (const skinner::Control* child : form->children()) {
+            const auto* button = dynamic_cast<const skinner::ControlButtonBase*>(child);
+            if (!button || !button->impl() || !button->impl()->visible() || button->position().y <= frame.position().y)
+                continue;
+            EXPECT_GE(button->position().y, frame.position().y + text_height(frame)) << platform::to_utf8(button->id());
+            EXPECT_LE(button->position().y + button->size().height, form->size().height)
+                << platform::to_utf8(button->id());
+        }
+    }
+}
+
+TEST_P(MessageBoxSizes, ATextTallerThanTheScreenKeepsTheBoxOnIt)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"/home/somebody/Recordings/take " + platform::from_utf8(std::to_string(i)) + u".wav\n";
+    for (const Box& box : boxes()) {
+        SCOPED_TRACE(box.name);
+        std::unique_ptr<MessageForm> form = box.open(settings);
+        form->set_texts(u"Delete", text);
+        form->show(true);
+        run();
+        const platform::Rect work = platform::work_area();
+        EXPECT_EQ(placed(*form).unite(work), work);
+        EXPECT_EQ(placed(*form).height(), work.height());
+        const skinner::ControlFrame& frame = message(*form);
+        EXPECT_LE(frame.position().y + frame.size().height, form->size().height);
+    }
+}
+
+std::vector<BoxScreen> box_screens()
+{
+    if constexpr (skinner::is_smartphone)
+        return { { "portrait", { { 240, 320 }, 96 } }, { "small", { { 176, 220 }, 96 } } };
+    return { { "portrait", { { 240, 320 }, 96 } }, { "landscape", { { 320, 240 }, 96 } },
+        { "portrait_x2", { { 480, 640 }, 192 } } };
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MessageBoxSizes, ::testing::ValuesIn(box_screens()),
+    [](const ::testing::TestParamInfo<BoxScreen>& info) { return std::string(info.param.name); });
 
 }
