@@ -106,7 +106,7 @@ Menu load_menu(const Resources&, std::uint32_t id);
 // scroll moves the highlight to the nearest item still shown. Its view shows
 // whole rows only and is as tall as its last rows that fit, so at the end the
 // last row lies right above the arrow; one that opens upward (bottom_align)
-// scrolls within the room above its point when that holds a few rows.
+// keeps within the room above its point when that holds a few rows.
 // A menu opened when the user's latest input was a key (a soft key, the menu
 // key), and a sub-menu opened by a key, show their first row that can be
 // chosen highlighted; after the pen, none is.
