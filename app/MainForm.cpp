@@ -3,6 +3,7 @@
 #include "app/FormAbout.h"
 #include "app/SettingsSkinStore.h"
 #include "app/settings/SettingsForm.h"
+#include "app/settings/SettingsPlayback.h"
 #include "liba/Path.h"
 #include "liba/StringTranslator.h"
 #include "model/FileHelpers.h"
@@ -152,7 +153,7 @@ MainForm::MainForm(skinner::Properties& properties, std::u16string_view name)
         register_command(id, m_comm_delegates.back().get());
     }
 
-    m_mode_button.set_image_index(static_cast<std::int32_t>(document().get_play_mode()));
+    show_play_mode();
     m_mode_button.set_separator_after(true);
 }
 
@@ -316,7 +317,7 @@ void MainForm::command_settings()
     assign_hardware_keys(copy);
     m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
     update_power_interval();
-    m_mode_button.set_image_index(static_cast<std::int32_t>(document().get_play_mode()));
+    show_play_mode();
 }
 
 void MainForm::update_power_interval()
@@ -330,7 +331,16 @@ void MainForm::command_mode()
 {
     const int next = (static_cast<int>(document().get_play_mode()) + 1) % 5;
     document().set_play_mode(static_cast<PlayMode>(next));
-    m_mode_button.set_image_index(static_cast<std::int32_t>(document().get_play_mode()));
+    show_play_mode();
+}
+
+// The bar shows the mode by its picture, a menu row by its name.
+void MainForm::show_play_mode()
+{
+    const PlayMode mode = document().get_play_mode();
+    m_mode_button.set_image_index(static_cast<std::int32_t>(mode));
+    const std::u16string_view key = SettingsPlayback::mode_key(mode);
+    m_mode_button.set_state(key.empty() ? std::u16string() : properties().translate(key));
 }
 
 void MainForm::command_exit()

@@ -97,6 +97,7 @@ private:
 
     void notify_after(const NamedCommand& command);
     void update_power_interval();
+    void show_play_mode();
     // "%src%" and "%dst%" in the message are replaced by the names given; the
     // text also goes to stderr.
     void show_error(std::u16string_view caption_key, std::u16string_view message_key,

@@ -515,8 +515,12 @@ void PanelFileExplorer::update_menu_bar()
         button->set_separator_after(false);
         button->set_image_index(entry.image);
     }
-    if (!document().get_settings().show_folders)
+    // What the two switches are at shows by the picture on the bar, by a check mark in a menu.
+    const bool show_folders = document().get_settings().show_folders;
+    if (!show_folders)
         menu_button(u"ShowFolder")->set_image_index(show_folder_off_image);
+    menu_button(u"ShowFolder")->set_checked(show_folders);
+    menu_button(u"RecordOperation")->set_checked(m_record_submenu);
     const auto show = [this](std::u16string_view command, bool enabled) {
         skinner::MenuMainButton* button = menu_button(command);
         button->set_enabled(enabled);

@@ -32,6 +32,12 @@ SettingsPlayback::SettingsPlayback(
 
 SettingsPlayback::~SettingsPlayback() = default;
 
+std::u16string_view SettingsPlayback::mode_key(PlayMode mode)
+{
+    const auto index = static_cast<std::size_t>(mode);
+    return index < std::size(mode_keys) ? mode_keys[index] : std::u16string_view();
+}
+
 void SettingsPlayback::save(Settings& settings)
 {
     const std::int32_t current = m_mode.get_current();

@@ -2,7 +2,10 @@
 
 #include "app/settings/ControlComboBoxTurnOff.h"
 #include "skinner/widgets/combos/ControlComboBoxStringReadonly.h"
+#include "model/PlayMode.h"
 #include "skinner/widgets/tabs/ControlTabElement.h"
+
+#include <string_view>
 
 class Settings;
 
@@ -14,6 +17,9 @@ public:
     ~SettingsPlayback() override;
 
     void save(Settings& settings);
+
+    // The language file's key of the mode's name; empty for a value out of range.
+    static std::u16string_view mode_key(PlayMode mode);
 
 private:
     skinner::ControlComboBoxStringReadonly m_mode;

@@ -41,6 +41,9 @@ struct InputState {
     std::map<Window, std::deque<std::u16string>> ime;
     // The serial of the display whose desktop asked the program to end.
     std::uint64_t close_requested_on = 0;
+    // The serial of the display whose user's latest input was a key (not
+    // the pen, a hold or the wheel): a menu opened then shows a highlight.
+    std::uint64_t keys_last_on = 0;
 };
 
 InputState& input()
@@ -152,6 +155,7 @@ char16_t character_of(std::uint32_t key, bool shift, bool control)
 void begin_press(Point p, bool second_button)
 {
     auto& s = input();
+    s.keys_last_on = 0;
     s.swallow_pen = false;
     s.pointer = p;
     s.second_button = second_button;
@@ -239,6 +243,7 @@ void hold_up(Point p)
 void key_down(std::uint32_t key)
 {
     auto& s = input();
+    s.keys_last_on = display().serial;
     bool was_down = s.keys[key & 0xFF];
     s.keys[key & 0xFF] = true;
     if (detail::hot_key_input(key, true))
@@ -289,6 +294,7 @@ void wheel(Point p, std::int32_t turn)
 {
     if (turn == 0)
         return;
+    input().keys_last_on = 0;
     turn = std::clamp(turn, -32768, 32767);
     if (Window w = pen_target(p); w != no_window)
         post_message(w, msg::mouse_wheel, WParam(std::uint32_t(std::uint16_t(std::int16_t(turn))) << 16),
@@ -318,6 +324,15 @@ void request_close()
 bool close_requested()
 {
     return input().close_requested_on == display().serial;
+}
+
+namespace detail {
+
+bool last_input_from_keys()
+{
+    return input().keys_last_on != 0 && input().keys_last_on == display().serial;
+}
+
 }
 
 bool translate_message(const Message& m)

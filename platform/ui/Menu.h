@@ -91,7 +91,8 @@ Menu sub_menu(Menu, int position);
 Menu load_menu(const Resources&, std::uint32_t id);
 
 // Shows the menu at the screen point, aligned by the tpm flags and moved to
-// stay on the screen (below the title bar while it shows), and runs a modal
+// stay on the screen (below the title bar while it shows), never wider than
+// the screen (a row too long ends in an ellipsis), and runs a modal
 // loop until an item is chosen or the menu is dismissed: by a tap outside it,
 // Escape on its first level, or the owner losing the capture. Sub-menus open
 // beside their item. The owner is sent msg::init_menu_popup (menu,
@@ -102,7 +103,13 @@ Menu load_menu(const Resources&, std::uint32_t id);
 // A level taller than the room scrolls: an arrow at each end moves it a row
 // per press and on while the pen stays on it, the wheel over it (or over
 // none) three rows a notch; the keys bring the highlight into view, and a
-// scroll moves the highlight to the nearest item still shown.
+// scroll moves the highlight to the nearest item still shown. Its view shows
+// whole rows only and is as tall as its last rows that fit, so at the end the
+// last row lies right above the arrow; one that opens upward (bottom_align)
+// keeps within the room above its point when that holds a few rows.
+// A menu opened when the user's latest input was a key (a soft key, the menu
+// key), and a sub-menu opened by a key, show their first row that can be
+// chosen highlighted; after the pen, none is.
 // An empty menu shows nothing and answers 0 at once.
 // With tpm::return_command the chosen command is answered (0 when
 // dismissed); otherwise msg::command (the command, 0) is posted to the owner

@@ -2,6 +2,7 @@
 #include "platform/core/Window.h"
 #include "platform/ui/detail/MenuStore.h"
 #include "platform/ui/detail/MenuTracking.h"
+#include "platform/ui/detail/Shell.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Input.h"
@@ -32,6 +33,7 @@ struct Metrics {
     std::int32_t separator_height = look::scaled(7);
     std::int32_t check_column = look::scaled(18);
     std::int32_t arrow_column = look::scaled(14);
+    std::int32_t end_margin = look::scaled(6); // right of the text where no row has an arrow
     std::int32_t shortcut_gap = look::scaled(16);
     std::int32_t min_width = look::scaled(60);
     std::int32_t scroll_arrow = look::scaled(12);
@@ -70,6 +72,24 @@ bool usable(const MenuItem& i)
     return selectable(i) && !(i.flags & (mf::grayed | mf::disabled));
 }
 
+// Right of the rows' text: the sub-menus' arrows, or a margin where there are
+// none, so that a narrow screen keeps that room for the text.
+std::int32_t end_column(Menu m)
+{
+    Metrics metrics;
+    auto& items = items_of(m);
+    const bool arrows = std::any_of(items.begin(), items.end(), [](const MenuItem& i) { return i.sub_menu != no_menu; });
+    return arrows ? metrics.arrow_column : metrics.end_margin;
+}
+
+// The first item a choice can fall on, or -1.
+int first_usable(Menu m)
+{
+    auto& items = items_of(m);
+    auto it = std::find_if(items.begin(), items.end(), usable);
+    return it == items.end() ? -1 : int(it - items.begin());
+}
+
 // Where menus may show: the screen below the title bar while it shows.
 Rect menu_area()
 {
@@ -84,6 +104,21 @@ Rect keep_inside(Rect r, const Rect& area)
     Point p { std::clamp(r.left, area.left, area.right - size.width),
         std::clamp(r.top, area.top, area.bottom - size.height) };
     return Rect::from(p, size);
+}
+
+// The height of a scrolling menu's view: its last items that fit the room,
+// so that it ends with its last row right above the arrow; it shows whole
+// rows only, and none is cut while it scrolls.
+std::int32_t view_height(const std::vector<Rect>& items, std::int32_t room)
+{
+    std::int32_t height = items.back().height();
+    for (std::size_t first = items.size(); first-- > 0;) {
+        const std::int32_t tail = items.back().bottom - items[first].top;
+        if (tail > room)
+            break;
+        height = tail;
+    }
+    return height;
 }
 
 class MenuTracker {
@@ -208,15 +243,30 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
         if (!shortcut.empty())
             shortcut_width = std::max(shortcut_width, font.width(shortcut));
     }
-    std::int32_t width = m.border * 2 + m.check_column + text_width + m.arrow_column;
+    std::int32_t width = m.border * 2 + m.check_column + text_width + end_column(level.menu);
     if (shortcut_width > 0)
         width += m.shortcut_gap + shortcut_width;
     width = std::max(width, m.min_width);
+    Rect area = menu_area();
+    // Never wider than the screen: a row too long for it ends in an ellipsis.
+    width = std::min(width, area.width());
     std::int32_t height = y + m.pad + m.border;
     for (auto& r : level.items)
         r.right = width - m.border;
-
-    Rect area = menu_area();
+    level.scrolls = height > area.height();
+    if (level.scrolls) {
+        const std::int32_t ends = 2 * (m.border + m.scroll_arrow);
+        std::int32_t room = area.height();
+        // Opening upward from its point (a soft key's menu from the bar), it
+        // keeps to the point while the room above holds a few rows, so it
+        // does not half cover what lies below.
+        if (!beside && (flags & tpm::bottom_align)) {
+            const std::int32_t above = std::min(anchor.y, area.bottom) - area.top;
+            if (above >= ends + 3 * m.item_height)
+                room = above;
+        }
+        height = ends + view_height(level.items, room - ends);
+    }
     Rect r;
     if (beside) {
         // Beside the parent: to the right when it fits, else to the left; when
@@ -243,7 +293,6 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
         r = Rect::from(p, { width, height });
     }
     level.rect = keep_inside(r, area);
-    level.scrolls = level.rect.height() < height;
     level.first = 0;
 }
 
@@ -260,6 +309,9 @@ void MenuTracker::open(Menu menu, std::uint32_t flags, Point anchor, std::uint16
         return; // an empty menu shows nothing
     Level level { menu };
     layout(level, flags, anchor, beside);
+    // A menu opened by a key shows where the next key acts.
+    if (m_levels.empty() && detail::last_input_from_keys())
+        level.highlight = first_usable(menu);
     WindowParams params;
     params.class_name = popup_class;
     // A child style without a parent: a top-level window that never takes the activation.
@@ -271,6 +323,7 @@ void MenuTracker::open(Menu menu, std::uint32_t flags, Point anchor, std::uint16
     level.window = create_window(params);
     menus().shown.push_back(menu);
     m_levels.push_back(std::move(level));
+    keep_in_view(m_levels.size() - 1, m_levels.back().highlight);
 }
 
 void MenuTracker::open_sub_menu(std::size_t level, int item)
@@ -321,7 +374,7 @@ std::optional<MenuTracker::Hit> MenuTracker::hit(Point p) const
         if (l.scrolls && c.y >= band.bottom)
             return Hit { i, -1, Part::down_arrow };
         for (std::size_t k = 0; k < l.items.size(); ++k) {
-            if (item_rect(l, int(k)).intersect(band).contains(c))
+            if (shown(l, int(k)) && item_rect(l, int(k)).contains(c))
                 return Hit { i, int(k), Part::item };
         }
         return Hit { i, -1, Part::item };
@@ -549,7 +602,7 @@ void MenuTracker::on_key(std::uint32_t key)
         if (current && current->sub_menu != no_menu) {
             open_sub_menu(level, at);
             if (m_levels.size() > level + 1) {
-                move_highlight(1);
+                set_highlight(level + 1, first_usable(m_levels[level + 1].menu));
                 keep_in_view(level + 1, m_levels[level + 1].highlight);
             }
         } else if (key == vk::enter && current && usable(*current))
@@ -620,10 +673,11 @@ void MenuTracker::paint(Window w)
         dc.intersect_clip(band);
     }
     auto& items = items_of(level->menu);
+    const std::int32_t end = end_column(level->menu);
     for (std::size_t i = 0; i < level->items.size() && i < items.size(); ++i) {
         const MenuItem& item = items[i];
         Rect r = item_rect(*level, int(i));
-        if (r.intersect(dc.clip_box()).empty())
+        if (!shown(*level, int(i)) || r.intersect(dc.clip_box()).empty())
             continue;
         if (item.flags & mf::separator) {
             std::int32_t y = r.top + r.height() / 2;
@@ -639,8 +693,11 @@ void MenuTracker::paint(Window w)
         if (item.flags & mf::checked)
             look::check_mark(dc, { r.left, r.top, r.left + m.check_column, r.bottom }, color);
         auto [label, shortcut] = split_shortcut(item.text);
-        Rect text { r.left + m.check_column, r.top, r.right - m.arrow_column, r.bottom };
+        Rect text { r.left + m.check_column, r.top, r.right - end, r.bottom };
         dc.draw_text(shortcut, text, dt::right | dt::vcenter | dt::single_line | dt::no_prefix);
+        // A label cut short stops before the shortcut.
+        if (!shortcut.empty())
+            text.right = std::max(text.left, text.right - look::font().width(shortcut) - m.shortcut_gap);
         dc.draw_text(label, text, dt::left | dt::vcenter | dt::single_line | dt::end_ellipsis);
         if (item.sub_menu != no_menu)
             look::arrow(

@@ -30,7 +30,12 @@ struct MenuEntry {
     std::u16string shortcut;
     bool enabled = true;
     bool separator_after = false;
+    // A row that switches a state on and off shows it by a check mark.
     bool checked = false;
+    // The current one of the several states that a row steps through (a
+    // mode), which menus without pictures show after the text; the menu bar
+    // shows it by the picture.
+    std::u16string state;
     // Index into the menu bar's image strip; -1 for none.
     std::int32_t image = -1;
 

@@ -45,6 +45,7 @@ void MenuMainButton::build_menu_entry(MenuEntry& entry)
     entry.enabled = is_enabled();
     entry.separator_after = m_separator_after;
     entry.checked = m_checked;
+    entry.state = m_state;
     entry.image = m_image;
     entry.owner = this;
 }
@@ -82,6 +83,22 @@ void MenuMainButton::set_image_index(std::int32_t image)
     if (image == m_image)
         return;
     m_image = image;
+    menu_items().update();
+}
+
+void MenuMainButton::set_checked(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    menu_items().update();
+}
+
+void MenuMainButton::set_state(std::u16string_view state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
     menu_items().update();
 }
 

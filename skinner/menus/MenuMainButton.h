@@ -31,6 +31,9 @@ public:
 
     void set_separator_after(bool separator);
     void set_image_index(std::int32_t image);
+    // What the button switches, for the menus that show it as a row.
+    void set_checked(bool checked);
+    void set_state(std::u16string_view state);
     const std::u16string& text() const { return m_text; }
 
 private:
@@ -40,6 +43,7 @@ private:
     std::u16string m_text;
     bool m_separator_after = false;
     bool m_checked = false;
+    std::u16string m_state;
     std::int32_t m_image = -1;
     std::u16string m_label;
 };

@@ -40,13 +40,16 @@ void add_item(MenuManager::Item& item, MenuEntry& tree, bool nesting)
 }
 
 // A soft-key menu shows no pictures: a row without text is named by the
-// language file's name of its command, so no row is blank. Without a name
-// the command itself shows.
+// language file's name of its command, so no row is blank (without a name
+// the command itself shows), and a row's state that a picture would show
+// follows its name.
 void name_unlabelled(std::vector<MenuEntry>& entries, const liba::StringTranslator& translator)
 {
     for (MenuEntry& entry : entries) {
         if (entry.text.empty())
             entry.text = translator.translate(entry.id, entry.id);
+        if (!entry.state.empty())
+            entry.text += u": " + entry.state;
         name_unlabelled(entry.children, translator);
     }
 }

@@ -15,7 +15,9 @@ struct MenuEntry;
 // the items labelled "#smartphone_ok#" go to the left key, all others to the
 // right one ("#smartphone_menu#" items merged into it, "#smartphone_tab#"
 // items merged between separators). A key whose tree holds a single entry
-// acts as that entry.
+// acts as that entry. A row without text takes its command's name from the
+// language, and a row's state (MenuEntry::state) follows its name, since
+// these menus show no pictures.
 class SoftKeyMenu {
 public:
     static constexpr std::u16string_view ok_label = u"#smartphone_ok#";

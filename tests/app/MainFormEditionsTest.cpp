@@ -310,8 +310,9 @@ TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
     skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
     const auto row = std::ranges::find_if(right.children, [](const skinner::MenuEntry& e) { return e.id == u"ShowFolder"; });
     ASSERT_NE(row, right.children.end());
+    // The menu opens on its first row.
     screen->key(platform::vk::soft_2, 50);
-    for (auto down = right.children.begin(); down <= row; ++down)
+    for (auto down = right.children.begin(); down < row; ++down)
         screen->key(platform::vk::down, 20);
     screen->key(platform::vk::enter, 20);
     bool menu_open = true;

@@ -131,8 +131,9 @@ protected:
             for (std::size_t row = 0; row < entry.children.size(); ++row) {
                 if (entry.children[row].id != button)
                     continue;
+                // The menu opens on its first row.
                 screen->key(key, after_ms);
-                for (std::size_t down = 0; down <= row; ++down)
+                for (std::size_t down = 0; down < row; ++down)
                     screen->key(platform::vk::down, 20);
                 screen->key(platform::vk::enter, 20);
                 return true;

@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/settings/SettingsPlayback.h"
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/Registry.h"
@@ -17,8 +18,11 @@
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,80 @@ protected:
             if (screen->pixel({ menu.left + menu.width() / 2, y }) == platform::look::highlight)
                 return true;
         return false;
+    }
+
+    void load_main_skin()
+    {
+        const platform::ScreenMode mode = GetParam();
+        ASSERT_TRUE(copied);
+        ASSERT_TRUE(
+            skin.load_skin(program_file("skins/Default/Default.skin"), { mode.size.width, mode.size.height }));
+        ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    }
+
+    // The window in front: the menu level opened last.
+    static platform::Rect menu_rect()
+    {
+        return platform::window_rect(platform::top_level_windows_by_z_order().front());
+    }
+
+    struct Row {
+        std::u16string text;
+        bool checked = false;
+        bool operator==(const Row&) const = default;
+    };
+
+    // Opens the right key's menu by its key and reads the rows of its first
+    // level; then chooses by the keys the row whose text begins with the
+    // prefix, or closes the menu without one. lit_first tells whether the
+    // menu opened with its first row highlighted.
+    std::vector<Row> right_menu(const MainForm& form, std::u16string_view choose = {}, bool* lit_first = nullptr)
+    {
+        const platform::Window window = form.window().handle();
+        platform::Menu opened = platform::no_menu;
+        const platform::WindowProc previous = platform::window_procedure(window);
+        platform::set_window_procedure(
+            window, [&](platform::Window w, platform::MessageId id, platform::WParam wp, platform::LParam lp) {
+                if (id == platform::msg::init_menu_popup && opened == platform::no_menu)
+                    opened = platform::init_menu_popup_menu(wp);
+                return previous(w, id, wp, lp);
+            });
+        std::vector<Row> rows;
+        screen->key(platform::vk::soft_2)
+            .call(
+                [&] {
+                    const platform::Rect menu = menu_rect();
+                    // Inside the first row, whether the menu scrolls (arrow bands of 12) or not.
+                    if (lit_first)
+                        *lit_first = screen->pixel({ menu.left + 2, menu.top + 17 }) == platform::look::highlight;
+                    for (int i = 0; i < platform::menu_item_count(opened); ++i) {
+                        const auto item = platform::menu_item(opened, std::uint32_t(i), platform::mf::by_position);
+                        if (!(item->flags & platform::mf::separator))
+                            rows.push_back({ item->text, (item->flags & platform::mf::checked) != 0 });
+                    }
+                    const auto chosen = std::find_if(rows.begin(), rows.end(),
+                        [&](const Row& row) { return !choose.empty() && row.text.starts_with(choose); });
+                    if (chosen == rows.end()) {
+                        screen->key(platform::vk::escape);
+                        return;
+                    }
+                    // The first row is highlighted already.
+                    for (auto row = rows.begin(); row != chosen; ++row)
+                        screen->key(platform::vk::down);
+                    screen->key(platform::vk::enter);
+                },
+                50);
+        screen->run_until_idle();
+        platform::set_window_procedure(window, previous);
+        return rows;
+    }
+
+    static std::optional<Row> row(const std::vector<Row>& rows, std::u16string_view prefix)
+    {
+        for (const Row& r : rows)
+            if (r.text.starts_with(prefix))
+                return r;
+        return std::nullopt;
     }
 
     test::TempDir folder;
@@ -129,8 +207,51 @@ TEST_P(SoftKeyMenus, EveryRowOfTheRightKeysMenuComesIntoView)
     EXPECT_LE(shown.bottom, mode.size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SoftKeyMenus,
-    ::testing::Values(platform::ScreenMode { { 240, 320 }, 96 }, platform::ScreenMode { { 320, 240 }, 96 }),
+// Rows that switch a state show it, before and after they are chosen: the
+// folders and the recording commands by a check mark, the play mode by its
+// name after the row's own. Opened by its key, the menu shows its first row
+// highlighted, so the rows are reached from it.
+TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    load_main_skin();
+    document.get_settings().explorer_folder = platform::from_utf8(home.path());
+    MainForm form(skin, u"Main");
+    form.set_shown(true);
+    screen->run_until_idle();
+    const auto mode_row = [&] {
+        return u"Play mode: " + skin.translate(SettingsPlayback::mode_key(document.get_play_mode()));
+    };
+    const std::u16string first_mode = mode_row();
+
+    bool lit = false;
+    const auto before = right_menu(form, u"Show folders", &lit);
+    EXPECT_TRUE(lit);
+    const auto folders_off = right_menu(form, u"Recording commands");
+    const auto recording_on = right_menu(form, u"Play mode");
+    const auto after = right_menu(form);
+
+    EXPECT_EQ(row(before, u"Show folders"), (Row { u"Show folders", true }));
+    EXPECT_EQ(row(folders_off, u"Show folders"), (Row { u"Show folders", false }));
+    EXPECT_FALSE(document.get_settings().show_folders);
+    EXPECT_EQ(row(before, u"Recording commands"), (Row { u"Recording commands", false }));
+    EXPECT_EQ(row(recording_on, u"Recording commands"), (Row { u"Recording commands", true }));
+    EXPECT_EQ(row(before, u"Play mode"), (Row { first_mode, false }));
+    EXPECT_EQ(row(recording_on, u"Play mode"), (Row { first_mode, false }));
+    EXPECT_EQ(row(after, u"Play mode"), (Row { mode_row(), false }));
+    EXPECT_NE(mode_row(), first_mode) << "the row stepped to the next mode";
+}
+
+std::vector<platform::ScreenMode> soft_key_screens()
+{
+    std::vector<platform::ScreenMode> screens { { { 240, 320 }, 96 }, { { 320, 240 }, 96 } };
+    if constexpr (skinner::is_smartphone)
+        screens.push_back({ { 176, 220 }, 96 });
+    return screens;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SoftKeyMenus, ::testing::ValuesIn(soft_key_screens()),
     [](const auto& info) {
         return std::to_string(info.param.size.width) + "x" + std::to_string(info.param.size.height);
     });

@@ -117,9 +117,8 @@ TEST_P(SoftKeySkins, SettingsCheckBoxRowsKeepTheSkinsOrderAfterAnotherPage)
         form.tab().on_command(form.tab().pages()[0]->id());
         after_playback = check_box_rows(form, skin.translator());
     });
-    // The first row of the right key's menu, by the keys.
+    // The first row of the right key's menu, on which it opens.
     screen->key(platform::vk::soft_2);
-    screen->key(platform::vk::down);
     screen->key(platform::vk::enter);
     screen->call([&] { form.close(); });
     form.do_modal();

@@ -16,6 +16,9 @@ void foreground_changed();
 bool hot_key_input(std::uint32_t virtual_key, bool down);
 // A key the foreground window's menu bar overrides; true when taken.
 bool menu_bar_key(std::uint32_t virtual_key, bool down, std::uint32_t modifiers);
+// Whether the user's latest input on this display was a key, not the pen
+// or the wheel: a menu opened by a key shows its first row highlighted.
+bool last_input_from_keys();
 // A window is brought to the foreground: a minimised display comes back.
 void restore_minimized_display();
 // The window that was active when the display was minimised, while it is;

@@ -66,6 +66,13 @@ protected:
         return out;
     }
 
+    // A tap on the owner, so that the next menu opens as after the pen.
+    void tap_owner()
+    {
+        screen->tap({ 230, 250 });
+        screen->run_until_idle();
+    }
+
     Window owner {};
     std::vector<Menu> made;
 };
@@ -208,12 +215,58 @@ TEST_F(Menus, KeysMoveThroughItemsAndSubMenus)
     };
     for (auto& c : cases) {
         Menu m = sample();
+        tap_owner();
         for (auto k : c.keys)
             screen->key(k);
         EXPECT_EQ(track_popup_menu(m, tpm::return_command, { 20, 60 }, owner), c.chosen) << c.keys.size();
     }
     screen->run_until_idle();
     EXPECT_TRUE(screen->script_done());
+}
+
+// Opened by a key, a menu shows its first row that can be chosen highlighted;
+// opened after the pen, none.
+TEST_F(Menus, AMenuOpenedByAKeyHighlightsItsFirstEnabledRow)
+{
+    struct Case {
+        const char* name;
+        bool greyed_first; // "Open" greyed too: the first enabled row is "Recent"
+        bool by_key;
+        std::vector<std::uint32_t> keys;
+        std::uint32_t chosen;
+        int lit; // the row highlighted before the keys, -1 for none
+    };
+    const Case cases[] = {
+        { "enter", false, true, { vk::enter }, 11, 0 },
+        { "down goes on from it", false, true, { vk::down, vk::down, vk::down, vk::enter }, 13, 0 },
+        { "up goes round to the last", false, true, { vk::up, vk::enter }, 13, 0 },
+        { "greyed rows passed", true, true, { vk::right, vk::enter }, 21, 2 },
+        { "after the pen", false, false, { vk::enter, vk::escape }, 0, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m = sample();
+        if (c.greyed_first)
+            enable_menu_item(m, 0, mf::by_position | mf::grayed);
+        tap_owner();
+        if (c.by_key) {
+            screen->key(vk::shift);
+            screen->run_until_idle();
+        }
+        int lit = -1;
+        screen->call([&] {
+            const Rect r = top_window_rect();
+            for (int row = 0; row < 4; ++row) {
+                const int separators = row >= 2 ? 1 : 0;
+                if (shown({ r.left + 2, row_centre(r, row, separators).y }) == look::highlight)
+                    lit = row;
+            }
+        });
+        for (auto k : c.keys)
+            screen->key(k);
+        EXPECT_EQ(track_popup_menu(m, tpm::return_command, { 20, 60 }, owner), c.chosen);
+        EXPECT_EQ(lit, c.lit);
+    }
 }
 
 TEST_F(Menus, TheOwnerHearsOfEachLevelBeforeItOpens)
@@ -471,17 +524,68 @@ TEST_F(TallMenus, ScrollToTheirLastItemByKeysWheelAndArrows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Opened after the pen: no row is highlighted.
+        screen->tap({ 300, 200 });
+        screen->run_until_idle();
         Rect shown;
         screen->call([&] {
             shown = top_window_rect();
             c.script(*screen, shown);
         });
         EXPECT_EQ(track_popup_menu(menu, tpm::return_command, { 40, 60 }, owner), c.chosen);
-        EXPECT_EQ(shown.top, 26) << "the whole height below the title bar";
+        EXPECT_EQ((shown.height() - 26) % 18, 0) << "whole rows between the arrows";
+        EXPECT_GT(shown.height() + 18, 240 - 26) << "as many as there is room for below the title bar";
         EXPECT_EQ(shown.bottom, 240);
         screen->run_until_idle();
         EXPECT_TRUE(screen->script_done());
     }
+}
+
+// At the top, while it scrolls and at its end, the view shows whole rows: the
+// row at its end reaches the down arrow, with no part of the next one or a
+// blank below it.
+TEST_F(TallMenus, AScrolledMenuShowsOnlyWholeRows)
+{
+    struct Case {
+        const char* name;
+        int downs; // from no highlight; 0 for Up, to the last row
+        std::uint32_t chosen;
+    };
+    const Case cases[] = {
+        { "at the top", 10, 10 },
+        { "while scrolling", 14, 14 },
+        { "at the end", 0, 30 },
+    };
+    // Rows of one height, which the room left by the arrows is no multiple of.
+    Menu rows = create_popup_menu();
+    for (std::uint32_t i = 1; i <= 30; ++i)
+        append_menu(rows, 0, i, u"Row " + std::u16string(1, u'0' + char16_t(i / 10)) + char16_t(u'0' + i % 10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->tap({ 300, 200 });
+        screen->run_until_idle();
+        for (int i = 0; i < c.downs; ++i)
+            screen->key(vk::down);
+        if (c.downs == 0)
+            screen->key(vk::up);
+        Rect menu;
+        std::int32_t lit_from = 0, lit_to = 0; // the highlight's lines in the middle column
+        screen->call([&] {
+            menu = top_window_rect();
+            const std::int32_t x = menu.left + 2;
+            for (std::int32_t y = menu.top + 13; y < menu.bottom - 13; ++y) {
+                if (shown({ x, y }) != look::highlight)
+                    continue;
+                lit_from = lit_from ? lit_from : y;
+                lit_to = y + 1;
+            }
+        });
+        screen->key(vk::enter);
+        EXPECT_EQ(track_popup_menu(rows, tpm::return_command, { 40, 60 }, owner), c.chosen);
+        EXPECT_EQ(lit_to - lit_from, 18) << "the highlighted row shows whole";
+        EXPECT_EQ(lit_to, menu.bottom - 13) << "right above the down arrow";
+    }
+    destroy_menu(rows);
 }
 
 TEST_F(TallMenus, AScrolledMenuLooksAsStored)
@@ -536,6 +640,31 @@ protected:
     Window owner {};
 };
 
+// Rows wider than the smallest screen: the menu keeps to the screen, its
+// frame whole, and the long rows end in an ellipsis, before their shortcut.
+TEST_F(TallMenusOnAPhone, AMenuWithALongRowFitsTheScreensWidth)
+{
+    Menu menu = create_popup_menu();
+    append_menu(menu, 0, 1u, u"Play only this file (marks if checked)");
+    append_menu(menu, mf::checked, 2u, u"Show every folder and playlist of the card\tCtrl+F");
+    append_menu(menu, 0, 3u, u"Short");
+    Rect shown;
+    bool right_frame = true, matched = false;
+    screen->call([&] {
+        shown = top_window_rect();
+        for (std::int32_t y = shown.top; y < shown.bottom; ++y)
+            right_frame = right_frame && this->shown({ shown.right - 1, y }) == look::frame;
+        matched = test::matches_screenshot(screen->shown(), "popup_menu_narrow");
+    });
+    screen->key(vk::escape);
+    track_popup_menu(menu, tpm::left_align | tpm::top_align | tpm::return_command, { 30, 60 }, owner);
+    destroy_menu(menu);
+    EXPECT_EQ(shown.left, 0);
+    EXPECT_EQ(shown.right, 176);
+    EXPECT_TRUE(right_frame) << "the right border shows";
+    EXPECT_TRUE(matched);
+}
+
 TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
 {
     Menu menu = create_popup_menu();
@@ -556,8 +685,9 @@ TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
         21u);
     destroy_menu(menu);
     EXPECT_TRUE(lit) << "the last row shows its highlight";
-    EXPECT_EQ(shown.top, title_bar_rect().bottom);
-    EXPECT_EQ(shown.bottom, 220);
+    EXPECT_GE(shown.top, title_bar_rect().bottom);
+    EXPECT_EQ(shown.bottom, work_area().bottom + 1) << "on the bar, which it leaves uncovered";
+    EXPECT_EQ((shown.height() - 26) % 18, 0) << "whole rows between the arrows";
 }
 
 }

@@ -85,8 +85,8 @@ TEST_P(SoftKeys, TheKeysSitAtTheEndsOfTheBarAndPressTheirButtons)
     screen->run_until_idle();
     EXPECT_EQ(heard(), std::vector<std::string> { "command 18201" });
     log.clear();
-    // The right key drops its menu down; Down and Enter choose its first item.
-    screen->key(vk::soft_2).key(vk::down, 50).key(vk::enter, 50);
+    // The right key drops its menu down on its first item, which Enter chooses.
+    screen->key(vk::soft_2).key(vk::enter, 50);
     screen->run_until_idle();
     EXPECT_EQ(heard(), (std::vector<std::string> { "init 18200", "command 40002" }));
 }

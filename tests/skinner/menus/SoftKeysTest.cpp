@@ -199,8 +199,9 @@ TEST_F(SoftKeys, SmartphoneKeysShowTheMenusAndActOnThem)
     EXPECT_EQ(clicks.clicks.size(), 1u);
 
     // The right key's menu: the plain button, the check box, the close
-    // button, then the cancel button merged in. Choosing the check box ticks it.
-    screen->key(platform::vk::soft_2).key(platform::vk::down, 50).key(platform::vk::down, 50);
+    // button, then the cancel button merged in. The menu opens on its first
+    // row; choosing the check box ticks it.
+    screen->key(platform::vk::soft_2).key(platform::vk::down, 50);
     screen->key(platform::vk::enter, 50);
     run();
     EXPECT_THAT(clicks.clicks, ElementsAre(u"btnOk", u"chkLoop"));
@@ -227,7 +228,8 @@ TEST_F(SoftKeys, PocketPcSoftKeysTakeTheOkCancelAndYesButtons)
 
     press(platform::vk::soft_2);
     EXPECT_THAT(clicks.clicks, ElementsAre(u"btnCancel"));
-    screen->key(platform::vk::soft_1).key(platform::vk::down, 50).key(platform::vk::down, 50);
+    // The menu opens on its first row.
+    screen->key(platform::vk::soft_1).key(platform::vk::down, 50);
     screen->key(platform::vk::enter, 50);
     run();
     EXPECT_THAT(clicks.clicks, ElementsAre(u"btnCancel", u"btnYes"));

@@ -581,9 +581,9 @@ TEST_F(EditTest, TapAndHoldShowsTheMenuAndRunsTheChoice)
     EXPECT_EQ(field->anchor(), 0);
     EXPECT_EQ(field->caret(), 7);
 
-    // Down, Down, Down, Down is "Delete" (the first four entries are all usable now).
+    // Opened by the menu key, it starts on its first entry (the first four are
+    // all usable now): Down, Down, Down is "Delete".
     screen->key(platform::vk::down, 100)
-        .key(platform::vk::down, 10)
         .key(platform::vk::down, 10)
         .key(platform::vk::down, 10)
         .key(platform::vk::enter, 10);
