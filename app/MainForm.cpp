@@ -13,6 +13,7 @@
 #include "os/Shell.h"
 #include "platform/core/Launcher.h"
 #include "platform/core/SleepInhibitor.h"
+#include "platform/core/TimedStart.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/skin/ScreenMetrics.h"
 
@@ -650,7 +651,7 @@ void MainForm::update(const Document::Changes& changes)
 void MainForm::on_copy_data(std::u16string_view text)
 {
     Document& doc = document();
-    if (text == u"AppRunAtTime") {
+    if (text == platform::timed_start_argument) {
         const std::u16string path = doc.start_scheduled_recording();
         if (!path.empty())
             m_explorer.select_path(path);

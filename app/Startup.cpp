@@ -9,11 +9,13 @@
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/FatalRescue.h"
+#include "os/FileSystem.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "os/Registry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Thread.h"
+#include "platform/core/TimedStart.h"
 #include "platform/core/Window.h"
 #include "platform/ui/HotKeys.h"
 #include "skinner/menus/MenuBarResources.h"
@@ -22,8 +24,18 @@
 #include "skinner/skin/SkinLayouts.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
+
+// A file named from the folder the program was started in, made absolute before it is handed
+// to a running copy, whose folder is another. The switches name no file.
+std::u16string absolute_command_line(std::u16string_view command_line)
+{
+    if (command_line == platform::timed_start_argument || command_line == u"-hide")
+        return std::u16string(command_line);
+    return os::absolute_path(command_line);
+}
 
 std::u16string fallback_skin()
 {
@@ -65,12 +77,20 @@ void rescue_recording_on_fatal_error(Document& document)
     });
 }
 
+// A box of the start, before the main form: the lock goes first, so a launch meanwhile hands
+// its command line over to the channel, which the box's loop serves, rather than wait unseen.
+void start_box(os::Application& application, std::u16string_view text)
+{
+    application.release_instance_lock();
+    skinner::Form::message_box(nullptr, u"Warning", text);
+}
+
 // Shown once: the damaged file stays where it was moved; the defaults are saved now.
-void report_damaged_settings(Document& document, const std::u16string& kept)
+void report_damaged_settings(os::Application& application, Document& document, const std::u16string& kept)
 {
     if (kept.empty())
         return;
-    skinner::Form::message_box(nullptr, u"Warning",
+    start_box(application,
         u"The settings file could not be read. It is kept as " + kept
             + u"; the settings start from their defaults.");
     document.save_settings();
@@ -103,18 +123,20 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
     skin.load_language(language);
     recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin()));
     rescue_recording_on_fatal_error(document);
-    make_main_class_reachable(application);
     auto form = std::make_unique<MainForm>(skin, u"Main");
-    if (command_line == u"AppRunAtTime") {
+    const std::vector<std::u16string> handed_over = application.close_handover_channel();
+    if (command_line == platform::timed_start_argument) {
         form->on_copy_data(command_line);
-        form->show(true);
-    } else if (command_line != u"-hide") {
-        if (!command_line.empty()) {
-            form->explorer().select_path(std::u16string(command_line));
-            form->explorer().play_selection();
-        }
-        form->show(true);
+    } else if (command_line != u"-hide" && !command_line.empty()) {
+        form->explorer().select_path(std::u16string(command_line));
+        form->explorer().play_selection();
     }
+    // Before the form shows: a bare launch during the start asked for the window, not for
+    // what a launch does while the window is in front.
+    for (const std::u16string& line : handed_over)
+        form->on_copy_data(line);
+    if (command_line != u"-hide")
+        form->show(true);
     application.release_instance_lock();
     document.notify(Document::Changes(true, true, true, true));
     form->do_modal();
@@ -134,18 +156,21 @@ std::u16string main_skin_problem(skinner::Properties& fallback, skinner::Size sc
 
 int refuse_start(os::Application& application, std::u16string_view text)
 {
-    skinner::Form::message_box(nullptr, u"Warning", text);
-    application.release_instance_lock();
+    start_box(application, text);
     return Startup::failure_exit_code;
 }
 
 }
 
-int Startup::run(std::u16string_view command_line)
+int Startup::run(std::u16string_view given_command_line)
 {
+    const std::u16string command_line = absolute_command_line(given_command_line);
     os::Application application(u"Orvanta");
     if (application.activate_previous_instance(command_line))
         return 0;
+    // Every form is of the class, the first box included: launches find this copy from here on.
+    make_main_class_reachable(application);
+    application.open_handover_channel();
     os::log() << u"cmd_line[" << command_line << u"] \n";
     skinner::add_menu_bar_resources(platform::program_resources());
     // The shell's key list, which the settings size their key commands by.
@@ -163,7 +188,7 @@ int Startup::run(std::u16string_view command_line)
     if (language.empty())
         return refuse_start(application,
             u"The language file is damaged or missing: " + os::expand_path_macros(english_language_file()));
-    report_damaged_settings(document, kept_settings);
+    report_damaged_settings(application, document, kept_settings);
     skinner::Properties skin(document.get_settings().skin, screen);
     if (!skinner::has_layout(skin, skin_version, screen, u"Main")) {
         skin.load_skin(fallback_skin(), screen);

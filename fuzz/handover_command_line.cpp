@@ -5,6 +5,7 @@
 #include "os/Application.h"
 #include "os/PathMacros.h"
 #include "platform/core/Message.h"
+#include "platform/core/TimedStart.h"
 #include "platform/core/Utf8.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!text.empty() && std::memcmp(text.data(), bytes.data(), text.size() * 2) != 0)
         std::abort();
-    if (text == u"AppRunAtTime" || text == u"-hide" || text.empty())
+    if (text == platform::timed_start_argument || text == u"-hide" || text.empty())
         return 0;
     const std::u16string folder = liba::remove_trailing_separator(liba::get_parent_directory(text));
     if (folder.size() > text.size())

@@ -3,6 +3,7 @@
 #include "liba/CaseMapping.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace liba {
 
@@ -85,6 +86,44 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name)
     if (is_separator(folder.back()))
         folder.remove_suffix(1);
     return std::u16string(folder) + path_separator + std::u16string(name);
+}
+
+bool is_address(std::u16string_view path)
+{
+    const std::size_t scheme_end = path.find(u"://");
+    if (scheme_end == std::u16string_view::npos || scheme_end == 0)
+        return false;
+    const std::u16string_view scheme = path.substr(0, scheme_end);
+    const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    return letter(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [&](char16_t c) {
+        return letter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+    });
+}
+
+std::u16string fold_dot_names(std::u16string_view path)
+{
+    const bool absolute = !path.empty() && is_separator(path.front());
+    std::vector<std::u16string_view> names;
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find_first_of(u"/\\"), path.size());
+        const std::u16string_view name = path.substr(0, end);
+        path.remove_prefix(std::min(end + 1, path.size()));
+        if (name.empty() || name == u".")
+            continue;
+        if (name != u"..")
+            names.push_back(name);
+        else if (!names.empty() && names.back() != u"..")
+            names.pop_back();
+        else if (!absolute)
+            names.push_back(name);
+    }
+    std::u16string folded = absolute ? u"/" : u"";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            folded += path_separator;
+        folded += names[i];
+    }
+    return folded.empty() ? u"." : folded;
 }
 
 std::u16string normalize_path(std::u16string_view path)

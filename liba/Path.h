@@ -29,6 +29,15 @@ std::u16string change_extension(std::u16string_view path, std::u16string_view ex
 // The folder without its trailing separator, '/', then the name; the name alone for an empty folder.
 std::u16string join_path(std::u16string_view folder, std::u16string_view name);
 
+// An address such as "http://...": a scheme (a letter, then letters, digits, '+', '-', '.')
+// before "://"; no file path.
+bool is_address(std::u16string_view path);
+
+// The path with its "." names and each name followed by ".." taken out by name alone, no link
+// read, as a shell's cd does; ".." at the root stays there. Separators become '/', a trailing
+// one goes; an absolute path that folds to nothing is "/", a relative one ".".
+std::u16string fold_dot_names(std::u16string_view path);
+
 // The form in which file paths are compared: separators made '/', one
 // trailing separator removed. Case stays: host file names are case-sensitive.
 // Macros stay too: a caller comparing stored paths expands them first

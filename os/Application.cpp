@@ -6,8 +6,10 @@
 #include "platform/core/RuntimeDirectory.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Cursor.h"
+#include "platform/core/Window.h"
 
 #include <cstring>
+#include <utility>
 
 namespace os {
 
@@ -40,6 +42,9 @@ Application::Application(std::u16string_view name)
 
 Application::~Application()
 {
+    // A start that did not go through acts on nothing.
+    for (const std::u16string& line : close_handover_channel())
+        log() << u"Application: the start ended; dropped the handed command line [" << line << u"]\n";
     trace(1);
     delete m_scheduler;
     trace(2);
@@ -76,6 +81,39 @@ bool Application::activate_previous_instance(std::u16string_view command_line)
     // until the lock goes: the main form is still to come
     platform::set_cursor(platform::CursorShape::wait);
     return m_found;
+}
+
+void Application::open_handover_channel()
+{
+    if (m_channel != platform::no_window)
+        return;
+    m_channel = platform::create_window(m_class_name);
+    if (m_channel == platform::no_window)
+        return;
+    platform::set_window_procedure(m_channel,
+        [this](platform::Window window, platform::MessageId id, platform::WParam wparam,
+            platform::LParam lparam) -> platform::LResult {
+            if (id == platform::msg::copy_data) {
+                const platform::CopyData* data = platform::copy_data_message.payload(wparam, lparam);
+                if (!data || data->data_word != 0)
+                    return 0;
+                m_handed_over.push_back(command_line_from(*data));
+                log() << u"Application: kept the handed command line [" << m_handed_over.back() << u"]\n";
+                return 1;
+            }
+            // Only its owner closes it: a close request is for the forms.
+            if (id == platform::msg::close)
+                return 0;
+            return platform::default_window_procedure(window, id, wparam, lparam);
+        });
+}
+
+std::vector<std::u16string> Application::close_handover_channel()
+{
+    if (m_channel != platform::no_window)
+        platform::destroy_window(m_channel);
+    m_channel = platform::no_window;
+    return std::exchange(m_handed_over, {});
 }
 
 // Another user's folder in the shared place is passed over, not written into.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -32,6 +33,15 @@ public:
     bool activate_previous_instance(std::u16string_view command_line);
     void release_instance_lock();
 
+    // This copy's end of the hand-over while it has no form of its own yet: a hidden
+    // top-level window of the class that keeps the command lines later launches hand it. The
+    // caller has registered the class as reachable from other processes; made before any
+    // form, the window is the first of its class, which launches hand over to.
+    void open_handover_channel();
+    // Closes the channel once the program's own first form is made, which then takes the
+    // hand-overs; gives the command lines it kept, in the order they came.
+    std::vector<std::u16string> close_handover_channel();
+
     // The command line in a copy-data message of activate_previous_instance. A sender
     // that counted the terminating zero does not leave it in the text.
     static std::u16string command_line_from(const platform::CopyData&);
@@ -44,6 +54,8 @@ private:
     CActiveScheduler* m_scheduler = nullptr;
     bool m_found = false;
     std::u16string m_command_line;
+    platform::Window m_channel {};
+    std::vector<std::u16string> m_handed_over;
 };
 
 }

@@ -55,6 +55,16 @@ std::u16string resolve_path(std::u16string_view path)
     return resolved;
 }
 
+std::u16string absolute_path(std::u16string_view path)
+{
+    const std::u16string expanded = expand_path_macros(path);
+    std::u16string folder;
+    if (path.empty() || liba::is_address(path) || (!expanded.empty() && expanded.front() == liba::path_separator)
+        || platform::current_directory(folder) != platform::error_success)
+        return std::u16string(path);
+    return liba::fold_dot_names(liba::join_path(folder, path));
+}
+
 bool copy_link(std::u16string_view from, std::u16string_view to)
 {
     return platform::copy_symbolic_link(expand_path_macros(from), expand_path_macros(to))

@@ -35,6 +35,12 @@ bool write_file_atomically(std::u16string_view path, std::string_view bytes);
 // when it cannot be resolved.
 std::u16string resolve_path(std::u16string_view path);
 
+// The path made absolute against the process's current folder, its "." and ".." names folded
+// by name (liba::fold_dot_names). One that is absolute already or begins with a path macro
+// stays as it is, and so do an address ("http://...") and every path while the current folder
+// cannot be told.
+std::u16string absolute_path(std::u16string_view path);
+
 // Makes a new symbolic link that points where the link `from` points; an
 // existing target is never replaced.
 bool copy_link(std::u16string_view from, std::u16string_view to);

@@ -48,6 +48,8 @@ uint32_t replace_file(std::u16string_view from, std::u16string_view to);
 // The absolute path of an existing file or folder with every symbolic link,
 // "." and ".." resolved, so two spellings of one place compare equal.
 uint32_t resolve_path(std::u16string_view path, std::u16string& resolved);
+// The process's current folder, absolute.
+uint32_t current_directory(std::u16string& path);
 // Makes a new symbolic link that points where the link `from` points; an
 // existing target is never replaced.
 uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to);

@@ -22,7 +22,8 @@ struct RemoteReply {
     LResult result = 0;
 };
 
-// Sends to the first top-level window of the class and waits until it has been handled. A
+// Sends to the first top-level window of the class and waits until it has been handled; one
+// destroyed before it handled the request passes it to the class's first window then. A
 // request still unhandled when the time is up is taken back: it never runs later.
 // data is the copy-data record (required for copy data, ignored otherwise); its bytes
 // arrive in the other process in a record of their own.

@@ -7,8 +7,10 @@
 #include "tests/support/Child.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <functional>
 #include <memory>
@@ -92,6 +94,35 @@ TEST_F(SecondLaunchProcess, HandsItsListToTheRunningCopyWhichPlaysItsFirstEntry)
     EXPECT_TRUE(box->shown.empty());
 }
 
+// A launch started in another folder names its file from there, not from the running copy's.
+TEST_F(SecondLaunchProcess, HandsOverAFileOrListNamedFromItsOwnFolder)
+{
+    const std::string tone = make_wav("tone.wav", 10.0);
+    const std::string first = make_wav("b.wav", 10.0, 11025);
+    home.write("list.m3u", "#EXTM3U\n#EXTINF:10,B\nb.wav\n#EXTINF:10,Tone\ntone.wav\n");
+    ASSERT_NE(std::filesystem::current_path(), std::filesystem::path(home.path()));
+    const std::pair<std::string, std::string> cases[] = { { "tone.wav", tone }, { "list.m3u", first } };
+    for (const auto& [given, plays] : cases) {
+        SCOPED_TRACE(given);
+        std::unique_ptr<test::Child> second;
+        screen->call([&] {
+            second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, given }, home.path());
+        });
+        bool handed = false;
+        poll_until([&] {
+            Document& document = *Document::instance();
+            handed = document.is_playing() && document.get_current_file() == u16(plays);
+            return handed;
+        });
+        box->shown.clear();
+        Startup::run(u"-hide");
+        ASSERT_TRUE(second && second->started());
+        EXPECT_EQ(second->wait(), 0);
+        EXPECT_TRUE(handed) << "the running copy plays the launch's file";
+        EXPECT_TRUE(box->shown.empty());
+    }
+}
+
 TEST_F(SecondLaunchProcess, WhileAFilePlaysTheHandedFileOfTheSameFolderPlaysInstead)
 {
     const std::string first = make_wav("chord.wav", 10.0);
@@ -141,6 +172,7 @@ TEST_F(SecondLaunchProcess, WhileAFilePlaysAHandedPathThatIsNoFileLeavesItPlayin
 }
 
 // Runs a launch of the program while it is shown, serving messages as a box's own loop does.
+// A launch still running after 30 s is killed: it waits for this copy, which waits for it.
 class BoxDuringALaunch : public platform::MessageBox {
 public:
     void show(std::u16string_view text, std::u16string_view) override
@@ -148,21 +180,19 @@ public:
         shown.push_back(platform::to_utf8(text));
         if (launch.empty())
             return;
-        std::atomic<bool> ended = false;
-        std::thread waiter([&] {
-            test::Child child(std::exchange(launch, {}));
-            exit_code = child.wait();
-            ended = true;
-        });
+        test::Child child(std::exchange(launch, {}));
+        std::optional<int> ended;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!ended && std::chrono::steady_clock::now() < limit) {
+        while (!(ended = child.wait_for(0)) && std::chrono::steady_clock::now() < limit) {
             platform::Message m;
             while (platform::peek_message(m, platform::no_window, 0, 0, platform::Peek::remove))
                 platform::dispatch_message(m);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ended_while_shown = ended.load();
-        waiter.join();
+        ended_while_shown = ended.has_value();
+        if (!ended)
+            child.kill(SIGKILL);
+        exit_code = ended ? *ended : child.wait();
     }
 
     std::vector<std::string> launch;
@@ -191,6 +221,31 @@ TEST_F(SecondLaunchProcess, ALaunchWhileTheRunningCopyShowsABoxHandsOverAndEnds)
     EXPECT_EQ(launching_box->shown.size(), 1u) << "one box, for the file that cannot be played";
     EXPECT_TRUE(launching_box->ended_while_shown) << "the launch ended while the box showed";
     EXPECT_EQ(launching_box->exit_code, 0) << "it handed over rather than start a second copy";
+}
+
+// The settings warning of a start holds up no launch: it hands its file over while the box
+// shows and ends, no second copy starts, and the file plays once the start is through.
+TEST_F(SecondLaunchProcess, ALaunchDuringTheSettingsWarningHandsOverAndItsFilePlaysAfterIt)
+{
+    const std::string wav = make_wav("tone.wav", 10.0);
+    const std::string settings = test::app_folder() + "/Orvanta.xml";
+    std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<Settings><Record bi";
+    platform::ScopedService<platform::MessageBox, BoxDuringALaunch> launching_box { platform::message_box_slot() };
+    launching_box->launch = { ORVANTA_PROGRAM, wav };
+    std::u16string first_played;
+    poll_until([&] {
+        Document& document = *Document::instance();
+        if (first_played.empty() && document.is_playing())
+            first_played = document.get_current_file();
+        return document.is_playing() && document.get_current_file() == u16(wav);
+    });
+    EXPECT_EQ(Startup::run(u""), 0);
+    ASSERT_EQ(launching_box->shown.size(), 1u);
+    EXPECT_THAT(launching_box->shown[0], ::testing::HasSubstr("The settings file could not be read"));
+    EXPECT_TRUE(launching_box->ended_while_shown) << "the launch ended while the warning showed";
+    EXPECT_EQ(launching_box->exit_code, 0) << "it handed over rather than start a second copy";
+    EXPECT_EQ(first_played, u16(wav)) << "the handed file plays";
+    std::filesystem::remove(settings + ".damaged");
 }
 
 // Where the shared runtime folder is another user's (made first, open to all,

@@ -9,6 +9,7 @@
 #include "platform/ui/ShellMessageBox.h"
 #include "skinner/system/HardwareKeys.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
 
@@ -487,6 +488,37 @@ INSTANTIATE_TEST_SUITE_P(Lists, StartupWithAList,
         ListLine { "AListOfNoSoundFile", "#EXTM3U\n#EXTINF:-1,Radio\nhttp://radio.example/stream\n", "", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A shell hands the program a file named from the folder it was started in.
+TEST_F(StartupTest, AFileOrListNamedFromTheCurrentFolderPlays)
+{
+    std::filesystem::create_directories(home.file("Music"));
+    const std::string tone = make_wav("tone.wav", 3.0);
+    const std::string first = make_wav("b.wav", 3.0, 11025);
+    home.write("list.m3u", "#EXTM3U\n#EXTINF:3,B\nb.wav\n#EXTINF:3,Tone\ntone.wav\n");
+    const struct {
+        const char* folder;
+        const char* given;
+        std::string plays;
+    } cases[] = {
+        { "", "tone.wav", tone },
+        { "Music", "../tone.wav", tone },
+        { "Music", "./../Music/../list.m3u", first },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const test::CurrentFolder in_folder(home.file(c.folder));
+        box->shown.clear();
+        std::string playing;
+        inside_loop([&](MainForm&) {
+            if (Document::instance()->is_playing())
+                playing = platform::to_utf8(Document::instance()->get_current_file());
+        });
+        EXPECT_EQ(Startup::run(u16(c.given)), 0);
+        EXPECT_EQ(playing, c.plays);
+        EXPECT_TRUE(box->shown.empty());
+    }
+}
+
 TEST_F(StartupTest, ASoxFileOfItsDefault32BitSamplesPlaysAs16Bits)
 {
     const std::string wav = home.file("default.wav");
@@ -499,8 +531,9 @@ TEST_F(StartupTest, ASoxFileOfItsDefault32BitSamplesPlaysAs16Bits)
     EXPECT_TRUE(box->shown.empty());
 }
 
-// Only the whole command line is a switch; anything else names a file, here
-// none that plays: it is reported and the program starts all the same.
+// Only the whole command line is a switch; anything else names a file, from the current
+// folder when it is relative, here none that plays: it is reported and the program starts all
+// the same.
 class StartupWithUnplayableFile : public StartupTest, public ::testing::WithParamInterface<const char*> {
 };
 
@@ -509,6 +542,8 @@ TEST_P(StartupWithUnplayableFile, IsReportedAndTheFormShows)
     std::string command_line = GetParam();
     if (command_line == "text file")
         command_line = home.write("notes.wav", "these are no samples");
+    const test::CurrentFolder in_home(home.path());
+    const std::string named = command_line.front() == '/' ? command_line : home.file(command_line);
     bool ran = false;
     inside_loop([&](MainForm& form) {
         ran = true;
@@ -517,7 +552,7 @@ TEST_P(StartupWithUnplayableFile, IsReportedAndTheFormShows)
     });
     Startup::run(u16(command_line));
     EXPECT_TRUE(ran);
-    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + command_line + " cannot be played."));
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + named + " cannot be played."));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, StartupWithUnplayableFile,

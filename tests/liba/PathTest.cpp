@@ -77,3 +77,31 @@ TEST(Path, UnderAFolderByWholeComponents)
             c.folder.begin(), c.folder.end()) << " " << std::string(c.path.begin(), c.path.end());
     }
 }
+
+TEST(Path, DotNamesFoldByNameAlone)
+{
+    struct {
+        std::u16string path, folded;
+    } cases[] = {
+        { u"/home/u/./a.wav", u"/home/u/a.wav" },
+        { u"/home/u/Music/../a.wav", u"/home/u/a.wav" },
+        { u"/home/u/../../../a.wav", u"/a.wav" }, // no folder above the root
+        { u"/home//u/", u"/home/u" },
+        { u"\\home\\u\\.\\b\\..\\a.wav", u"/home/u/a.wav" },
+        { u"/a/..", u"/" },
+        { u"/", u"/" },
+        { u"a/../..", u".." }, // a relative path keeps what goes above it
+        { u"./.", u"." },
+        { u"/a/..b/.c", u"/a/..b/.c" }, // names that only begin with dots
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fold_dot_names(c.path), c.folded) << std::string(c.path.begin(), c.path.end());
+}
+
+TEST(Path, AddressesBeginWithAScheme)
+{
+    for (const char16_t* address : { u"http://radio.example/a", u"svn+ssh://h/x", u"a-b.c://" })
+        EXPECT_TRUE(is_address(address));
+    for (const char16_t* path : { u"://x", u"1http://x", u"a b://x", u"dir/http://x", u"C:\\x", u"http:/x", u"" })
+        EXPECT_FALSE(is_address(path)) << std::u16string_view(path).size();
+}

@@ -2,6 +2,7 @@
 
 #include "os/FileInfo.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -69,4 +70,32 @@ TEST(FileSystem, FileCallsTakeStoredPaths)
     EXPECT_EQ(
         std::filesystem::read_symlink(dir.file("copy")), std::filesystem::read_symlink(dir.file("link")));
     EXPECT_FALSE(os::copy_link(u"%app_path%\\link", u"%app_path%\\copy"));
+}
+
+// A path named from the current folder, as a command line gives it.
+TEST(FileSystem, AbsolutePathJoinsTheCurrentFolder)
+{
+    test::TempDir dir;
+    test::EnvironmentOverride app("ORVANTA_APP_PATH", dir.path().c_str());
+    std::filesystem::create_directory(dir.file("Music"));
+    const test::CurrentFolder in_music(dir.file("Music"));
+    const std::string here = std::filesystem::current_path().string();
+    struct {
+        std::u16string path, absolute;
+    } cases[] = {
+        { u"a440.mp3", u16(here + "/a440.mp3") },
+        { u"./sub/a.wav", u16(here + "/sub/a.wav") },
+        { u"../b.wav", u16(std::filesystem::path(here).parent_path().string() + "/b.wav") },
+        { u"sub\\a.wav", u16(here + "/sub/a.wav") },
+        { u"/x/./y.wav", u"/x/./y.wav" }, // absolute ones stay as they are
+        { u"\\x\\y.wav", u"\\x\\y.wav" },
+        { u"%app_path%\\a.wav", u"%app_path%\\a.wav" },
+        { u"http://radio.example/stream", u"http://radio.example/stream" },
+        { u"", u"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(os::absolute_path(c.path), c.absolute) << platform::to_utf8(c.path);
+    // A current folder removed under the process cannot be told: the path stays.
+    std::filesystem::remove(dir.file("Music"));
+    EXPECT_EQ(os::absolute_path(u"a440.mp3"), u"a440.mp3");
 }

@@ -10,7 +10,8 @@ namespace test {
 // The destructor kills it if it still runs.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& argv);
+    // Started in the folder when one is given, else in the test's own.
+    explicit Child(const std::vector<std::string>& argv, const std::string& folder = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -237,6 +237,16 @@ uint32_t resolve_path(std::u16string_view path, std::u16string& resolved)
     return error_success;
 }
 
+uint32_t current_directory(std::u16string& path)
+{
+    char* folder = getcwd(nullptr, 0);
+    if (!folder)
+        return last_error();
+    path = from_utf8(folder);
+    free(folder);
+    return error_success;
+}
+
 uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to)
 {
     std::string source = to_utf8(from);

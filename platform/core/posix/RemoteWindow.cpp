@@ -124,12 +124,17 @@ void serve_connection(int fd, const std::u16string& class_name)
         && fold_case(from_utf8(payload->request.class_name)) == fold_case(class_name))
         window = first_top_level_window(class_name);
     std::optional<LResult> result;
-    if (window != no_window) {
-        LParam lparam = message == msg::copy_data ? copy_data_message.lparam(&payload->record) : 0;
+    const LParam lparam = message == msg::copy_data ? copy_data_message.lparam(&payload->record) : 0;
+    while (window != no_window) {
         result = send_keeping(window, message, static_cast<WParam>(request.wparam), lparam, payload,
             [fd] { return sender_gone(fd); });
         if (!result && sender_gone(fd))
             return;
+        // A window destroyed before it handled the request hands it to the class's next one
+        // (a start-up's stand-in giving way to the program's form).
+        if (result || is_window(window))
+            break;
+        window = first_top_level_window(class_name);
     }
     deadline = SteadyClock::now() + std::chrono::milliseconds(receive_timeout_ms);
     reply(fd, result ? RemoteStatus::delivered : RemoteStatus::no_window, result.value_or(0), deadline);

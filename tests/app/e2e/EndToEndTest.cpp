@@ -414,15 +414,16 @@ protected:
             ASSERT_NE(settled_picture(), nullptr) << "the window never holds still";
     }
 
-    // Starts the program and waits for its window only: one that plays moves its
-    // clock and position bar, so its picture need not hold still.
-    void launch(const std::vector<std::string>& arguments = {}, bool with_errors = false)
+    // Starts the program (in the folder, when one is given) and waits for its window only: one
+    // that plays moves its clock and position bar, so its picture need not hold still.
+    void launch(const std::vector<std::string>& arguments = {}, bool with_errors = false,
+        const std::string& folder = {})
     {
         std::vector<std::string> argv { ORVANTA_PROGRAM };
         if (with_errors)
             argv = { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        program = std::make_unique<test::Child>(argv);
+        program = std::make_unique<test::Child>(argv, folder);
         ASSERT_TRUE(program->started());
         window = program_window(*program);
         ASSERT_FALSE(window.empty()) << "no window";
@@ -635,6 +636,57 @@ TEST_F(EndToEndDesktop, ASecondLaunchMapsNoWindowAndHandsItsFileOver)
     EXPECT_EQ(second.wait(), 0) << "it handed over and ended";
     EXPECT_EQ(watch.mapped(), 0) << "the second launch showed a window";
     EXPECT_TRUE(wait_for([&] { return played().size() > 22050; }, 30s)) << "the running copy plays the file";
+}
+
+// Files named from the folder a shell is in: the program started there plays its file, and a
+// launch from another folder hands over the file of that folder, not of the running copy's.
+TEST_F(EndToEndDesktop, AFileNamedFromTheStartingFolderPlaysOnAFirstStartAndWhenHandedOver)
+{
+    const std::string tone = make_wav("tone.wav", 30.0);
+    std::filesystem::create_directories(home.file("Music"));
+    const std::string other = home.file("Music/other.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", other, "synth", "30", "sine", "1000" })
+                  .exit_code,
+        0);
+    const auto plays = [&](const std::string& wav) {
+        const std::string start = wav_data(wav).substr(0, 8192);
+        return wait_for([&] { return played().find(start) != std::string::npos; }, 30s);
+    };
+    launch({ "tone.wav" }, false, home.path());
+    EXPECT_TRUE(plays(tone)) << "the file of the starting folder does not play";
+    test::Child second({ ORVANTA_PROGRAM, "other.wav" }, home.file("Music"));
+    EXPECT_EQ(second.wait(), 0) << "it handed over and ended";
+    EXPECT_TRUE(plays(other)) << "the running copy does not play the launch's file";
+}
+
+// A launch while the start shows the settings warning hands its file over and ends: one copy
+// runs, and the file plays once the warning is closed.
+TEST_F(EndToEndDesktop, ALaunchDuringTheSettingsWarningHandsOverAndItsFilePlaysAfterIt)
+{
+    std::ofstream(test::app_folder() + "/Orvanta.xml") << "<?xml version=\"1.0\"?>\n<Settings><Record bi";
+    const std::string wav = make_wav("tone.wav", 30.0);
+    program = std::make_unique<test::Child>(
+        std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" 2>&1", ORVANTA_PROGRAM });
+    ASSERT_TRUE(output_line_with(*program, "The settings file could not be read")) << "no warning";
+    window = program_window(*program);
+    ASSERT_FALSE(window.empty());
+    test::XMapWatch watch(x_display);
+    ASSERT_TRUE(watch.watching());
+    test::Child second({ ORVANTA_PROGRAM, wav });
+    const std::optional<int> ended = second.wait_for(90000);
+    ASSERT_TRUE(ended.has_value()) << "the launch waits while the warning shows";
+    EXPECT_EQ(*ended, 0) << "it handed over";
+    EXPECT_EQ(watch.mapped(), 0) << "the launch showed a window of its own";
+    EXPECT_TRUE(played().empty()) << "nothing plays before the warning is closed";
+    xdotool({ "mousemove", "--window", window, "120", "160" });
+    EXPECT_TRUE(wait_for(
+        [&] {
+            xdotool({ "key", "Return" });
+            return wait_for([&] { return played().size() > 22050; }, 2s);
+        },
+        60s))
+        << "the handed file does not play after the warning";
+    std::remove((test::app_folder() + "/Orvanta.xml.damaged").c_str());
 }
 
 // The window destroyed from outside (a window manager's kill, xdotool) is a

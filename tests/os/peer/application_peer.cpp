@@ -2,6 +2,10 @@
 //   application_peer first <name>        takes the lock, waits for a line on stdin, makes
 //                                        its window, releases the lock and serves until
 //                                        stdin closes
+//   application_peer channel <name>      takes the lock, opens the hand-over channel, releases
+//                                        the lock and serves until a line on stdin; then
+//                                        closes the channel, says what it kept and serves
+//                                        with its window until stdin closes
 //   application_peer second <name> <hex> hands the command line (UTF-16 code units in hex,
 //                                        "-" for none) to a running copy
 #include "os/Application.h"
@@ -80,6 +84,44 @@ int first(const std::u16string& name)
     return 0;
 }
 
+// Serves this thread's messages until a line comes on stdin.
+void serve_until_a_line()
+{
+    const ThreadId gui = current_thread_id();
+    std::thread([gui] {
+        char c = 0;
+        while (read(0, &c, 1) > 0 && c != '\n') { }
+        post_thread_message(gui, msg::quit);
+    }).detach();
+    Message m;
+    while (get_message(m))
+        dispatch_message(m);
+}
+
+int channel(const std::u16string& name)
+{
+    os::Application application(name);
+    if (application.activate_previous_instance(u"first"))
+        return 3;
+    register_window_class({ application.window_class_name(), {}, true });
+    application.open_handover_channel();
+    application.release_instance_lock();
+    say("open");
+    serve_until_a_line();
+    Window main = create_window(application.window_class_name());
+    set_window_procedure(main, [](Window, MessageId id, WParam, LParam lparam) -> LResult {
+        if (id == msg::copy_data)
+            say("received " + hex(os::Application::command_line_from(*copy_data_message.payload(0, lparam))));
+        return 1;
+    });
+    for (const std::u16string& line : application.close_handover_channel())
+        say("kept " + hex(line));
+    say("closed");
+    serve_until_a_line();
+    destroy_window(main);
+    return 0;
+}
+
 int second(const std::u16string& name, const std::string& command_line)
 {
     os::Application application(name);
@@ -93,6 +135,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "first") == 0)
         return first(from_utf8(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "channel") == 0)
+        return channel(from_utf8(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "second") == 0)
         return second(from_utf8(argv[2]), argv[3]);
     return 2;

@@ -57,6 +57,26 @@ TEST_F(SingleInstance, ACopyStartedWhileTheFirstStartsUpWaitsForItsWindow)
     EXPECT_EQ(first.read_line(), "received gui 0078");
 }
 
+// Before the running copy has a window of its own, launches hand over to its channel, which
+// keeps their command lines in order; once it closes, its window takes them.
+TEST_F(SingleInstance, TheHandOverChannelKeepsWhatLaunchesHandItUntilItCloses)
+{
+    test::Child first({ APPLICATION_PEER, "channel", "Peer" });
+    ASSERT_EQ(first.read_line(), "open");
+    EXPECT_EQ(run_second("0061"), "handed-over");
+    EXPECT_EQ(run_second("-"), "handed-over");
+    EXPECT_EQ(run_second("0062"), "handed-over");
+    first.write("go\n");
+    EXPECT_EQ(first.read_line(), "kept 0061");
+    EXPECT_EQ(first.read_line(), "kept -");
+    EXPECT_EQ(first.read_line(), "kept 0062");
+    EXPECT_EQ(first.read_line(), "closed");
+    EXPECT_EQ(run_second("0063"), "handed-over");
+    EXPECT_EQ(first.read_line(), "received 0063");
+    first.write("end\n");
+    EXPECT_EQ(first.wait(), 0);
+}
+
 TEST_F(SingleInstance, AKilledFirstCopyDoesNotBlockTheNext)
 {
     {

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -119,6 +120,22 @@ TEST_F(RemoteWindow, ARequestWhoseSenderGaveUpNeverRunsLater)
     peer->write("free\n");
     EXPECT_EQ(send_text(u"PeerClass", u"next").status, RemoteStatus::delivered);
     EXPECT_EQ(peer->read_line(), "copy main gui 0 6e00650078007400") << "only the request still wanted ran";
+}
+
+// A window that goes before it handles a request (a start-up's stand-in giving way to the
+// program's form) passes it to the class's window that took its place.
+TEST_F(RemoteWindow, ARequestForAWindowThatWentGoesToTheNextOfItsClass)
+{
+    auto peer = serve("PeerClass");
+    peer->write("busy\n");
+    ASSERT_EQ(peer->read_line(), "busy");
+    RemoteReply reply;
+    std::thread sender([&] { reply = send_text(u"PeerClass", u"x"); });
+    peer->write("swap\n");
+    EXPECT_EQ(peer->read_line(), "swapped");
+    sender.join();
+    EXPECT_EQ(reply.status, RemoteStatus::delivered);
+    EXPECT_EQ(peer->read_line(), "copy next gui 0 7800");
 }
 
 TEST_F(RemoteWindow, IdleConnectionsHoldUpNobody)

@@ -1,7 +1,9 @@
 // A second process for the cross-process tests.
 //   platform_peer serve <class>   answers copy-data and command messages until stdin closes;
 //                                 a line "busy" keeps its GUI thread busy (it says "busy")
-//                                 until a line "free"
+//                                 until a line "free"; "swap" frees it too, and once a request
+//                                 waits for the window, a new one of the class takes its place
+//                                 before the request is served
 //   platform_peer lock <name>     holds the named mutex until stdin closes
 //   platform_peer share <name> <size>  opens the shared memory block, says whether it started
 //                                  it, fills it with 0xab and keeps it open until stdin closes
@@ -10,7 +12,9 @@
 #include "platform/core/SharedMemory.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Window.h"
+#include "platform/core/detail/MessageState.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 using namespace platform;
@@ -45,12 +50,27 @@ constexpr MessageId busy_message = msg::user + 300;
 std::mutex busy_mutex;
 std::condition_variable busy_changed;
 bool busy = false;
+bool swap = false;
 
 void set_busy(bool value)
 {
     std::lock_guard lock(busy_mutex);
     busy = value;
     busy_changed.notify_all();
+}
+
+// Until a message sent from another thread waits in this thread's queue.
+void wait_for_a_request()
+{
+    const auto queue = detail::current_queue();
+    for (int i = 0; i < 6000; ++i) {
+        {
+            std::lock_guard lock(queue->mutex);
+            if (!queue->sent.empty())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int serve(const std::u16string& class_name)
@@ -90,7 +110,11 @@ int serve(const std::u16string& class_name)
             }
             if (line == "busy")
                 post_thread_message(gui, busy_message);
-            if (line == "free")
+            if (line == "swap") {
+                std::lock_guard lock(busy_mutex);
+                swap = true;
+            }
+            if (line == "free" || line == "swap")
                 set_busy(false);
             line.clear();
         }
@@ -106,6 +130,15 @@ int serve(const std::u16string& class_name)
             say("busy");
             std::unique_lock lock(busy_mutex);
             busy_changed.wait(lock, [] { return !busy; });
+            if (std::exchange(swap, false)) {
+                lock.unlock();
+                wait_for_a_request();
+                Window next = create_window(class_name);
+                set_window_procedure(next, procedure("next"));
+                destroy_window(main);
+                main = next;
+                say("swapped");
+            }
         }
         dispatch_message(m);
     }
