@@ -2,6 +2,14 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
+# The compiler cache lives in the build tree unless the caller names one, so the stages of a
+# fresh clone share their objects (the other editions recompile only what sees the edition) and
+# nothing outside the tree decides what a run compiles. Its own configuration file is not
+# read, hence the paths relative to the tree and the working folder (every build folder's
+# differs) left out of the hash.
+export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # ensure_packages [list file]: scripts/packages by default.
 ensure_packages() {
