@@ -29,12 +29,16 @@ ensure_packages() {
 }
 
 # configure <build-dir> [cmake args...]
-# A compiler cache when one is installed.
+# A compiler cache and a faster linker when they are installed.
 configure() {
     local dir="$1"; shift
     local launcher=()
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    # lld links the large sanitizer executables in a fraction of ld's time.
+    if command -v ld.lld >/dev/null; then
+        launcher+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
     fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
