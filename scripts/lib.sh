@@ -2,6 +2,14 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
+# The compiler cache lives in the build tree unless the caller names one, so the stages of a
+# fresh clone share their objects (the other editions recompile only what sees the edition) and
+# nothing outside the tree decides what a run compiles. Its own configuration file is not
+# read, hence the paths relative to the tree and the working folder (every build folder's
+# differs) left out of the hash.
+export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # ensure_packages [list file]: scripts/packages by default.
 ensure_packages() {
@@ -21,12 +29,16 @@ ensure_packages() {
 }
 
 # configure <build-dir> [cmake args...]
-# A compiler cache when one is installed.
+# A compiler cache and a faster linker when they are installed.
 configure() {
     local dir="$1"; shift
     local launcher=()
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    # lld links the large sanitizer executables in a fraction of ld's time.
+    if command -v ld.lld >/dev/null; then
+        launcher+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
     fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }

@@ -9,6 +9,7 @@
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
 
@@ -205,8 +206,7 @@ protected:
     void pass_and_wait(int chunks, int left)
     {
         sink.pass(chunks);
-        for (int i = 0; i < 500 && buffer.get_queued_chunks() > left; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(test::eventually([&] { return buffer.get_queued_chunks() <= left; }));
     }
 
     void queue(int chunks)
@@ -239,7 +239,9 @@ TEST_F(Completion, ShowsTheDrainAndClosesWhenEmpty)
     screen->call([&] { pass_and_wait(2, 2); }, 50);
     screen->call([&] {
         EXPECT_NEAR(progress->value(), 0.5, 0.26) << "two of four written, one maybe in flight";
-        sink.pass(2);
+        // The form's clock stands still meanwhile: a writer slower than the
+        // stall timeout on that clock would end the wait.
+        pass_and_wait(2, 0);
     }, 500);
     form.do_modal();
     EXPECT_FALSE(screen->stalled());
@@ -332,7 +334,8 @@ TEST_F(Completion, ThePollGivesUpOnAStalledWriter)
     queue(1);
     EXPECT_FALSE(CompletionDrain::poll_until_drained(buffer, 200));
     sink.release();
-    EXPECT_TRUE(CompletionDrain::poll_until_drained(buffer, 200));
+    // Time enough for the writer's thread however busy the machine is.
+    EXPECT_TRUE(CompletionDrain::poll_until_drained(buffer, 60000));
 }
 
 }

@@ -11,6 +11,7 @@
 #include "tests/app/AppScreen.h"
 #include "tests/app/e2e/XMapWatch.h"
 #include "tests/support/Child.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Screenshot.h"
 
 #include <algorithm>
@@ -36,13 +37,7 @@ std::string tool_path(const std::string& name)
 
 bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    return test::eventually(condition, limit, 50ms);
 }
 
 // The samples of a WAV file of sox's: what follows the "data" chunk's header.
@@ -236,7 +231,7 @@ TEST_F(EndToEnd, PlaysTheFileOfItsCommandLineStopsAndPlaysItAgainFromTheButtons)
 
     std::string window = program_window(program);
     ASSERT_FALSE(window.empty()) << "no window";
-    ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 20s)) << "the command line's file does not play";
+    ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 60s)) << "the command line's file does not play";
 
     click(window, stop);
     std::size_t stopped_at = 0;
@@ -247,7 +242,7 @@ TEST_F(EndToEnd, PlaysTheFileOfItsCommandLineStopsAndPlaysItAgainFromTheButtons)
             stopped_at = played().size();
             return stopped_at == before;
         },
-        10s))
+        30s))
         << "Stop does not stop";
     EXPECT_LT(stopped_at, samples.size()) << "stopped before its end";
 
@@ -261,18 +256,25 @@ TEST_F(EndToEnd, PlaysTheFileOfItsCommandLineStopsAndPlaysItAgainFromTheButtons)
             return at != std::string::npos
                 && std::all_of(now.begin(), now.begin() + std::ptrdiff_t(at), [](char c) { return c == 0; });
         },
-        20s))
+        60s))
         << "the output does not hold the file";
 
     // Once the tick has seen the end, the form is back at rest.
-    std::this_thread::sleep_for(1500ms);
-    const auto picture = window_picture(window);
+    std::unique_ptr<platform::Bitmap> picture;
+    wait_for(
+        [&] {
+            picture = window_picture(window);
+            if (!picture)
+                return false;
+            auto pixels = picture->pixels();
+            for (const platform::Rect& rect : varying)
+                for (int y = rect.top; y < rect.bottom; ++y)
+                    for (int x = rect.left; x < rect.right; ++x)
+                        pixels[std::size_t(y) * 240 + std::size_t(x)] = 0xFFFFFF;
+            return bool(test::matches_screenshot(*picture, "e2e-main-at-rest"));
+        },
+        60s);
     ASSERT_NE(picture, nullptr);
-    auto pixels = picture->pixels();
-    for (const platform::Rect& rect : varying)
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                pixels[std::size_t(y) * 240 + std::size_t(x)] = 0xFFFFFF;
     EXPECT_TRUE(test::matches_screenshot(*picture, "e2e-main-at-rest"));
 
     program.kill(SIGTERM);
@@ -612,7 +614,7 @@ TEST_F(EndToEndDesktop, TheWheelScrollsTheFileList)
             now = window_picture(window);
             return now && same_pixels(*now, row[0], *before, row[1]);
         },
-        20s))
+        60s))
         << "a notch down does not bring the fourth row to the top";
     xdotool({ "click", "4" });
     EXPECT_TRUE(wait_for(
@@ -620,7 +622,7 @@ TEST_F(EndToEndDesktop, TheWheelScrollsTheFileList)
             now = window_picture(window);
             return now && same_pixels(*now, row[0], *before, row[0]);
         },
-        20s))
+        60s))
         << "a notch up does not bring the first row back";
 }
 

@@ -5,6 +5,7 @@
 #include "app/explorer/SelectFolderForm.h"
 #include "audio/Id3Tag.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "tests/support/Eventually.h"
 
 #include <chrono>
 #include <filesystem>
@@ -95,8 +96,7 @@ TEST_F(ExplorerCommands, MailStartsTheMailProgramWithTheFileAttached)
     select(panel->file_list(), { "memo.wav" });
     panel->execute_command(u"Mail");
     EXPECT_TRUE(seen.empty());
-    for (int i = 0; i < 500 && !fs::exists(dir.file("argv")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::eventually([&] { return fs::exists(dir.file("argv")); });
     EXPECT_EQ(test::read_file(dir.file("argv")), "--attach\0"s + dir.file("files/memo.wav") + '\0');
 }
 

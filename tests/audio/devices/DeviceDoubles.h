@@ -3,6 +3,7 @@
 #include "audio/Consumer.h"
 #include "audio/PCMData.h"
 #include "audio/Provider.h"
+#include "tests/support/Eventually.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -131,16 +132,5 @@ private:
     size_t m_entered = 0;
     bool m_holding = false;
 };
-
-// For state that only another thread's progress reveals.
-inline bool eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 }

@@ -18,6 +18,7 @@
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/RecordedFile.h"
 #include "tests/audio/devices/WatchedDriver.h"
+#include "tests/support/Eventually.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -37,14 +38,6 @@ public:
         return chunk;
     }
 };
-
-template<typename Predicate>
-bool wait_until(Predicate done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 class Engine : public ::testing::Test {
 protected:
@@ -166,10 +159,10 @@ TEST_F(Engine, RecordsAnInputFileIntoEachFormat)
                 ASSERT_TRUE(recorder.is_recording());
                 audio::connect<audio::PCMData>(&recorder, &tap);
                 ASSERT_TRUE(recorder.start());
-                EXPECT_TRUE(wait_until([&] { return tap.bytes >= 16000; }));
+                EXPECT_TRUE(test::eventually([&] { return tap.bytes >= 16000; }));
                 recorder.stop();
             }
-            EXPECT_TRUE(wait_until([&] { return buffer.get_queued_chunks() == 0; }));
+            EXPECT_TRUE(test::eventually([&] { return buffer.get_queued_chunks() == 0; }));
             audio::connect<audio::PCMData>(&tap, nullptr);
             audio::connect<audio::PCMData>(&buffer, nullptr);
             EXPECT_TRUE(chain->get_writer()->is_ok());

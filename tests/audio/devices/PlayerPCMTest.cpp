@@ -109,9 +109,7 @@ TEST(PlayerPCM, PlaysEverythingInOrderClosesAtTheEndAndPlaysAgainLater)
     EXPECT_FALSE(rig.player->is_idle());
     EXPECT_EQ(rig.drain(first.size()), first);
     EXPECT_TRUE(rig.driver.wait_for_line("out close"));
-    for (int i = 0; i < 500 && !rig.player->is_idle(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(rig.player->is_idle());
+    EXPECT_TRUE(test::eventually([&] { return rig.player->is_idle(); }));
 
     std::vector<uint8_t> second = test::audio_bytes(1000, 9);
     rig.source.add(second, 1, 16, 8000);

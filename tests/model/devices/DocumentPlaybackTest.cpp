@@ -5,6 +5,7 @@
 #include "tests/audio/DecodedAudio.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/devices/DiskDriver.h"
+#include "tests/support/Eventually.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -65,6 +66,20 @@ std::string without_silence(const std::string& pcm)
     return kept;
 }
 
+// Where the expected parts end, found whole one after the other in the
+// played audio; npos when one is missing.
+std::size_t found_in_order(const std::string& played, const std::vector<std::string>& parts)
+{
+    std::size_t at = 0;
+    for (const auto& part : parts) {
+        const std::size_t found = played.find(part, at);
+        if (found == std::string::npos)
+            return std::string::npos;
+        at = found + part.size();
+    }
+    return at;
+}
+
 }
 
 TEST_F(DocumentPlayback, APlayListOfEveryKindPlaysThroughInOrder)
@@ -87,6 +102,11 @@ TEST_F(DocumentPlayback, APlayListOfEveryKindPlaysThroughInOrder)
 
     platform::ScopedService<platform::WaveDriver, test::DiskDriver> driver(
         platform::wave_driver_slot(), dir);
+    std::vector<std::string> expected;
+    for (const auto& file : files) {
+        expected.push_back(without_silence(decoded(file)));
+        ASSERT_FALSE(expected.back().empty()) << file;
+    }
     {
         Document document;
         document.set_play_mode(PlayMode::PlaylistOnce);
@@ -94,24 +114,23 @@ TEST_F(DocumentPlayback, APlayListOfEveryKindPlaysThroughInOrder)
         ASSERT_TRUE(document.play_item(0));
         EXPECT_TRUE(tick_until_stopped(document));
         // The last buffers play out after the stop.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        test::eventually([&] { return found_in_order(without_silence(driver->played()), expected) != std::string::npos; });
     }
 
     const std::string played = without_silence(driver->played());
     std::size_t at = 0;
-    for (const auto& file : files) {
-        SCOPED_TRACE(file);
-        const std::string expected = without_silence(decoded(file));
-        ASSERT_FALSE(expected.empty());
-        const std::size_t found = played.find(expected, at);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::size_t found = played.find(expected[i], at);
         ASSERT_NE(found, std::string::npos) << "the decoded audio, whole, after the item before it";
-        at = found + expected.size();
+        at = found + expected[i].size();
     }
 }
 
 TEST_F(DocumentPlayback, PauseHoldsThePositionAndResumeGoesOnWhereItStopped)
 {
     const std::string file = tone("long.wav", "2.5", "440");
+    const std::string expected = without_silence(decoded(file));
     platform::ScopedService<platform::WaveDriver, test::DiskDriver> driver(
         platform::wave_driver_slot(), dir);
     {
@@ -129,8 +148,9 @@ TEST_F(DocumentPlayback, PauseHoldsThePositionAndResumeGoesOnWhereItStopped)
         ASSERT_TRUE(document.resume());
         EXPECT_FALSE(document.is_paused());
         EXPECT_TRUE(tick_until_stopped(document));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The last buffers play out after the stop.
+        test::eventually([&] { return without_silence(driver->played()).find(expected) != std::string::npos; });
     }
     // Nothing lost or played twice: only silence came between.
-    EXPECT_NE(without_silence(driver->played()).find(without_silence(decoded(file))), std::string::npos);
+    EXPECT_NE(without_silence(driver->played()).find(expected), std::string::npos);
 }

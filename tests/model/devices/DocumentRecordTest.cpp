@@ -3,6 +3,7 @@
 #include "tests/audio/RecordedFile.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/devices/DiskDriver.h"
+#include "tests/support/Eventually.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -50,10 +51,13 @@ TEST_F(DocumentRecord, RecordsTheInputIntoEachFormat)
         s.samples = 8000;
         s.bitrate = 16000;
         ASSERT_TRUE(document.record(test::u16(dir.path())));
-        for (int i = 0; i < 500 && document.get_position_seconds() < 1.0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            document.on_timer();
-        }
+        // Ticks as the main form's timer does.
+        test::eventually(
+            [&] {
+                document.on_timer();
+                return document.get_position_seconds() >= 1.0;
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(20));
         EXPECT_TRUE(document.is_ok());
         EXPECT_TRUE(document.stop());
         EXPECT_EQ(test::probe_stream(dir.file(c.file)), c.probe);

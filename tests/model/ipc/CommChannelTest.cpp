@@ -7,6 +7,7 @@
 #include "tests/audio/RecordedFile.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -164,14 +165,13 @@ TEST_F(CommChannel, RequestsAreAnsweredOneAfterAnotherWithTheirReplies)
 // Waits while the status line's position in milliseconds is below the time.
 bool wait_for_ms(const std::function<std::string()>& status, int ms)
 {
-    for (int i = 0; i < 300; ++i) {
-        const std::string line = status();
-        const auto at = line.find(" ms=");
-        if (at != std::string::npos && std::stoi(line.substr(at + 4)) >= ms)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return test::eventually(
+        [&] {
+            const std::string line = status();
+            const auto at = line.find(" ms=");
+            return at != std::string::npos && std::stoi(line.substr(at + 4)) >= ms;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(50));
 }
 
 TEST_F(CommChannel, ARecordingStartedThroughTheChannelIsQueriedStoppedAndPlayed)
@@ -212,12 +212,12 @@ TEST_F(CommChannel, ARecordingStartedThroughTheChannelIsQueriedStoppedAndPlayed)
     EXPECT_EQ(server->read_line(), "select " + wav);
     EXPECT_EQ(server->read_line(), "play");
     EXPECT_EQ(field(status(), "state"), "2");
-    for (int i = 0; i < 200 && status() != idle; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test::eventually([&] { return status() == idle; }, std::chrono::seconds(60), std::chrono::milliseconds(50));
     EXPECT_EQ(status(), idle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the last buffers play out
+    // The last buffers play out after the stop.
     std::string expected(reinterpret_cast<const char*>(recorded.data()), recorded.size() * 2);
-    EXPECT_NE(test::read_file(dir.file("out.raw")).find(expected), std::string::npos);
+    EXPECT_TRUE(test::eventually([&] { return test::read_file(dir.file("out.raw")).find(expected) != std::string::npos; },
+        std::chrono::seconds(60), std::chrono::milliseconds(50)));
     server->close_stdin();
     EXPECT_EQ(server->read_line(), "bye");
 }

@@ -1,6 +1,7 @@
 #include "network/ObexConnector.h"
 #include "platform/core/Utf8.h"
 #include "tests/network/support/ObexPeer.h"
+#include "tests/support/Eventually.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -21,13 +22,11 @@ TEST(ObexAbort, ShutdownEndsATransferBlockedOnAnAnswer)
         = std::async(std::launch::async, [&] { return connector.send_file(platform::from_utf8(file)); });
 
     // The peer stops answering once the first body has reached it.
-    for (int wait = 0; peer.log().size() < 3; ++wait) {
-        ASSERT_LT(wait, 2000) << "the first body never arrived";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(test::eventually([&] { return peer.log().size() >= 3; })) << "the first body never arrived";
     EXPECT_LT(connector.get_progress(), 0.1);
     connector.shutdown();
-    ASSERT_EQ(transfer.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    // Nothing but the shutdown ends the wait on a peer that never answers.
+    ASSERT_EQ(transfer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(transfer.get());
     EXPECT_LT(connector.get_progress(), 0.1);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Input.h"
 #include "tests/audio/FullDisk.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
@@ -302,8 +303,7 @@ TEST_F(Convert, CancelDuringTheConversionStopsItAndLeavesTheOldTarget)
     EXPECT_FALSE(screen->stalled());
     gate.release();
     // Closing asked the worker to stop: it does not go on to the end.
-    for (int i = 0; i < 5000 && form->outcome() == Outcome::running; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::eventually([&] { return form->outcome() != Outcome::running; });
     EXPECT_EQ(form->outcome(), Outcome::stopped);
     form.reset();
     EXPECT_EQ(test::read_file(target), "an older file");
@@ -395,8 +395,7 @@ TEST_F(Convert, ASourceThatCannotBeSteppedThroughFails)
         GTEST_SKIP() << "the reader refuses such frames";
     // A worker that spins is stopped after a while, so the test fails rather than hangs.
     screen->call([&] {
-        for (int i = 0; i < 5000 && form.outcome() == Outcome::running; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::eventually([&] { return form.outcome() != Outcome::running; });
         form.close();
     });
     form.do_modal();
