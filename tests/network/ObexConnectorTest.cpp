@@ -315,6 +315,17 @@ TEST(ObexConnector, ShutdownStopsEveryStep)
     EXPECT_TRUE(beam.script.sent.empty());
 }
 
+TEST(ObexConnector, AShutdownDuringADiscoveryEndsItAtTheNextCheck)
+{
+    Beam beam;
+    // No device ever answers: only the shutdown ends the search before its last attempt.
+    beam.script.enumerations = 0;
+    beam.script.empty_enumerations = 1000;
+    beam.script.after_enumerate = [&] { beam.connector.shutdown(); };
+    EXPECT_FALSE(beam.connector.discover_devices());
+    EXPECT_EQ(beam.script.enumerations, 1);
+}
+
 TEST(ObexConnector, FailuresAreTracedWithTheSystemsReasonWhenItGaveOne)
 {
     test::TempDir dir;

@@ -24,6 +24,7 @@ public:
         Peer peer;
         std::size_t chunk_size = 65536;
         std::function<void(std::size_t packet)> after_send; // runs after each recorded send
+        std::function<void()> after_enumerate; // runs after each enumeration
         int enumerations = 0;
         std::vector<std::vector<std::uint8_t>> sent;
     };
@@ -41,6 +42,8 @@ public:
         devices.clear();
         if (m_script.enumerations > m_script.empty_enumerations)
             devices = m_script.devices;
+        if (m_script.after_enumerate)
+            m_script.after_enumerate();
         return true;
     }
 

@@ -164,7 +164,9 @@ TEST_F(Beam, DestroyingTheFormDuringASearchWaitsForTheWorker)
         screen->call([&] { form.close(); }, 100);
         form.do_modal();
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "the search gives up at its next check";
+    // The connector's own test shows the search giving up at its next check; here a limit far
+    // beyond a busy machine's delays tells a joined worker from a hang.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
 }
 
 }
