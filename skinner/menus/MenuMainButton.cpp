@@ -65,6 +65,15 @@ void MenuMainButton::on_visible_changed(bool visible)
         menu_items().remove(*this);
 }
 
+template<typename Field, typename Value>
+void MenuMainButton::change(Field& field, const Value& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    menu_items().update();
+}
+
 void MenuMainButton::on_enabled_changed(bool)
 {
     menu_items().update();
@@ -72,34 +81,22 @@ void MenuMainButton::on_enabled_changed(bool)
 
 void MenuMainButton::set_separator_after(bool separator)
 {
-    if (separator == m_separator_after)
-        return;
-    m_separator_after = separator;
-    menu_items().update();
+    change(m_separator_after, separator);
 }
 
 void MenuMainButton::set_image_index(std::int32_t image)
 {
-    if (image == m_image)
-        return;
-    m_image = image;
-    menu_items().update();
+    change(m_image, image);
 }
 
 void MenuMainButton::set_checked(bool checked)
 {
-    if (checked == m_checked)
-        return;
-    m_checked = checked;
-    menu_items().update();
+    change(m_checked, checked);
 }
 
 void MenuMainButton::set_state(std::u16string_view state)
 {
-    if (state == m_state)
-        return;
-    m_state = state;
-    menu_items().update();
+    change(m_state, state);
 }
 
 }

@@ -39,6 +39,9 @@ public:
 private:
     void translate_text();
     MenuManager& menu_items() const;
+    // Sets a field that the menu row shows, and updates the rows only when it changed.
+    template<typename Field, typename Value>
+    void change(Field& field, const Value& value);
 
     std::u16string m_text;
     bool m_separator_after = false;
