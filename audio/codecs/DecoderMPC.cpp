@@ -210,20 +210,21 @@ bool DecoderMPC::decode_pass()
         m_ended = true;
         return false;
     }
+    // A pass that hands out nothing ends the stream: the player takes an empty
+    // pull for the end of the data and pulls no more, so a reader that did not
+    // say it ended would keep its file playing silence for ever.
+    m_ended = true;
     for (int attempt = 0; attempt < max_empty_passes; ++attempt) {
         mpc_frame_info frame {};
         frame.buffer = m_work.data();
-        if (mpc_demux_decode(m_demux, &frame) != MPC_STATUS_OK)
+        if (mpc_demux_decode(m_demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
             return false;
-        if (frame.bits == -1) {
-            m_ended = true;
-            return false;
-        }
         std::size_t count = std::size_t(frame.samples) * m_info.channels;
         if (count == 0)
             continue;
         if (count > m_work.size())
             return false;
+        m_ended = false;
         liba::SharedBuffer bytes = m_output.take(count * 2);
         auto* out = reinterpret_cast<std::int16_t*>(OutputBuffer::bytes(bytes));
         for (std::size_t i = 0; i < count; ++i)

@@ -143,8 +143,25 @@ TEST(DecoderMPC, EndsAFileCutShort)
         audio::DecoderMPC reader(test::u16(dir.write("cut.mpc", sv7.substr(0, keep))));
         if (!reader.is_open())
             continue;
-        for (int guard = 0; guard < 1000 && !reader.is_end(); ++guard)
-            reader.get_data(4096);
+        // The player pulls no more after an empty pull: the reader must say it ended then.
+        for (int guard = 0; guard < 1000 && !reader.get_data(4096).is_empty(); ++guard) { }
+        EXPECT_TRUE(reader.is_end());
+    }
+}
+
+TEST(DecoderMPC, EndsAVersion8FileCutShort)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "mpcenc, mpcdec or sox missing";
+    test::TempDir dir;
+    std::string sv8 = test::read_file(sv8_file(dir));
+    for (std::size_t keep : { std::size_t(600), sv8.size() / 2, sv8.size() - 1 }) {
+        SCOPED_TRACE(keep);
+        audio::DecoderMPC reader(test::u16(dir.write("cut.mpc", sv8.substr(0, keep))));
+        if (!reader.is_open())
+            continue;
+        // The player pulls no more after an empty pull: the reader must say it ended then.
+        for (int guard = 0; guard < 1000 && !reader.get_data(4096).is_empty(); ++guard) { }
         EXPECT_TRUE(reader.is_end());
     }
 }

@@ -154,3 +154,30 @@ TEST_F(DocumentPlayback, PauseHoldsThePositionAndResumeGoesOnWhereItStopped)
     // Nothing lost or played twice: only silence came between.
     EXPECT_NE(without_silence(driver->played()).find(expected), std::string::npos);
 }
+
+// A Musepack file cut short decodes little or nothing; its playback still comes to
+// an end rather than showing the file as playing for ever.
+TEST_F(DocumentPlayback, AMusepackFileCutShortStops)
+{
+    if (!test::have_tool("mpcenc"))
+        GTEST_SKIP() << "mpcenc makes the version 8 file";
+    const std::string sv7 = test::read_file(test::fixture("musepack/sv7-440hz.mpc"));
+    const std::string sv8 = test::read_file(
+        test::make_file(dir, "whole.mpc", { "mpcenc", "--silent", "--overwrite",
+            test::make_file(dir, "t.wav", { "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "%o", "synth", "3", "sine", "440" }),
+            "%o" }));
+    platform::ScopedService<platform::WaveDriver, test::DiskDriver> driver(
+        platform::wave_driver_slot(), dir);
+    Document document;
+    document.set_play_mode(PlayMode::SingleOnce);
+    for (const std::string& cut : { sv7.substr(0, 40), sv7.substr(0, sv7.size() / 2), sv8.substr(0, 600) }) {
+        SCOPED_TRACE(cut.size());
+        std::vector<playlist::Entry> list(1);
+        list[0].path = test::u16(dir.write("cut.mpc", cut));
+        document.set_play_list(test::u16(dir.path()), list, 0, false);
+        if (!document.play_item(0))
+            continue;
+        EXPECT_TRUE(tick_until_stopped(document));
+        document.stop(nullptr);
+    }
+}
