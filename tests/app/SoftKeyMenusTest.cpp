@@ -241,6 +241,16 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
     EXPECT_EQ(row(recording_on, u"Play mode"), (Row { first_mode, false }));
     EXPECT_EQ(row(after, u"Play mode"), (Row { mode_row(), false }));
     EXPECT_NE(mode_row(), first_mode) << "the row stepped to the next mode";
+
+    // The Smartphone's sort rows are the sort buttons: the one the list sorts by is checked.
+    if constexpr (skinner::is_smartphone) {
+        const auto by_name = right_menu(form, u"Date");
+        const auto by_date = right_menu(form);
+        EXPECT_EQ(row(by_name, u"Name"), (Row { u"Name", true }));
+        EXPECT_EQ(row(by_name, u"Date"), (Row { u"Date", false }));
+        EXPECT_EQ(row(by_date, u"Name"), (Row { u"Name", false }));
+        EXPECT_EQ(row(by_date, u"Date"), (Row { u"Date", true }));
+    }
 }
 
 std::vector<platform::ScreenMode> soft_key_screens()

@@ -175,24 +175,46 @@ void HeadlessDisplay::advance_script(std::optional<std::uint32_t> limit)
     action();
 }
 
+// Only another thread's post feeds a loop from outside; the loop's own posts do not.
+void HeadlessDisplay::wake()
+{
+    if (std::this_thread::get_id() != m_thread)
+        m_woken = true;
+}
+
+bool HeadlessDisplay::waits_on_timers_alone()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_woken.exchange(false) || !m_timers_alone_since)
+        m_timers_alone_since = now;
+    return now - *m_timers_alone_since >= m_stall_limit;
+}
+
 void HeadlessDisplay::wait(std::optional<std::uint32_t> timeout_ms)
 {
     present_screen();
     if (!m_script.empty()) {
+        m_timers_alone_since.reset();
         advance_script(timeout_ms);
         return;
     }
-    if (timeout_ms) {
+    if (timeout_ms && !waits_on_timers_alone()) {
         let_time_pass(std::max<std::uint32_t>(*timeout_ms, 1));
         return;
     }
-    std::fprintf(stderr, "headless display: a loop waits for input that the script does not give\n");
+    if (timeout_ms)
+        std::fprintf(stderr, "headless display: the script ran out while a loop waits on its timers alone "
+                             "(a menu or form left open?)\n");
+    else
+        std::fprintf(stderr, "headless display: a loop waits for input that the script does not give\n");
+    m_timers_alone_since.reset();
     m_stalled = true;
     post_quit_message(1);
 }
 
 void HeadlessDisplay::run_until_idle()
 {
+    m_timers_alone_since.reset();
     for (;;) {
         Message m;
         while (peek_message(m)) {

@@ -4,9 +4,12 @@
 #include "platform/ui/Display.h"
 #include "platform/core/Geometry.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::headless {
@@ -21,7 +24,10 @@ namespace platform::headless {
 // until nothing is left to do. A loop that waits inside a handler (a modal
 // loop, tap-and-hold recognition) is fed from the same script; one that waits
 // when the script is empty and no timer is due is stalled: it gets the quit
-// message and stalled() turns true.
+// message and stalled() turns true. So is one that, the script empty, only
+// waits for timers (a caret's blink behind a menu left open) for the stall
+// limit of real time with no other thread waking it; a worker's form that polls
+// on a timer wakes nothing either, hence a limit in real time.
 class HeadlessDisplay final : public Display, public WaitHook {
 public:
     explicit HeadlessDisplay(ScreenMode = {});
@@ -31,7 +37,7 @@ public:
     void present(const Bitmap& screen, const Rect& changed) override;
     void show_cursor(CursorShape shape) override { m_cursors.push_back(shape); }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
-    void wake() override { }
+    void wake() override;
     // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
     void minimize() override;
     void restore() override;
@@ -58,6 +64,7 @@ public:
     void run_until_idle();
     bool script_done() const { return m_script.empty(); }
     bool stalled() const { return m_stalled; }
+    void set_stall_limit(std::chrono::milliseconds limit) { m_stall_limit = limit; }
 
     // What the display shows (black while it is off), and how often it was given a frame.
     const Bitmap& shown() const { return *m_shown; }
@@ -78,12 +85,18 @@ private:
     void let_time_pass(std::uint32_t ms);
     // Moves the clock toward the next step by at most the limit; runs it when due.
     void advance_script(std::optional<std::uint32_t> limit);
+    // True once a loop has waited only for timers, the script empty, for the stall limit.
+    bool waits_on_timers_alone();
 
     ScreenMode m_mode;
     std::unique_ptr<Bitmap> m_shown;
     std::vector<Step> m_script;
     std::size_t m_next = 0;
     bool m_stalled = false;
+    std::chrono::milliseconds m_stall_limit { 120000 }; // well under a test's time-out
+    std::optional<std::chrono::steady_clock::time_point> m_timers_alone_since;
+    std::atomic<bool> m_woken { false };
+    std::thread::id m_thread = std::this_thread::get_id();
     int m_presents = 0;
     Rect m_last_changed;
     std::vector<CursorShape> m_cursors;

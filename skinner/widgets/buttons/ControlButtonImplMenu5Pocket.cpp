@@ -2,6 +2,7 @@
 
 #include "skinner/core/MenuEntry.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
+#include "skinner/widgets/buttons/ControlButtonMultistate.h"
 
 namespace skinner {
 
@@ -48,6 +49,10 @@ void ControlButtonImplMenu5Pocket::build_menu_entry(MenuEntry& entry)
     entry = MenuEntry(owner().id(), owner().text());
     entry.enabled = owner().is_enabled();
     entry.owner = &owner();
+    // A button of states shows by its picture whether it is on (the sort key, playing);
+    // its row has no picture, so a check mark says it.
+    if (const auto* states = dynamic_cast<const ControlButtonMultistate*>(&owner()))
+        entry.checked = states->get_state() != 0;
 }
 
 std::int32_t ControlButtonImplMenu5Pocket::get_command_id()

@@ -1,4 +1,6 @@
 #include "app/explorer/ConfirmForm.h"
+#include "app/explorer/ConvertForm.h"
+#include "app/explorer/FileProgressForm.h"
 #include "dialogs/ErrorForm.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Utf8.h"
@@ -179,6 +181,42 @@ TEST_P(MessageBoxSizes, ATextTallerThanTheScreenKeepsTheBoxOnIt)
         EXPECT_EQ(placed(*form).height(), work.height());
         const skinner::ControlFrame& frame = message(*form);
         EXPECT_LE(frame.position().y + frame.size().height, form->size().height);
+    }
+}
+
+// A progress form ends a margin under its last control that shows: on the Smartphone its
+// Cancel is a soft key, so no room is kept for the button.
+TEST_P(MessageBoxSizes, ProgressFormsEndUnderTheirLastControl)
+{
+    struct ProgressForm {
+        const char* name;
+        std::function<std::unique_ptr<skinner::Form>(skinner::Properties&)> open;
+    };
+
+    const std::vector<ProgressForm> forms = {
+        { "the file progress",
+            [](skinner::Properties& skin) { return std::make_unique<FileProgressForm>(nullptr, skin); } },
+        { "the conversion",
+            [](skinner::Properties& skin) {
+                return std::make_unique<ConvertForm>(
+                    nullptr, skin, u"/nonexistent/take.wav", u"/nonexistent/take.mp3");
+            } },
+    };
+    for (const ProgressForm& progress : forms) {
+        SCOPED_TRACE(progress.name);
+        std::unique_ptr<skinner::Form> form = progress.open(settings);
+        form->show(true);
+        run();
+        std::int32_t last = 0;
+        for (const skinner::Control* child : form->children()) {
+            const auto* button = dynamic_cast<const skinner::ControlButtonBase*>(child);
+            const bool shows = button ? button->impl() && button->impl()->visible() : child->is_visible();
+            if (shows && child->size().height > 0)
+                last = std::max(last, child->position().y + child->size().height);
+        }
+        const auto* caption = dynamic_cast<const skinner::ControlFrame*>(form->get_control(u"frmCaption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LT(form->size().height - last, skinner::Control::measure_text(caption->font(), u"Ag").height);
     }
 }
 

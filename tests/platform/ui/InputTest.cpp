@@ -294,4 +294,20 @@ TEST_F(Input, ALoopWaitingForInputThatNeverComesIsStopped)
     EXPECT_TRUE(screen->stalled());
 }
 
+TEST_F(Input, ALoopWaitingOnItsTimersAloneOnceTheScriptRanOutIsStopped)
+{
+    watched = { msg::timer };
+    Window w = make_window({ 0, 30, 200, 230 }, ws::visible, green);
+    ASSERT_TRUE(set_timer(w, 1, 500));
+    screen->set_stall_limit(std::chrono::milliseconds(0));
+    screen->pause(1200).call([] {
+        Message m;
+        while (get_message(m))
+            dispatch_message(m);
+    });
+    screen->run_until_idle();
+    EXPECT_TRUE(screen->stalled());
+    EXPECT_GE(log.size(), 2u) << "the timer ran while the script lasted";
+}
+
 }
