@@ -125,6 +125,9 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
     rescue_recording_on_fatal_error(document);
     auto form = std::make_unique<MainForm>(skin, u"Main");
     const std::vector<std::u16string> handed_over = application.close_handover_channel();
+    // The main form takes launches from here on: a box that the command line brings up (a
+    // file that cannot be played) holds no launch up, which hands over and ends.
+    application.release_instance_lock();
     if (command_line == platform::timed_start_argument) {
         form->on_copy_data(command_line);
     } else if (command_line != u"-hide" && !command_line.empty()) {
@@ -137,7 +140,6 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
         form->on_copy_data(line);
     if (command_line != u"-hide")
         form->show(true);
-    application.release_instance_lock();
     document.notify(Document::Changes(true, true, true, true));
     form->do_modal();
     os::set_fatal_error_rescue(nullptr);

@@ -248,6 +248,25 @@ TEST_F(SecondLaunchProcess, ALaunchDuringTheSettingsWarningHandsOverAndItsFilePl
     std::filesystem::remove(settings + ".damaged");
 }
 
+// Likewise the box of a start whose own file cannot be played: the launch hands its file over
+// while the box shows, and that file plays.
+TEST_F(SecondLaunchProcess, ALaunchDuringTheStartsPlayErrorHandsOverAndItsFilePlays)
+{
+    const std::string bad = home.write("bad.wav", "no wave at all");
+    const std::string wav = make_wav("tone.wav", 10.0);
+    platform::ScopedService<platform::MessageBox, BoxDuringALaunch> launching_box { platform::message_box_slot() };
+    launching_box->launch = { ORVANTA_PROGRAM, wav };
+    poll_until([&] {
+        Document& document = *Document::instance();
+        return document.is_playing() && document.get_current_file() == u16(wav);
+    });
+    EXPECT_EQ(Startup::run(u16(bad)), 0);
+    ASSERT_EQ(launching_box->shown.size(), 1u);
+    EXPECT_THAT(launching_box->shown[0], ::testing::HasSubstr("bad.wav"));
+    EXPECT_TRUE(launching_box->ended_while_shown) << "the launch ended while the box showed";
+    EXPECT_EQ(launching_box->exit_code, 0) << "it handed over rather than start a second copy";
+}
+
 // Where the shared runtime folder is another user's (made first, open to all,
 // or a link), every launch still finds the running copy through a folder of
 // the user's own, and hands its file over: one copy runs.
