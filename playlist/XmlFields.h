@@ -13,9 +13,9 @@ namespace playlist {
 template<typename Visit>
 void for_each_child(const os::XmlNode& parent, std::u16string_view name, Visit visit)
 {
-    int count = os::XmlNode::child_count(parent);
-    for (int i = 0; i < count; ++i) {
-        os::XmlNode child = os::XmlNode::child_at(parent, i);
+    // Sibling by sibling: a lookup by index walks from the first child each time.
+    for (os::XmlNode child = os::XmlNode::child_at(parent, 0); child.is_valid();
+         child = os::XmlNode::next_sibling(child)) {
         if (os::XmlNode::get_name(child) == name)
             visit(child);
     }
