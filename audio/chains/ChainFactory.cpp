@@ -71,9 +71,7 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
         // Blocks appended are of the file's size, whichever the rate would pick.
         auto writer = std::make_unique<FileWriterWAVADPCM>(path, append, std::move(opener));
         const std::int32_t block_align = writer->get_block_align();
-        if (block_align > 0
-            && (block_align > ADPCMFormat::max_block_align
-                || ADPCMFormat::samples_per_block(block_align, channels) <= 0)) {
+        if (block_align > 0 && !ADPCMFormat::codes_blocks_of(block_align, channels)) {
             os::log() << "create_record_chain: ADPCM blocks of " << block_align << " bytes for "
                       << channels << " channels cannot be coded\n";
             return nullptr;

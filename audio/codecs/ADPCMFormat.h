@@ -37,6 +37,12 @@ struct ADPCMFormat {
     static std::int32_t block_align_for(std::int32_t rate, std::int32_t channels);
     // Sample frames in a block; 0 when the block cannot hold its own headers.
     static std::int32_t samples_per_block(std::int32_t block_align, std::int32_t channels, std::int32_t bits = 4);
+    // Whether the coder makes blocks of this size: no larger than the largest,
+    // and large enough for the headers and some samples.
+    static bool codes_blocks_of(std::int32_t block_align, std::int32_t channels)
+    {
+        return block_align <= max_block_align && samples_per_block(block_align, channels) > 0;
+    }
 };
 
 // The running state of one channel while a block is coded.

@@ -26,7 +26,7 @@ PCMData EncoderADPCM::make_block(const PCMData& format)
     m_block_align = m_fixed_block_align > 0 ? m_fixed_block_align
                                             : ADPCMFormat::block_align_for(format.sample_rate, format.channels);
     m_samples_per_block = ADPCMFormat::samples_per_block(m_block_align, format.channels);
-    if (m_samples_per_block <= 0 || m_block_align > ADPCMFormat::max_block_align)
+    if (!ADPCMFormat::codes_blocks_of(m_block_align, format.channels))
         return {};
     m_bitrate = static_cast<std::int32_t>(std::int64_t(m_block_align) * 8 * format.sample_rate / m_samples_per_block);
     liba::SharedBuffer bytes(std::size_t(m_samples_per_block) * std::size_t(format.channels) * 2);
