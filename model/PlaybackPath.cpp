@@ -20,6 +20,12 @@ namespace {
 // The level filter's curve values for the level indices.
 constexpr std::int32_t level_table[] = { 0, 8, 32, 128 };
 
+// A Windows Media file's failures have a message of their own.
+bool is_windows_media(audio::PlayChain& chain)
+{
+    return chain.get_format_name() == u"WMA";
+}
+
 }
 
 PlaybackPath::PlaybackPath()
@@ -153,7 +159,7 @@ bool PlaybackPath::open(
     if (!m_play_chain)
         m_play_chain = media.open_play_chain(entry.path, nullptr);
     const bool windows_media = get_lower_extension(entry.path) == u"wma"
-        || (m_play_chain && m_play_chain->get_format_name() == u"WMA");
+        || (m_play_chain && is_windows_media(*m_play_chain));
     if (m_play_chain && !plays_on_device(*m_play_chain)) {
         os::log() << u"play item: no sound device plays its format\n";
         m_play_chain.reset();
@@ -334,7 +340,7 @@ PlayFailure PlaybackPath::failure()
     if (!m_play_chain)
         return m_refusal;
     // A Windows Media file that does not start has its message whatever stopped it.
-    const bool windows_media = m_play_chain->get_format_name() == u"WMA";
+    const bool windows_media = is_windows_media(*m_play_chain);
     if (!reader() || !reader()->is_open())
         return windows_media ? PlayFailure::windows_media : PlayFailure::unplayable;
     if (!m_player.has_failed())
