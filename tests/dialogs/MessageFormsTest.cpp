@@ -51,12 +51,7 @@ TEST_F(MessageForms, ErrorFormWithEmptyCaptionShowsTheMessage)
     EXPECT_EQ(message->text(), u"message");
 }
 
-struct ErrorScreen {
-    const char* name;
-    platform::ScreenMode mode;
-};
-
-class ErrorLooks : public DialogScreen, public ::testing::WithParamInterface<ErrorScreen> {
+class ErrorLooks : public DialogScreen, public ::testing::WithParamInterface<test::NamedScreen> {
 protected:
     ErrorLooks()
         : DialogScreen(GetParam().mode)
@@ -145,13 +140,10 @@ TEST_P(ErrorLooks, AMessageTallerThanTheScreenKeepsTheFormOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ErrorLooks,
-    ::testing::Values(ErrorScreen { "x1", {} }, ErrorScreen { "x2", { { 480, 640 }, 192 } },
-        ErrorScreen { "landscape-x1", { { 320, 240 }, 96 } }, ErrorScreen { "landscape-x2", { { 640, 480 }, 192 } }),
-    [](const ::testing::TestParamInfo<ErrorScreen>& info) {
-        std::string name = info.param.name;
-        std::ranges::replace(name, '-', '_');
-        return name;
-    });
+    ::testing::Values(test::NamedScreen { "x1", {} }, test::NamedScreen { "x2", { { 480, 640 }, 192 } },
+        test::NamedScreen { "landscape-x1", { { 320, 240 }, 96 } },
+        test::NamedScreen { "landscape-x2", { { 640, 480 }, 192 } }),
+    test::screen_param_name);
 
 // A writer that takes chunks only while the test lets it.
 class GatedSink : public audio::Consumer<audio::PCMData> {

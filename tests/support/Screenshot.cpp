@@ -1,5 +1,6 @@
 #include "tests/support/Screenshot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stb/stb_image.h>
@@ -63,6 +64,13 @@ bool write_png(const std::string& path, const platform::Bitmap& b)
     return fail() << name << ": " << bad << " channel values differ by more than " << tolerance
                   << ", the first at (" << first % std::size_t(width) << ", " << first / std::size_t(width)
                   << "); seen: " << name << ".actual.png";
+}
+
+std::string screen_param_name(const ::testing::TestParamInfo<NamedScreen>& info)
+{
+    std::string name = info.param.name;
+    std::ranges::replace(name, '-', '_');
+    return name;
 }
 
 }

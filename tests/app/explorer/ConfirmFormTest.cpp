@@ -73,12 +73,7 @@ TEST_F(MessageForms, ConfirmFormLooks)
 // The boxes of messages and questions are as tall as their text: under two lines there is
 // no more blank than a line (where the answers are soft keys, nothing else is under them),
 // and a text taller than the screen keeps the box on it.
-struct BoxScreen {
-    const char* name;
-    platform::ScreenMode mode;
-};
-
-class MessageBoxSizes : public DialogScreen, public ::testing::WithParamInterface<BoxScreen> {
+class MessageBoxSizes : public DialogScreen, public ::testing::WithParamInterface<test::NamedScreen> {
 protected:
     MessageBoxSizes()
         : DialogScreen(GetParam().mode)
@@ -220,7 +215,7 @@ TEST_P(MessageBoxSizes, ProgressFormsEndUnderTheirLastControl)
     }
 }
 
-std::vector<BoxScreen> box_screens()
+std::vector<test::NamedScreen> box_screens()
 {
     if constexpr (skinner::is_smartphone)
         return { { "portrait", { { 240, 320 }, 96 } }, { "small", { { 176, 220 }, 96 } } };
@@ -228,7 +223,6 @@ std::vector<BoxScreen> box_screens()
         { "portrait_x2", { { 480, 640 }, 192 } } };
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MessageBoxSizes, ::testing::ValuesIn(box_screens()),
-    [](const ::testing::TestParamInfo<BoxScreen>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, MessageBoxSizes, ::testing::ValuesIn(box_screens()), test::screen_param_name);
 
 }

@@ -336,12 +336,7 @@ TEST_P(ExplorerLooks, DatesAndSizesFitTheirColumnsInTheBoldCurrentRow)
 
 INSTANTIATE_TEST_SUITE_P(Scales, ExplorerLooks, ::testing::Values(1, 2));
 
-struct ExplorerScreen {
-    const char* name;
-    platform::ScreenMode mode;
-};
-
-class ExplorerColumns : public ExplorerTest, public ::testing::WithParamInterface<ExplorerScreen> {
+class ExplorerColumns : public ExplorerTest, public ::testing::WithParamInterface<test::NamedScreen> {
 protected:
     ExplorerColumns()
         : ExplorerTest(GetParam().mode)
@@ -375,9 +370,9 @@ TEST_P(ExplorerColumns, ValuesStartUnderTheirHeadersWithTheScrollBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ExplorerColumns,
-    ::testing::Values(ExplorerScreen { "x1", {} }, ExplorerScreen { "x2", { { 480, 640 }, 192 } },
-        ExplorerScreen { "landscape_x1", { { 320, 240 }, 96 } },
-        ExplorerScreen { "landscape_x2", { { 640, 480 }, 192 } }),
-    [](const ::testing::TestParamInfo<ExplorerScreen>& info) { return std::string(info.param.name); });
+    ::testing::Values(test::NamedScreen { "x1", {} }, test::NamedScreen { "x2", { { 480, 640 }, 192 } },
+        test::NamedScreen { "landscape_x1", { { 320, 240 }, 96 } },
+        test::NamedScreen { "landscape_x2", { { 640, 480 }, 192 } }),
+    test::screen_param_name);
 
 }
