@@ -136,9 +136,9 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
     // bounds its frame count; version 8 counts its audio packets. A forged
     // count would otherwise have the library walk frame by frame far past
     // the end on a seek.
-    m_file_bits = static_cast<std::int64_t>(m_file.size()) * 8;
+    const auto file_bits = static_cast<std::int64_t>(m_file.size()) * 8;
     if (m_info.stream_version < 8)
-        length = std::min<std::int64_t>(length, (m_file_bits / 20 + 1) * MPC_FRAME_LENGTH);
+        length = std::min<std::int64_t>(length, (file_bits / 20 + 1) * MPC_FRAME_LENGTH);
     else
         length = std::min<std::int64_t>(length, most_samples_sv8(m_file, m_info));
     m_length = length;
@@ -205,8 +205,10 @@ void DecoderMPC::seek_bytes(std::int64_t frames)
 bool DecoderMPC::decode_pass()
 {
     // Past the end of the file the library would decode whatever its buffer
-    // still holds, and can run off it.
-    if (m_position >= m_length || static_cast<std::int64_t>(mpc_demux_pos(m_demux)) >= m_file_bits) {
+    // still holds, and can run off it. The end is where the file ends now: it
+    // may have shrunk, or been replaced, under the reader.
+    const auto file_bits = static_cast<std::int64_t>(m_file.size()) * 8;
+    if (m_position >= m_length || static_cast<std::int64_t>(mpc_demux_pos(m_demux)) >= file_bits) {
         m_ended = true;
         return false;
     }

@@ -14,6 +14,10 @@ namespace {
 // page whose position claims more frames than that is damaged.
 constexpr std::int64_t most_frames_per_byte = 4096;
 
+// Tremor reports each hole in the stream once; this many errors in a row is a stream that
+// no longer reads.
+constexpr int max_errors_in_row = 64;
+
 size_t read_file(void* buffer, size_t size, size_t count, void* file)
 {
     if (size == 0)
@@ -136,12 +140,20 @@ PCMData DecoderVorbis::get_data(std::int32_t frames)
     std::size_t size = std::size_t(m_info->channels) * std::size_t(n) * 2;
     liba::SharedBuffer bytes = m_output.take(size);
     int link = 0;
-    long got
-        = ov_read(&m_vorbis, reinterpret_cast<char*>(OutputBuffer::bytes(bytes)), static_cast<int>(size), &link);
-    if (got == 0)
+    long got = 0;
+    // A damaged stretch is reported as a hole, once, and decoding goes on
+    // after it: an empty chunk would end playback there, since the player
+    // pulls no more after one. Errors in a row past the bound (a file
+    // replaced under the reader) end the stream as its end does.
+    for (int errors = 0; errors < max_errors_in_row; ++errors) {
+        got = ov_read(&m_vorbis, reinterpret_cast<char*>(OutputBuffer::bytes(bytes)), static_cast<int>(size), &link);
+        if (got >= 0)
+            break;
+    }
+    if (got <= 0) {
         m_ended = true;
-    if (got <= 0)
         return {};
+    }
     // A chained file may change its format between links.
     vorbis_info* info = ov_info(&m_vorbis, -1);
     if (!info)

@@ -30,7 +30,8 @@ private:
     OggVorbis_File m_vorbis {};
     vorbis_info* m_info = nullptr;
     int m_bitrate = 0;
-    // Tremor said the stream is over, even if short of its stated length.
+    // Tremor said the stream is over, even if short of its stated length, or
+    // it no longer reads.
     bool m_ended = false;
 };
 

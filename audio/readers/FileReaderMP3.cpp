@@ -164,6 +164,7 @@ MP3Data FileReaderMP3::get_data(std::int32_t)
         refill();
         if (m_fill - m_index <= 4) {
             m_index = m_fill; // the file ends in a few stray bytes, or no longer reads
+            m_ran_dry = true;
             return {};
         }
         MpegHeader header;
@@ -200,7 +201,7 @@ bool FileReaderMP3::is_open()
 bool FileReaderMP3::is_end()
 {
     liba::MutexLock lock(m_lock);
-    return !m_open || at_end();
+    return !m_open || at_end() || m_ran_dry;
 }
 
 int FileReaderMP3::get_channels()
@@ -260,6 +261,7 @@ void FileReaderMP3::seek_bytes(std::int64_t bytes)
     m_file.seek(static_cast<std::uint64_t>(m_read_offset));
     m_fill = 0;
     m_index = 0;
+    m_ran_dry = false;
 }
 
 bool FileReaderMP3::skip(double seconds)

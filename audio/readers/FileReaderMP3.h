@@ -86,6 +86,10 @@ private:
     VbrHeader m_vbr;
     std::int64_t m_read_offset = 0;
     bool m_open = false;
+    // The file gave out short of its length at open (it shrank or was
+    // replaced under the reader): it ends there, as the player, taking an
+    // empty chunk for the end, pulls no more; a seek tries again.
+    bool m_ran_dry = false;
     liba::Mutex m_lock;
     std::array<std::uint8_t, buffer_size> m_buffer {};
     std::int32_t m_fill = 0;

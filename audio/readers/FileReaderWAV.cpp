@@ -32,7 +32,7 @@ bool FileReaderWAV::is_open()
 bool FileReaderWAV::is_end()
 {
     liba::MutexLock lock(m_lock);
-    return !is_open() || get_position_bytes() >= get_length_bytes();
+    return !is_open() || m_ran_dry || get_position_bytes() >= get_length_bytes();
 }
 
 int FileReaderWAV::get_channels()

@@ -38,6 +38,11 @@ protected:
 
     os::File m_file;
     bool m_open = false;
+    // A read brought nothing whole although the length promised more: the
+    // file shrank or was replaced under the reader. It ends as at the end of
+    // the file (the player takes an empty chunk for the end and pulls no
+    // more), until a seek tries again.
+    bool m_ran_dry = false;
     liba::Mutex m_lock;
 
 private:

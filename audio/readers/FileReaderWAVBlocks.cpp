@@ -88,6 +88,7 @@ void FileReaderWAVBlocks<T, Info>::seek_bytes(std::int64_t block)
     if (!m_open)
         return;
     block = std::clamp<std::int64_t>(block, 0, m_length);
+    m_ran_dry = false;
     if (block == m_current_block)
         return;
     m_file.seek(static_cast<std::uint64_t>(m_info.data_offset + block * m_info.block_align));
@@ -111,8 +112,10 @@ T FileReaderWAVBlocks<T, Info>::get_data(std::int32_t blocks)
         m_file.seek(
             static_cast<std::uint64_t>(m_info.data_offset + (m_current_block + whole) * m_info.block_align));
     m_current_block += whole;
-    if (whole == 0)
+    if (whole == 0) {
+        m_ran_dry = true;
         return {};
+    }
     T chunk;
     chunk.buffer = liba::SharedBuffer(bytes, 0, static_cast<std::size_t>(whole * m_info.block_align));
     describe(chunk, m_info);

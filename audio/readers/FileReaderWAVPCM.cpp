@@ -78,6 +78,7 @@ void FileReaderWAVPCM::seek_bytes(std::int64_t bytes)
     bytes -= bytes % m_info.block_align;
     bytes = std::clamp<std::int64_t>(bytes, 0, m_length);
     m_file.seek(static_cast<std::uint64_t>(m_info.data_offset + bytes));
+    m_ran_dry = false;
 }
 
 PCMData FileReaderWAVPCM::get_data(std::int32_t frames)
@@ -91,8 +92,10 @@ PCMData FileReaderWAVPCM::get_data(std::int32_t frames)
         return {};
     auto size = static_cast<std::size_t>(wanted);
     liba::SharedBuffer bytes = m_output.take(size);
-    if (m_file.read(OutputBuffer::bytes(bytes), size) != size)
+    if (m_file.read(OutputBuffer::bytes(bytes), size) != size) {
+        m_ran_dry = true;
         return {};
+    }
     if (m_info.is_narrowed())
         return narrowed(bytes.data(), size);
     return PCMData(std::move(bytes), m_info.channels, m_info.bits_per_sample, m_info.sample_rate);

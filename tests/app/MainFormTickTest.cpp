@@ -427,6 +427,39 @@ TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)
     EXPECT_TRUE(box->shown.empty());
 }
 
+// A file cut short while it plays ends its item where it gives out, as its end does: the
+// next item of the play list plays, and nothing is told.
+TEST_F(MainFormTick, AnItemWhoseFileIsCutShortWhileItPlaysGoesOnToTheNext)
+{
+    write_settings([](Settings& s) { s.play_mode = PlayMode::PlaylistOnce; });
+    const std::string first = make_wav("a.wav", 20.0);
+    const std::string next = make_wav("b.wav", 10.0, 11025);
+    const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:20,A\na.wav\n#EXTINF:10,B\nb.wav\n");
+    std::u16string playing;
+    screen->call(
+        [&] {
+            ASSERT_EQ(Document::instance()->get_current_file(), u16(first));
+            driver->play(22050 * 2);
+            // Two and a half seconds in, the file keeps its first half second.
+            std::filesystem::resize_file(first, 44 + 22050);
+            // What the player queued plays; its next read finds nothing.
+            ASSERT_TRUE(test::eventually([&] {
+                driver->play_queued(1 << 20);
+                return driver->count("out close") > 0;
+            }));
+        },
+        200);
+    screen->call([&] { playing = Document::instance()->get_current_file(); }, 600);
+    inside_loop([&](MainForm& form) {
+        EXPECT_TRUE(Document::instance()->is_playing());
+        EXPECT_EQ(skinner::Form::current_modal(), &form) << "no box";
+    });
+    Startup::run(u16(list));
+    EXPECT_EQ(playing, u16(next));
+    EXPECT_THAT(driver->log(), ::testing::Contains("out open 11025 16 1"));
+    EXPECT_TRUE(box->shown.empty());
+}
+
 TEST_F(MainFormTick, ShowsTheBitsTheFileStores)
 {
     const std::string wav = home.file("s32.wav");

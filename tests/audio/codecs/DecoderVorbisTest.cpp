@@ -218,3 +218,31 @@ TEST(DecoderVorbis, AClaimedLengthIsBoundedByTheFile)
         EXPECT_TRUE(reader.is_end());
     }
 }
+
+// A damaged page in the middle (its bytes inverted, so its checksum fails) is a
+// hole that Tremor reports once: the reader goes on after it rather than hand
+// out an empty chunk, which the player would take for the end of the stream.
+TEST(DecoderVorbis, ADamagedPageInTheMiddleIsPassedOver)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "oggenc or sox missing";
+    test::TempDir dir;
+    std::string bytes = test::read_file(oggenc_stereo(dir));
+    std::vector<std::size_t> pages;
+    for (std::size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1))
+        pages.push_back(at);
+    ASSERT_GE(pages.size(), 5u) << "two header pages and three of audio";
+    const std::size_t damaged = pages.size() - 2;
+    const std::size_t body = pages[damaged] + 27 + std::uint8_t(bytes[pages[damaged] + 26]);
+    for (std::size_t at = body; at < pages[damaged + 1]; ++at)
+        bytes[at] = char(~bytes[at]);
+    std::uint64_t granule_before = 0;
+    for (int i = 0; i < 8; ++i)
+        granule_before |= std::uint64_t(std::uint8_t(bytes[pages[damaged - 1] + 6 + std::size_t(i)])) << (8 * i);
+
+    audio::DecoderVorbis reader(test::u16(dir.write("hole.ogg", bytes)));
+    ASSERT_TRUE(reader.is_open());
+    const std::string audio = test::read_all(reader, 8192, 2, 44100);
+    EXPECT_GT(audio.size() / 4, granule_before + 8192) << "the page after the hole plays";
+    EXPECT_TRUE(reader.is_end());
+}
