@@ -164,6 +164,12 @@ bool PlaybackPath::open(
         os::log() << u"play item: no sound device plays its format\n";
         m_play_chain.reset();
     }
+    // An empty data chunk, or a stream whose audio is all damaged, opens and
+    // ends at once: it plays nothing, as a file no reader opens.
+    if (m_play_chain && reader() && reader()->is_end()) {
+        os::log() << u"play item: it holds nothing to play\n";
+        m_play_chain.reset();
+    }
     if (!m_play_chain) {
         m_refusal = windows_media ? PlayFailure::windows_media : PlayFailure::unplayable;
         return false;

@@ -70,8 +70,8 @@ public:
     // marks' checked segments when marks are given and have any (the whole
     // file when its coding reads no segments), titled by the entry, else
     // by the chain, and standing at start (reader units). False when
-    // nothing opens it, or what opens it is in a format that no sound
-    // device plays (failure() then says so).
+    // nothing opens it, what opens it is in a format that no sound device
+    // plays, or it holds nothing to play (failure() then says so).
     bool open(DocumentMedia& media, const playlist::Entry& entry, const RangeMarkList* segments,
         std::int64_t start);
 

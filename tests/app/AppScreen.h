@@ -25,6 +25,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -113,6 +114,35 @@ protected:
                       .exit_code,
             0);
         return path;
+    }
+
+    // A file that opens and holds nothing to play (sox, oggenc): "empty data" is a WAV whose
+    // "data" chunk is empty; "damaged Ogg" has all its audio pages' bodies inverted, so each
+    // fails its checksum, and only its header pages read.
+    std::string make_silent_file(const std::string& kind, const std::string& name) const
+    {
+        const std::string path = home.file(name);
+        if (kind == "empty data") {
+            EXPECT_EQ(run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", path, "trim", "0", "0" }).exit_code, 0);
+            return path;
+        }
+        const std::string tone = make_wav(name + ".wav", 1.0);
+        EXPECT_EQ(run_tool({ "oggenc", "-Q", "-o", path, tone }).exit_code, 0);
+        std::filesystem::remove(tone);
+        std::string bytes = read_file(path);
+        int page = 0;
+        for (std::size_t at = bytes.find("OggS"); at != std::string::npos && at + 27 <= bytes.size(); ++page) {
+            const std::size_t segments = static_cast<std::uint8_t>(bytes[at + 26]);
+            std::size_t body = at + 27 + segments;
+            std::size_t end = body;
+            for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+                end += static_cast<std::uint8_t>(bytes[at + 27 + i]);
+            for (; page >= 2 && body < std::min(end, bytes.size()); ++body)
+                bytes[body] = static_cast<char>(~bytes[body]);
+            at = bytes.find("OggS", end);
+        }
+        EXPECT_GT(page, 2) << "header pages and audio";
+        return home.write(name, bytes);
     }
 
     static MainForm* main_form() { return dynamic_cast<MainForm*>(skinner::Form::current_modal()); }

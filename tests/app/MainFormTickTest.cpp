@@ -386,6 +386,10 @@ protected:
             return home.write("rate1.wav", test::with_rate(tone, 1, 2));
         if (kind == "ADPCM of a hostile rate")
             return home.write("odd.wav", test::read_file(test::fixture("wav/adpcm_table_past_fmt.wav")));
+        if (kind == "empty data")
+            return make_silent_file(kind, "empty.wav");
+        if (kind == "damaged Ogg")
+            return make_silent_file(kind, "damaged.ogg");
         std::filesystem::create_directory(home.file("x.mp3"));
         return home.file("x.mp3");
     }
@@ -393,6 +397,8 @@ protected:
 
 TEST_P(MainFormTickUnplayable, IsToldInOneBox)
 {
+    if (!test::have_tool("oggenc"))
+        GTEST_SKIP() << "oggenc makes an Ogg file";
     const std::string path = make(GetParam());
     inside_loop([&](MainForm& form) {
         EXPECT_FALSE(Document::instance()->is_playing());
@@ -405,7 +411,8 @@ TEST_P(MainFormTickUnplayable, IsToldInOneBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MainFormTickUnplayable,
-    ::testing::Values("rate 318771298", "rate 1", "ADPCM of a hostile rate", "a folder named x.mp3"));
+    ::testing::Values("rate 318771298", "rate 1", "ADPCM of a hostile rate", "a folder named x.mp3", "empty data",
+        "damaged Ogg"));
 
 // An item that follows on and does not play is told by the tick, which alone sees it.
 TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)

@@ -171,6 +171,42 @@ TEST_F(SecondLaunchProcess, WhileAFilePlaysAHandedPathThatIsNoFileLeavesItPlayin
     EXPECT_EQ(std::count(log.begin(), log.end(), "out open 22050 16 1"), 1) << "it did not start again";
 }
 
+// A handed file that opens and holds nothing to play is told in one box that names it, also
+// in the mode that plays all files: the next file, which cannot be played either, neither
+// plays nor is named in its place.
+class SecondLaunchSilent : public SecondLaunchProcess, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(SecondLaunchSilent, AHandedFileThatHoldsNothingIsToldByItsName)
+{
+    if (!test::have_tool("oggenc"))
+        GTEST_SKIP() << "oggenc makes an Ogg file";
+    write_settings([](Settings& s) { s.play_mode = PlayMode::PlaylistOnce; });
+    const std::string first = make_wav("a.wav", 10.0);
+    const std::string handed
+        = make_silent_file(GetParam(), std::string("b.") + (GetParam() == std::string("empty data") ? "wav" : "ogg"));
+    home.write("c.wav", "no wave at all");
+    std::unique_ptr<test::Child> second;
+    int ticks_after_box = 0;
+    poll_until([&] {
+        Document& document = *Document::instance();
+        if (!second) {
+            if (document.is_playing() && document.get_current_file() == u16(first))
+                second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, handed });
+            return false;
+        }
+        // A few of the main form's ticks after the box, which would move on to the next file.
+        return !box->shown.empty() && ++ticks_after_box > 20;
+    });
+    Startup::run(u16(first));
+    ASSERT_TRUE(second && second->started());
+    EXPECT_EQ(second->wait(), 0);
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + handed + " cannot be played."));
+    const auto log = driver->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "out open 22050 16 1"), 1) << "nothing played after the first file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SecondLaunchSilent, ::testing::Values("empty data", "damaged Ogg"));
+
 // Runs a launch of the program while it is shown, serving messages as a box's own loop does.
 // A launch still running after 30 s is killed: it waits for this copy, which waits for it.
 class BoxDuringALaunch : public platform::MessageBox {
