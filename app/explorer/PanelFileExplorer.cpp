@@ -251,8 +251,9 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
     const bool played = document().play_item(index, start);
     notify(no_change);
     // A Windows Media file that fails has its own message, from the main
-    // form's tick: one box for one failure.
-    if (!played && index >= 0 && document().get_play_failure() != PlayFailure::windows_media) {
+    // form's tick: one box for one failure. An item refused because a
+    // recording runs, or that found no output device, is not unplayable.
+    if (!played && index >= 0 && document().get_play_failure() == PlayFailure::unplayable) {
         document().take_play_failure();
         report_play_failure(current);
     }
