@@ -114,8 +114,8 @@ std::string chunks_after_audio()
     os::File bytes(file().path(), os::File::Mode::read);
     std::uint64_t start = 0;
     if (!info.data_size_holds(bytes.size())
-        || audio::WAVTrailer::what_follows(bytes, std::uint64_t(info.data_offset) + info.data_size,
-               info.data_size % 2 == 1, start)
+        || audio::WAVTrailer::what_follows(
+               bytes, std::uint64_t(info.data_offset) + info.data_size, info.data_size % 2 == 1, start)
             != audio::WAVTrailer::Follows::chunks)
         return {};
     return file().bytes().substr(start);
@@ -199,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!takes && file().bytes() != before)
         std::abort();
     const std::string after = file().bytes();
-    if (takes && (after.size() < tail.size() || after.compare(after.size() - tail.size(), tail.size(), tail) != 0))
+    if (takes
+        && (after.size() < tail.size() || after.compare(after.size() - tail.size(), tail.size(), tail) != 0))
         std::abort();
     return 0;
 }

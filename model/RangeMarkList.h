@@ -52,6 +52,7 @@ public:
     // Marks at one position all stay, in file order. A load that gave way
     // holds the marks read until then and is partial.
     static RangeMarkList load(const std::u16string& path, const GiveWay& give_way = {});
+
     // A partial list is never saved: the file holds more than it.
     bool is_partial() const { return m_partial; }
     // The list that inserting the marks one by one would make, in a time

@@ -43,7 +43,6 @@ bool units_read_as_written(const WAVInfoGSM&)
 {
     return true;
 }
-
 }
 
 template<typename Info, typename Data>
@@ -91,7 +90,8 @@ bool FileWriterWAV<Info, Data>::open_for_append()
     const std::uint32_t declared = m_format.data_size;
     if (m_format.data_size_holds(file_size)) {
         std::uint64_t start = 0;
-        switch (WAVTrailer::what_follows(*m_file, std::uint64_t(m_format.data_offset) + declared, declared % 2 == 1, start)) {
+        switch (WAVTrailer::what_follows(
+            *m_file, std::uint64_t(m_format.data_offset) + declared, declared % 2 == 1, start)) {
         case WAVTrailer::Follows::audio:
             present = static_cast<std::int64_t>(file_size) - m_format.data_offset;
             break;
@@ -248,7 +248,8 @@ template<typename Info, typename Data>
 bool FileWriterWAV<Info, Data>::patch_sizes()
 {
     const std::uint64_t data_end = std::uint64_t(m_format.data_offset) + m_format.data_size;
-    m_format.riff_size = static_cast<std::uint32_t>(data_end + m_trailer.size_after(m_format.data_size % 2 == 1) - 8);
+    m_format.riff_size
+        = static_cast<std::uint32_t>(data_end + m_trailer.size_after(m_format.data_size % 2 == 1) - 8);
     bool ok = WAVInfo::write_u32_at(*m_file, 4, m_format.riff_size)
         && WAVInfo::write_u32_at(*m_file, m_format.data_offset - 4, m_format.data_size);
     if constexpr (has_fact<Info>) {

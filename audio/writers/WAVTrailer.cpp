@@ -46,7 +46,8 @@ std::uint64_t next_chunk(os::File& file, std::uint64_t end, bool odd)
 
 }
 
-WAVTrailer::Follows WAVTrailer::what_follows(os::File& file, std::uint64_t end, bool odd, std::uint64_t& start)
+WAVTrailer::Follows WAVTrailer::what_follows(
+    os::File& file, std::uint64_t end, bool odd, std::uint64_t& start)
 {
     const std::uint64_t file_size = file.size();
     if (end >= file_size || (odd && end + 1 == file_size))

@@ -79,7 +79,6 @@ bool is_cut_sequence(std::string_view rest)
     }
     return true;
 }
-
 }
 
 std::string to_utf8(std::u16string_view text)
@@ -127,5 +126,4 @@ bool is_utf8(std::string_view text, bool cut)
     }
     return true;
 }
-
 }

@@ -14,5 +14,4 @@ std::u16string from_utf8(std::string_view text);
 // Whether the text is well-formed UTF-8. With `cut` (a text read up to a
 // byte limit) a sequence cut short by its end counts as well formed.
 bool is_utf8(std::string_view text, bool cut = false);
-
 }

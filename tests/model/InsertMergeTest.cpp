@@ -110,10 +110,12 @@ TEST_F(InsertMerge, TheTargetsOtherChunksAreKept)
     const std::string inserted = audio_of(part);
     const std::string title = test::chunk("LIST", "INFOINAM\x0d\0\0\0Morning memo\0"s, true);
     const std::string other = test::chunk("cue ", test::le32(0));
+
     struct Case {
         const char* name;
         bool before_audio;
     } cases[] = { { "after the audio", false }, { "before the audio", true } };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir fresh;
@@ -167,7 +169,8 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
         { "the rename fails", [](InsertMerge& t) { t.media.rename_fails = true; } },
         { "the target's other chunks are more than are carried",
             [](InsertMerge& t) {
-                std::string bytes = t.target_bytes + test::chunk("junk", std::string(audio::WAVTrailer::max_bytes, 'j'));
+                std::string bytes
+                    = t.target_bytes + test::chunk("junk", std::string(audio::WAVTrailer::max_bytes, 'j'));
                 bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
                 t.target_bytes = test::read_file(t.dir.write("memo.wav", bytes));
             } },

@@ -38,7 +38,8 @@ FileTime file_time(const statx_timestamp& t)
 
 uint64_t posix::creation_file_time(const struct statx& status)
 {
-    const bool born = (status.stx_mask & STATX_BTIME) && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0);
+    const bool born
+        = (status.stx_mask & STATX_BTIME) && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0);
     return file_time(born ? status.stx_btime : status.stx_mtime);
 }
 

@@ -772,8 +772,8 @@ TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgr
 }
 
 // A termination signal that comes while a file's bookmarks load (a million
-// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in order without reading them all first:
-// the load gives way, and the trace says so.
+// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in order without reading them
+// all first: the load gives way, and the trace says so.
 TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
 {
     const std::string wav = make_wav("marked.wav", 4.0);

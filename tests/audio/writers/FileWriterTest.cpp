@@ -168,7 +168,6 @@ std::string tags_of(const std::string& path)
     return test::tool({ "ffprobe", "-v", "error", "-show_entries", "format_tags=title,encoder", "-of",
         "default=nw=1", path });
 }
-
 }
 
 TEST(FileWriterWAV, WritesFilesThatSoxAndFfmpegRead)
@@ -305,6 +304,7 @@ TEST(FileWriterWAV, AppendingKeepsTheChunksThatFollowTheAudio)
         { Coding::ADPCM, { "-c:a", "adpcm_ms", "-block_size", "256" } },
         { Coding::GSM, { "-c:a", "libgsm_ms" } },
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(name_of(c.coding));
         const std::string path = dir.file(std::string(name_of(c.coding)) + ".wav");
@@ -346,9 +346,11 @@ TEST(FileWriterWAVPCM, AppendingPadsOddAudioBeforeTheChunksAfterIt)
         std::string bytes = test::pcm_wav(1, 8000, 8, audio) + (audio.size() % 2 ? "\0"s : ""s) + list;
         return test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
     };
+
     struct Case {
         std::size_t had, added;
     } cases[] = { { 1001, 500 }, { 1001, 501 }, { 1000, 501 }, { 1000, 500 } };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.had) + " + " + std::to_string(c.added));
         const std::string had(c.had, '\x40'), added(c.added, '\x90');
@@ -373,7 +375,8 @@ TEST(FileWriterWAV, AFullDiskKeepsTheChunksAfterTheAudio)
     bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
     const std::string path = dir.write("full.wav", bytes);
 
-    Result r = record(Coding::PCM, path, std::string(3200, '\x22'), true, test::full_disk(bytes.size() + 1001), 1002);
+    Result r = record(
+        Coding::PCM, path, std::string(3200, '\x22'), true, test::full_disk(bytes.size() + 1001), 1002);
     EXPECT_FALSE(r.ok);
     const std::string after = test::read_file(path);
     const std::size_t data = test::read_le32(after, 40);
@@ -432,7 +435,8 @@ TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
     std::string wide_frames = dir.write("wide_frames.wav", test::patched(pcm, 32, "\x04\0"s));
     // More after the audio than the writer keeps to write it again.
     std::string long_tail = pcm + test::chunk("junk", std::string(audio::WAVTrailer::max_bytes, 'j'));
-    long_tail = dir.write("long_tail.wav", test::patched(long_tail, 4, test::le32(std::uint32_t(long_tail.size() - 8))));
+    long_tail = dir.write(
+        "long_tail.wav", test::patched(long_tail, 4, test::le32(std::uint32_t(long_tail.size() - 8))));
 
     struct Case {
         Coding coding;

@@ -82,6 +82,7 @@ TEST(FileSystem, AnUnknownCreationTimeIsTheLastWrite)
 {
     constexpr FileTime written = file_time_of_1970 + 1'700'000'000ULL * 10'000'000;
     constexpr FileTime born = file_time_of_1970 + 1'600'000'000ULL * 10'000'000;
+
     struct Case {
         const char* name;
         bool has_birth;
@@ -92,9 +93,12 @@ TEST(FileSystem, AnUnknownCreationTimeIsTheLastWrite)
         { "a birth time of 0", true, 0, written },
         { "a birth time", true, 1'600'000'000, born },
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+
         struct statx status { };
+
         status.stx_mask = STATX_BASIC_STATS | (c.has_birth ? STATX_BTIME : 0);
         status.stx_mtime.tv_sec = 1'700'000'000;
         status.stx_btime.tv_sec = c.birth_seconds;
@@ -107,7 +111,9 @@ TEST(FileSystem, AnUnknownCreationTimeIsTheLastWrite)
     ASSERT_NE(root, nullptr);
     while (const dirent* entry = readdir(root)) {
         const std::string path = std::string("/") + entry->d_name;
+
         struct statx raw { };
+
         if (entry->d_name[0] == '.'
             || statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0
             || !(raw.stx_mask & STATX_BTIME) || raw.stx_btime.tv_sec != 0 || S_ISLNK(raw.stx_mode))
