@@ -1,7 +1,8 @@
 // Takes the input as a WAV (PCM, Microsoft ADPCM, GSM) or MP3 file that a
 // recording goes on in, and appends to it as the record chains do. A file
 // the writer refuses stays exactly as it was; one it takes opens again with
-// its reader, and an MP3 file's ID3v1 trailer stays last.
+// its reader, the chunks of other writers after a WAV file's audio stay last,
+// and an MP3 file's ID3v1 trailer stays last.
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/readers/FileReaderWAVADPCM.h"
 #include "audio/readers/FileReaderWAVGSM.h"
@@ -11,7 +12,9 @@
 #include "audio/writers/FileWriterWAVADPCM.h"
 #include "audio/writers/FileWriterWAVGSM.h"
 #include "audio/writers/FileWriterWAVPCM.h"
+#include "audio/writers/WAVTrailer.h"
 #include "fuzz/MemoryFile.h"
+#include "os/File.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,6 +103,38 @@ void read_back()
     }
 }
 
+// The chunks of other writers that follow a WAV file's audio.
+template<typename Reader>
+std::string chunks_after_audio()
+{
+    Reader reader(file().path());
+    if (!reader.is_open())
+        return {};
+    const audio::WAVInfo& info = reader.get_wav_info();
+    os::File bytes(file().path(), os::File::Mode::read);
+    std::uint64_t start = 0;
+    if (!info.data_size_holds(bytes.size())
+        || audio::WAVTrailer::what_follows(
+               bytes, std::uint64_t(info.data_offset) + info.data_size, info.data_size % 2 == 1, start)
+            != audio::WAVTrailer::Follows::chunks)
+        return {};
+    return file().bytes().substr(start);
+}
+
+std::string chunks_after_audio(std::uint8_t kind)
+{
+    switch (kind) {
+    case 0:
+        return chunks_after_audio<audio::FileReaderWAVPCM>();
+    case 1:
+        return chunks_after_audio<audio::FileReaderWAVADPCM>();
+    case 2:
+        return chunks_after_audio<audio::FileReaderWAVGSM>();
+    default:
+        return {};
+    }
+}
+
 bool writer_takes(std::uint8_t kind)
 {
     switch (kind) {
@@ -132,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!takes && taken != before)
         std::abort();
     file().store(data + 2, size - 2);
+    const std::string tail = chunks_after_audio(kind);
 
     switch (kind) {
     case 0:
@@ -161,6 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     }
     if (!takes && file().bytes() != before)
+        std::abort();
+    const std::string after = file().bytes();
+    if (takes
+        && (after.size() < tail.size() || after.compare(after.size() - tail.size(), tail.size(), tail) != 0))
         std::abort();
     return 0;
 }

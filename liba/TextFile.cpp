@@ -1,6 +1,7 @@
 #include "liba/TextFile.h"
 
 #include "liba/Conversion.h"
+#include "platform/core/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +27,14 @@ std::u16string read_text_file(ResourceReader& file, std::uint64_t max_bytes)
             text[i] = static_cast<char16_t>(low | high << 8);
         }
         return text;
+    }
+    // Text of another program (a Linux playlist) is UTF-8; any other 8-bit
+    // text is the ANSI code page's, as a handheld writes it.
+    std::string_view narrow(bytes.data(), n);
+    if (platform::is_utf8(narrow, n < left)) {
+        if (narrow.starts_with("\xEF\xBB\xBF"))
+            narrow.remove_prefix(3);
+        return platform::from_utf8(narrow);
     }
     ansi_to_wide(bytes.data(), n, text);
     return text;

@@ -8,6 +8,7 @@
 #include "model/RecordingSession.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/core/EndRequest.h"
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
@@ -337,7 +338,7 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     m_item_starting = true;
     m_play_failure_told = false;
     const playlist::Entry& item = m_queue.select(index);
-    m_bookmarks = RangeMarkList::load_beside(item.path);
+    m_bookmarks = RangeMarkList::load_beside(item.path, platform::end_requested);
     // A file played alone plays its checked segments, if it has any.
     const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
     return m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
@@ -551,7 +552,7 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 {
     if (!m_recording->prepare(*m_media, source, target, append))
         return false;
-    m_bookmarks = append ? RangeMarkList::load_beside(source) : RangeMarkList();
+    m_bookmarks = append ? RangeMarkList::load_beside(source, platform::end_requested) : RangeMarkList();
     if (append) {
         // Where the writer goes on: after the audio the file really holds,
         // which a header a killed recording left behind counts short.
@@ -637,6 +638,6 @@ bool Document::load_bookmarks()
 {
     if (!is_playing() && !is_recording())
         return false;
-    m_bookmarks = RangeMarkList::load_beside(get_current_file());
+    m_bookmarks = RangeMarkList::load_beside(get_current_file(), platform::end_requested);
     return true;
 }

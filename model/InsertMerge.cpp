@@ -2,6 +2,7 @@
 
 #include "audio/readers/FileReader.h"
 #include "audio/writers/FileWriter.h"
+#include "audio/writers/WAVTrailer.h"
 #include "liba/Path.h"
 #include "model/DocumentMedia.h"
 #include "model/FileHelpers.h"
@@ -94,6 +95,9 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
         written = out_chain && copy_all(*target_chain, *part_chain, *out_chain, position, copied);
         // Deleting the chains completes the new file and closes all three.
     }
+    // The target's other chunks (tags before or after its audio) follow the
+    // new file's audio, or the target stays.
+    written = written && audio::WAVTrailer::carry(target, out);
     if (!written || !reads_whole(media, out, copied.total) || !media.replace_file(out, target)) {
         os::log() << u"merge_insert: " << target << u" stays as it was; the part stays in " << part << u"\n";
         os::FileInfo(out).remove();

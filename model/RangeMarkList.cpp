@@ -17,6 +17,9 @@ constexpr std::u16string_view mark_name = u"Bookmark";
 constexpr std::u16string_view name_attribute = u"Name";
 constexpr std::u16string_view position_attribute = u"Position";
 constexpr std::u16string_view play_attribute = u"Play";
+// Nodes walked between two questions whether to give way: a few
+// milliseconds of a load.
+constexpr std::size_t give_way_interval = 4096;
 
 // Shifting never wraps: a hostile file may hold positions near the top.
 std::int64_t shifted(std::int64_t position, std::int64_t by)
@@ -225,21 +228,31 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
     }
 }
 
-RangeMarkList RangeMarkList::load(const std::u16string& path)
+RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& give_way)
 {
+    os::log() << u"RangeMarkList::load " << path << u"\n";
     std::vector<RangeMark> marks;
     const os::XmlNode root = bookmarks_root(path);
     int played = 0;
+    bool partial = false;
+    std::size_t walked = 0;
     // Walked sibling by sibling: looking each child up by its index would
     // take a time that grows with the square of the marks.
     for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
+        if (++walked % give_way_interval == 0 && give_way && give_way()) {
+            os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
+            partial = true;
+            break;
+        }
         // Only elements are marks (not text, comments, CDATA or instructions);
         // their names are not checked.
         if (os::XmlNode::is_element(child))
             marks.push_back(read_mark(child, played));
     }
-    return sorted(std::move(marks), false);
+    RangeMarkList list = sorted(std::move(marks), false);
+    list.m_partial = partial;
+    return list;
 }
 
 RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
@@ -274,6 +287,8 @@ RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_
 
 bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside) const
 {
+    if (m_partial)
+        return false;
     if (is_damaged(path)) {
         const std::u16string kept = keep_damaged_file(path);
         if (kept.empty()) {
@@ -295,9 +310,9 @@ bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside)
     return os::XmlNode::save_file(document, path);
 }
 
-RangeMarkList RangeMarkList::load_beside(const std::u16string& audio_file)
+RangeMarkList RangeMarkList::load_beside(const std::u16string& audio_file, const GiveWay& give_way)
 {
-    return load(bookmark_file_name(audio_file));
+    return load(bookmark_file_name(audio_file), give_way);
 }
 
 bool RangeMarkList::save_beside(const std::u16string& audio_file, std::u16string* kept_aside) const

@@ -3,6 +3,7 @@
 #include "model/RangeMark.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,17 @@ public:
     // in unplayed, as the play order does not name them.
     void merge(const RangeMarkList& other, std::int64_t at, std::int64_t length);
 
+    // Asked every few thousand marks of a load; true stops it (the program
+    // is closing), so that a long file holds no close up.
+    using GiveWay = std::function<bool()>;
+
     // The list in the bookmark file; empty when it is missing or unreadable.
-    // Marks at one position all stay, in file order.
-    static RangeMarkList load(const std::u16string& path);
+    // Marks at one position all stay, in file order. A load that gave way
+    // holds the marks read until then and is partial.
+    static RangeMarkList load(const std::u16string& path, const GiveWay& give_way = {});
+
+    // A partial list is never saved: the file holds more than it.
+    bool is_partial() const { return m_partial; }
     // The list that inserting the marks one by one would make, in a time
     // that grows as n log n: the first mark at a position stays, and the
     // played ones (play not not_played) play in the order they come.
@@ -53,10 +62,11 @@ public:
     // Played marks first in play order, then the others in position order.
     // A file there that does not read as bookmarks (an empty one does) is
     // never written over: it is kept aside first (model/DamagedFile.h) and
-    // kept_aside gets where; when it cannot be moved nothing is saved.
+    // kept_aside gets where; when it cannot be moved nothing is saved. Nor
+    // is a partial list.
     bool save(const std::u16string& path, std::u16string* kept_aside = nullptr) const;
     // The same for the bookmark file that goes with the audio file.
-    static RangeMarkList load_beside(const std::u16string& audio_file);
+    static RangeMarkList load_beside(const std::u16string& audio_file, const GiveWay& give_way = {});
     bool save_beside(const std::u16string& audio_file, std::u16string* kept_aside = nullptr) const;
 
 private:
@@ -66,6 +76,7 @@ private:
 
     std::vector<RangeMark> m_marks;
     std::vector<int> m_play_order;
+    bool m_partial = false;
 };
 
 // The first play order slot after the given one whose mark is played; the

@@ -15,6 +15,7 @@
 #include "model/PlayChainFactory.h"
 #include "model/RangeMarkList.h"
 #include "os/PathMacros.h"
+#include "platform/core/EndRequest.h"
 #include "platform/core/Mail.h"
 #include "skinner/skin/Properties.h"
 
@@ -222,7 +223,10 @@ void PanelFileExplorer::command_bookmarks()
     if (!chain || !chain->get_reader())
         return;
     const std::u16string bookmarks = bookmark_file_name(path);
-    RangeMarkList marks = RangeMarkList::load(bookmarks);
+    RangeMarkList marks = RangeMarkList::load(bookmarks, platform::end_requested);
+    // The program is closing: no form, and the file stays as it is.
+    if (marks.is_partial())
+        return;
     std::int64_t start = -1;
     bool edited = false;
     {

@@ -86,6 +86,11 @@ std::int64_t WAVInfo::data_bytes_in(std::uint64_t file_size) const
     return end > data_offset ? end - data_offset : 0;
 }
 
+bool WAVInfo::write_u32_at(os::File& file, std::int64_t offset, std::uint32_t value)
+{
+    return offset >= 0 && file.seek(static_cast<std::uint64_t>(offset)) && write_u32(file, value);
+}
+
 bool WAVInfo::expect_id(os::File& file, const char id[4])
 {
     char got[4];

@@ -42,6 +42,8 @@ public:
     std::int64_t data_bytes_in(std::uint64_t file_size) const;
 
     static bool expect_id(os::File& file, const char id[4]);
+    // Writes a little-endian 32-bit value at an offset (a size patched in place).
+    static bool write_u32_at(os::File& file, std::int64_t offset, std::uint32_t value);
     // Walks the chunks from where the file stands to the one named id and
     // leaves the file at its first data byte.
     static bool find_chunk(os::File& file, const char id[4], std::uint32_t& size);

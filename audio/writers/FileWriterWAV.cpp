@@ -7,6 +7,7 @@
 #include "audio/readers/WAVInfoADPCM.h"
 #include "audio/readers/WAVInfoGSM.h"
 #include "audio/readers/WAVInfoPCM.h"
+#include "audio/writers/WAVTrailer.h"
 #include "liba/MutexLock.h"
 #include "os/File.h"
 #include "os/Log.h"
@@ -20,13 +21,6 @@ namespace {
 
 // RIFF sizes are 32-bit: "RIFF" and its size field stand outside the count.
 constexpr std::uint64_t max_riff_size = std::numeric_limits<std::uint32_t>::max();
-
-bool write_u32_at(os::File& file, std::int64_t offset, std::uint32_t value)
-{
-    std::uint8_t b[4] = { std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-        std::uint8_t(value >> 24) };
-    return offset >= 0 && file.seek(static_cast<std::uint64_t>(offset)) && file.write(b, 4) == 4;
-}
 
 template<typename Info>
 constexpr bool has_fact = requires(Info info) { info.fact_samples; };
@@ -49,30 +43,6 @@ bool units_read_as_written(const WAVInfoGSM&)
 {
     return true;
 }
-
-// Whether the bytes from `end` to the end of the file are audio a recording
-// left past its header's last update, rather than nothing, RIFF's pad byte
-// or a chunk of another writer (four printable characters and a size that
-// fits the file).
-bool audio_follows(os::File& file, std::uint64_t end, bool odd, std::uint64_t file_size)
-{
-    if (end >= file_size || (odd && end + 1 == file_size))
-        return false;
-    for (std::uint64_t at : { end, end + 1 }) {
-        std::uint8_t b[8];
-        if (at + 8 > file_size || !file.seek(at) || file.read(b, 8) != 8)
-            continue;
-        bool id = std::all_of(b, b + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
-        std::uint64_t size
-            = b[4] | std::uint64_t(b[5]) << 8 | std::uint64_t(b[6]) << 16 | std::uint64_t(b[7]) << 24;
-        if (id && at + 8 + size <= file_size)
-            return false;
-        if (!odd)
-            break;
-    }
-    return true;
-}
-
 }
 
 template<typename Info, typename Data>
@@ -110,18 +80,35 @@ bool FileWriterWAV<Info, Data>::open_for_append()
         m_file.reset();
         return false;
     }
-    // Continue after the audio the file really holds, in whole units: a
-    // header that promises more would leave a gap counted as audio, and one
-    // that a killed recording left behind promises less.
+    // Continue after the audio the file really holds: a header that
+    // promises more would leave a gap counted as audio, and one that a
+    // killed recording left behind promises less. Chunks of other writers
+    // after the audio are kept and follow it again.
     std::int64_t unit = m_format.block_align;
     std::uint64_t file_size = m_file->size();
     std::int64_t present = m_format.data_bytes_in(file_size);
     const std::uint32_t declared = m_format.data_size;
-    const bool odd = declared % 2 == 1;
-    if (m_format.data_size_holds(file_size)
-        && audio_follows(*m_file, std::uint64_t(m_format.data_offset) + declared, odd, file_size))
-        present = static_cast<std::int64_t>(file_size) - m_format.data_offset;
-    present = std::min<std::int64_t>(present, std::int64_t(max_riff_size) + 8 - m_format.data_offset);
+    if (m_format.data_size_holds(file_size)) {
+        std::uint64_t start = 0;
+        switch (WAVTrailer::what_follows(
+            *m_file, std::uint64_t(m_format.data_offset) + declared, declared % 2 == 1, start)) {
+        case WAVTrailer::Follows::audio:
+            present = static_cast<std::int64_t>(file_size) - m_format.data_offset;
+            break;
+        case WAVTrailer::Follows::chunks:
+            if (!m_trailer.read_rest(*m_file, start)) {
+                os::log() << u"FileWriterWAV: the chunks after the audio of " << m_path
+                          << u" cannot be kept; the file is left as it is\n";
+                m_file.reset();
+                return false;
+            }
+            break;
+        case WAVTrailer::Follows::nothing:
+            break;
+        }
+    }
+    present = std::min<std::int64_t>(present,
+        std::int64_t(max_riff_size) + 8 - m_format.data_offset - std::int64_t(m_trailer.size_after(true)));
     present -= present % unit;
     m_format.data_size = static_cast<std::uint32_t>(present);
     m_units = present / unit;
@@ -174,14 +161,16 @@ bool FileWriterWAV<Info, Data>::update_header(bool now)
 {
     // A header that declares nothing yet plays as nothing in some readers
     // (sox): the first units are declared as soon as they are written.
-    if (m_declared_units == 0)
+    // The audio just written went over the chunks that followed it: they
+    // are written again after it, and the header counts them, at once.
+    if (m_declared_units == 0 || !m_trailer.empty())
         now = true;
     if (m_declared_units != stale_header
         && (m_units == m_declared_units || (!now && m_units - m_declared_units < units_per_update())))
         return true;
+    bool ok = write_trailer();
     std::uint64_t data_end = std::uint64_t(m_format.data_offset) + m_format.data_size;
-    m_format.riff_size = static_cast<std::uint32_t>(data_end - 8);
-    bool ok = patch_sizes();
+    ok = patch_sizes() && ok;
     if (ok)
         m_declared_units = m_units;
     // Writes to a file without a name succeed, so only its link count tells.
@@ -196,7 +185,8 @@ bool FileWriterWAV<Info, Data>::write_chunk(const Data& chunk)
     if (!accepts(chunk))
         return true;
     std::uint64_t unit = m_format.block_align;
-    std::uint64_t end = std::uint64_t(m_format.data_offset) + m_format.data_size + chunk.size() - 8;
+    std::uint64_t end = std::uint64_t(m_format.data_offset) + m_format.data_size + chunk.size()
+        + m_trailer.size_after(true) - 8;
     if (end > max_riff_size)
         return false;
     std::size_t written = m_file->write(chunk.bytes(), chunk.size());
@@ -220,21 +210,51 @@ void FileWriterWAV<Info, Data>::close()
     if (!m_file || !m_file->is_ok())
         return;
     std::int64_t data_end = m_format.data_offset + m_format.data_size;
-    if (m_cut_short)
+    if (m_cut_short) {
         m_file->truncate(static_cast<std::uint64_t>(data_end));
-    m_format.riff_size = static_cast<std::uint32_t>(data_end - 8);
+        write_trailer();
+    }
     patch_sizes();
     m_file.reset();
 }
 
 template<typename Info, typename Data>
+bool FileWriterWAV<Info, Data>::write_trailer()
+{
+    std::uint64_t data_end = std::uint64_t(m_format.data_offset) + m_format.data_size;
+    if (m_trailer.write_after(*m_file, data_end, m_format.data_size % 2 == 1))
+        return true;
+    // A full disk: the audio gives up the whole units the chunks need of the
+    // bytes the file has. The units the file had before fit, as the chunks
+    // followed them.
+    const std::int64_t unit = m_format.block_align;
+    const std::uint64_t need = m_trailer.size_after(true);
+    const std::uint64_t room = m_file->size();
+    std::int64_t fit = room > std::uint64_t(m_format.data_offset) + need
+        ? static_cast<std::int64_t>(room - need - std::uint64_t(m_format.data_offset)) / unit
+        : 0;
+    const std::int64_t drop = std::max<std::int64_t>(0, m_units - fit);
+    m_units -= drop;
+    m_format.data_size -= static_cast<std::uint32_t>(drop * unit);
+    if constexpr (has_fact<Info>)
+        m_format.fact_samples -= static_cast<std::uint32_t>(drop * m_format.samples_per_block);
+    m_cut_short = true;
+    data_end = std::uint64_t(m_format.data_offset) + m_format.data_size;
+    m_trailer.write_after(*m_file, data_end, m_format.data_size % 2 == 1);
+    return false;
+}
+
+template<typename Info, typename Data>
 bool FileWriterWAV<Info, Data>::patch_sizes()
 {
-    bool ok = write_u32_at(*m_file, 4, m_format.riff_size)
-        && write_u32_at(*m_file, m_format.data_offset - 4, m_format.data_size);
+    const std::uint64_t data_end = std::uint64_t(m_format.data_offset) + m_format.data_size;
+    m_format.riff_size
+        = static_cast<std::uint32_t>(data_end + m_trailer.size_after(m_format.data_size % 2 == 1) - 8);
+    bool ok = WAVInfo::write_u32_at(*m_file, 4, m_format.riff_size)
+        && WAVInfo::write_u32_at(*m_file, m_format.data_offset - 4, m_format.data_size);
     if constexpr (has_fact<Info>) {
         if (m_fact_offset >= 0)
-            ok = ok && write_u32_at(*m_file, m_fact_offset, m_format.fact_samples);
+            ok = ok && WAVInfo::write_u32_at(*m_file, m_fact_offset, m_format.fact_samples);
     }
     return ok;
 }

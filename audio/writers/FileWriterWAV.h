@@ -2,6 +2,7 @@
 
 #include "audio/Processor.h"
 #include "audio/writers/FileWriter.h"
+#include "audio/writers/WAVTrailer.h"
 
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ private:
     // Writes the sizes into the header where they stand: a file being
     // appended to may have chunks the fresh layout lacks.
     bool patch_sizes();
+    // Writes the chunks that followed the audio of a file appended to after
+    // the audio again; false (some audio given up for them) on a full disk.
+    bool write_trailer();
     // Patches the sizes with the first units, then once half a second of
     // units went undeclared, or now; the file stands at the end of the audio
     // again after. False once the file has lost its name.
@@ -65,6 +69,7 @@ private:
     static constexpr std::int64_t stale_header = -1;
     std::int64_t m_declared_units = 0;
     std::int64_t m_fact_offset = -1;
+    WAVTrailer m_trailer;
 };
 
 }

@@ -65,6 +65,20 @@ size_t decode_utf8(std::string_view text, size_t i, char32_t& c)
     return len;
 }
 
+// Whether the rest of a text is the start of a sequence that its end cuts
+// short: a lead byte of a longer sequence and only continuation bytes.
+bool is_cut_sequence(std::string_view rest)
+{
+    auto lead = static_cast<unsigned char>(rest[0]);
+    size_t len = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (lead < 0xC2 || lead > 0xF4 || rest.size() >= len)
+        return false;
+    for (size_t k = 1; k < rest.size(); ++k) {
+        if ((static_cast<unsigned char>(rest[k]) & 0xC0) != 0x80)
+            return false;
+    }
+    return true;
+}
 }
 
 std::string to_utf8(std::u16string_view text)
@@ -101,4 +115,15 @@ std::u16string from_utf8(std::string_view text)
     return out;
 }
 
+bool is_utf8(std::string_view text, bool cut)
+{
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        size_t len = decode_utf8(text, i, c);
+        if (len == 0)
+            return cut && is_cut_sequence(text.substr(i));
+        i += len;
+    }
+    return true;
+}
 }

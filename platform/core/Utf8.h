@@ -11,5 +11,7 @@ namespace platform {
 std::string to_utf8(std::u16string_view text);
 // Malformed sequences become U+FFFD, one per offending byte.
 std::u16string from_utf8(std::string_view text);
-
+// Whether the text is well-formed UTF-8. With `cut` (a text read up to a
+// byte limit) a sequence cut short by its end counts as well formed.
+bool is_utf8(std::string_view text, bool cut = false);
 }

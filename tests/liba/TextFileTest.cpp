@@ -29,6 +29,13 @@ TEST(ReadTextFile, MarkAndLength)
         { std::string("\xFF\xFE" "a\0\x16", 5),                     // odd length: 8-bit
             std::u16string(u"\u00FF\u00FE" "a\u0000\u0016", 5) },
         { "caf\xE9", u"caf\u00E9" },                                 // no mark: ANSI
+        { "my s\xC3\xB3ng \xC3\xB1.mp3", u"my s\u00F3ng \u00F1.mp3" },   // well-formed UTF-8
+        { "\xEF\xBB\xBF#EXTM3U", u"#EXTM3U" },                       // UTF-8, mark dropped
+        { "\xE2\x82\xAC \xF0\x9F\x8E\xB5", u"\u20AC \U0001F3B5" },       // three and four bytes
+        { "s\xF3ng \xC3\xB1", u"s\u00F3ng \u00C3\u00B1" },               // one bad byte: all ANSI
+        { "\xC3\xB3\xC3", u"\u00C3\u00B3\u00C3" },                      // cut at the file's end: ANSI
+        { "\xC0\xAF", u"\u00C0\u00AF" },                                // overlong: ANSI
+        { "\xED\xA0\x80", u"\u00ED\u00A0\u20AC" },                       // a surrogate: ANSI
         { "\xFF\xFE", u"" },
         { "\xFF", u"\u00FF" },
         { "", u"" },
@@ -45,6 +52,9 @@ TEST(ReadTextFile, LimitAndPosition)
     EXPECT_EQ(read_text(std::string("\xFF\xFEx\0y\0", 6), 4), u"x");
     EXPECT_EQ(read_text(std::string("\xFF\xFEx\0y\0", 6), 3), u"\u00FF\u00FEx");
     EXPECT_EQ(read_text("skip this", UINT64_MAX, 5), u"this");
+    // A UTF-8 sequence that the limit cuts short leaves the text UTF-8.
+    EXPECT_EQ(read_text("\xC3\xB3\xC3\xB1", 3).substr(0, 1), u"\u00F3");
+    EXPECT_EQ(read_text("\xEF\xBB\xBF#EXTM3U\n\xE2\x82\xAC", 12).substr(0, 8), u"#EXTM3U\n");
     EXPECT_EQ(read_text("abc", UINT64_MAX, 10), u"");
 }
 

@@ -1,11 +1,13 @@
 #include "model/InsertMerge.h"
 
 #include "audio/readers/FileReaderWAVPCM.h"
+#include "audio/writers/WAVTrailer.h"
 #include "model/RangeMarkList.h"
 #include "os/FileInfo.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/RecordedFile.h"
+#include "tests/audio/WavBytes.h"
 #include "tests/model/RecordDoubles.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,44 @@ TEST_F(InsertMerge, ThePartGoesInAtThePositionAndTheMarksMakeRoom)
             { 1000, u"Bookmark" }, { 3000, u"said" }, { 6000, u"Bookmark" }, { 9000, u"late" } }));
 }
 
+// Tags of other writers, before the target's audio or after it, follow the
+// merged audio: ffprobe still finds the title.
+TEST_F(InsertMerge, TheTargetsOtherChunksAreKept)
+{
+    using namespace std::string_literals;
+    const std::string head_and_tail = audio_of(target);
+    const std::string inserted = audio_of(part);
+    const std::string title = test::chunk("LIST", "INFOINAM\x0d\0\0\0Morning memo\0"s, true);
+    const std::string other = test::chunk("cue ", test::le32(0));
+
+    struct Case {
+        const char* name;
+        bool before_audio;
+    } cases[] = { { "after the audio", false }, { "before the audio", true } };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir fresh;
+        std::string bytes = target_bytes;
+        if (c.before_audio)
+            bytes = test::inserted(bytes, bytes.find("data"), title + other);
+        else
+            bytes += title + other;
+        bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
+        const std::string t = fresh.write("t.wav", bytes), p = fresh.write("p.tmp", part_bytes);
+
+        ASSERT_TRUE(merge_insert(media, u16(t), u16(p), 1000, {}));
+        EXPECT_EQ(audio_of(t), head_and_tail.substr(0, 1000) + inserted + head_and_tail.substr(1000));
+        const std::string merged = test::read_file(t);
+        EXPECT_EQ(merged.substr(merged.size() - title.size() - other.size()), title + other);
+        EXPECT_EQ(test::read_le32(merged, 4), merged.size() - 8);
+        EXPECT_EQ(test::tool({ "ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of",
+                      "default=nw=1", t }),
+            "TAG:title=Morning memo\n");
+        EXPECT_EQ(test::sox_decode(t).size(), 15000u);
+    }
+}
+
 TEST_F(InsertMerge, PositionsOutsideTheFileInsertAtItsEnds)
 {
     for (std::int64_t position : { std::int64_t(-50), std::int64_t(999999) }) {
@@ -127,6 +167,13 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
             } },
         { "the disk fills up", [](InsertMerge& t) { t.media.disk_room = 44 + 8000; } },
         { "the rename fails", [](InsertMerge& t) { t.media.rename_fails = true; } },
+        { "the target's other chunks are more than are carried",
+            [](InsertMerge& t) {
+                std::string bytes
+                    = t.target_bytes + test::chunk("junk", std::string(audio::WAVTrailer::max_bytes, 'j'));
+                bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
+                t.target_bytes = test::read_file(t.dir.write("memo.wav", bytes));
+            } },
         // ffmpeg's ADPCM blocks are four times those of a recording at 8000 Hz.
         { "the part's blocks are of another size", [](InsertMerge& t) { t.use_adpcm(); } },
     };

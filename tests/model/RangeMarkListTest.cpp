@@ -290,6 +290,35 @@ TEST_F(BookmarkFile, ManyMarksLoadSortedWithTheirDuplicatesInFileOrder)
         ASSERT_EQ(list.play_mark(slot).name, played_in_file_order[std::size_t(slot)]) << slot;
 }
 
+// A long load asks whether to give way every few thousand marks, whatever
+// the machine's speed; one that gave way holds the marks read so far and
+// never saves over the file, which holds more.
+TEST_F(BookmarkFile, ALongLoadGivesWayAndItsPartialListIsNeverSaved)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Bookmarks>\n";
+    for (int i = 0; i < 50000; ++i)
+        xml += "<Bookmark Name=\"m\" Position=\"" + std::to_string(i) + "\" Play=\"true\"/>\n";
+    xml += "</Bookmarks>\n";
+    const std::u16string path = write(xml);
+
+    int asked = 0;
+    const RangeMarkList whole = RangeMarkList::load(path, [&] { return ++asked, false; });
+    EXPECT_EQ(whole.mark_count(), 50000);
+    EXPECT_FALSE(whole.is_partial());
+    EXPECT_GE(asked, 10) << "asked too seldom to give way within a second";
+
+    asked = 0;
+    RangeMarkList partial = RangeMarkList::load(path, [&] { return ++asked == 3; });
+    EXPECT_EQ(asked, 3) << "went on after it was told to give way";
+    EXPECT_TRUE(partial.is_partial());
+    EXPECT_GT(partial.mark_count(), 0);
+    EXPECT_LT(partial.mark_count(), 50000);
+    partial.add(7, u"Bookmark");
+    EXPECT_FALSE(partial.save(path));
+    EXPECT_FALSE(partial.save_beside(wide(m_dir.file("memo.wav"))));
+    EXPECT_EQ(test::read_file(platform::to_utf8(path)), xml);
+}
+
 TEST_F(BookmarkFile, SaveAndLoadRoundTrip)
 {
     RangeMarkList list = make_list({ { 0, true }, { 1000, true }, { 5000, false } });

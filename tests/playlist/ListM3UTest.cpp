@@ -48,6 +48,16 @@ TEST(ListM3U, ReadsExtendedM3UAndRejectsAnyLineOutOfPlace)
         { "device separators kept", "#EXTM3U\n#EXTINF:1,\n\\Storage Card\\My Music\\a.mp3\n", true,
             { { u"\\Storage Card\\My Music\\a.mp3", 1 } } },
         { "ANSI text", "#EXTM3U\n#EXTINF:1,\ncaf\xE9 \x80.mp3\n", true, { { u"caf\u00e9 \u20ac.mp3", 1 } } },
+        { "UTF-8 text",
+            "#EXTM3U\n#EXTINF:1,S\xC3\xB3ng\n/music/my s\xC3\xB3ng \xC3\xB1.mp3\n#EXTINF:2,\nplain.mp3\n",
+            true, { { u"/music/my s\u00f3ng \u00f1.mp3", 1 }, { u"plain.mp3", 2 } } },
+        { "UTF-8 with the mark", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,\n\xE2\x82\xAC.mp3\n", true,
+            { { u"\u20ac.mp3", 1 } } },
+        // The mark, the header line and a title, then a name split by the
+        // 100 bytes read first to look for the header.
+        { "UTF-8 with the mark cut by the first look",
+            "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1," + std::string(77, 't') + "\n\xC3\xB1.mp3\n", true,
+            { { u"\u00f1.mp3", 1 } } },
         { "UTF-16LE with the mark", test::utf16le_file(u"#EXTM3U\n#EXTINF:7,\n\u65e5\u672c\U0001D11E.mp3\n"),
             true, { { u"\u65e5\u672c\U0001D11E.mp3", 7 } } },
         { "no colon", "#EXTM3U\n#EXTINF 12,x\na\n", false, {} },

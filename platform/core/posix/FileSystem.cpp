@@ -34,6 +34,17 @@ FileTime file_time(const statx_timestamp& t)
     return file_time_of_1970 + since_1970;
 }
 
+}
+
+uint64_t posix::creation_file_time(const struct statx& status)
+{
+    const bool born
+        = (status.stx_mask & STATX_BTIME) && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0);
+    return file_time(born ? status.stx_btime : status.stx_mtime);
+}
+
+namespace {
+
 bool is_hidden(std::string_view name)
 {
     return !name.empty() && name[0] == '.' && name != "." && name != "..";
@@ -66,9 +77,7 @@ uint32_t status_at(int dirfd, const char* name, std::string_view leaf, FileStatu
     status.attributes = attributes;
     status.size = S_ISDIR(target.stx_mode) ? 0 : target.stx_size;
     status.last_write_time = file_time(target.stx_mtime);
-    // Not every file system keeps a birth time; the last write is the best stand-in.
-    status.creation_time
-        = (target.stx_mask & STATX_BTIME) ? file_time(target.stx_btime) : status.last_write_time;
+    status.creation_time = posix::creation_file_time(target);
     return error_success;
 }
 

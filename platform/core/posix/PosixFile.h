@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct statx;
+
 // Small pieces shared by the POSIX backends of the file services.
 namespace platform::posix {
 
@@ -12,6 +14,11 @@ namespace platform::posix {
 // it: "file not found" in an existing folder, "path not found" when a
 // folder on the way is missing.
 uint32_t not_found_error(const std::string& path);
+
+// The creation time of what statx described (a FILETIME, UTC): its birth
+// time where the file system knows it, else its last write. Some file
+// systems report an unknown birth time as 0, the Epoch, which no file has.
+uint64_t creation_file_time(const struct statx& status);
 
 // Writes everything, retrying short writes and interruptions; false with errno set.
 bool write_all(int fd, const void* data, size_t size);

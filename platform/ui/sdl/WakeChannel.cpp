@@ -1,5 +1,7 @@
 #include "platform/ui/sdl/WakeChannel.h"
 
+#include "platform/core/EndRequest.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -24,6 +26,7 @@ void on_signal(int)
 {
     const int saved = errno;
     g_signalled = true;
+    request_end();
     if (const int fd = g_signal_fd.load(); fd >= 0) {
         const char byte = 1;
         [[maybe_unused]] const auto written = ::write(fd, &byte, 1);

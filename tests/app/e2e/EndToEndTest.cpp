@@ -771,6 +771,35 @@ TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgr
     expect_orderly_end([&] { program->kill(SIGTERM); }, "the 1 Hz file");
 }
 
+// A termination signal that comes while a file's bookmarks load (a million
+// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in order without reading them
+// all first: the load gives way, and the trace says so.
+TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
+{
+    const std::string wav = make_wav("marked.wav", 4.0);
+    {
+        std::ofstream marks(wav + ".bm", std::ios::binary);
+        marks << "<?xml version=\"1.0\"?>\n<Bookmarks>\n";
+        for (int i = 0; i < 1000000; ++i)
+            marks << "<Bookmark Name=\"m" << i << "\" Position=\"" << i * 4 << "\" Play=\"false\"/>\n";
+        marks << "</Bookmarks>\n";
+    }
+    std::ofstream(home.file("registry")) << "[HKEY_CURRENT_USER\\Software\\Qiro]\n\"Log\"=dword:00000001\n";
+    // The trace is UTF-16LE; its lines here are ASCII.
+    const auto trace = [] {
+        std::string text = test::read_file(test::app_folder() + "/orvanta.txt");
+        std::erase(text, '\0');
+        return text;
+    };
+    std::remove((test::app_folder() + "/orvanta.txt").c_str());
+    start();
+    test::Child { { ORVANTA_PROGRAM, wav } }.wait();
+    ASSERT_TRUE(wait_for([&] { return trace().find("RangeMarkList::load") != std::string::npos; }, 90s))
+        << "the marks never load";
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "a long bookmark load");
+    EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
+}
+
 TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)
 {
     if (tool_path("ffmpeg").empty())

@@ -7,6 +7,7 @@
 #include "audio/writers/FileWriterWAVADPCM.h"
 #include "audio/writers/FileWriterWAVGSM.h"
 #include "audio/writers/FileWriterWAVPCM.h"
+#include "audio/writers/WAVTrailer.h"
 #include "os/File.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/FullDisk.h"
@@ -148,6 +149,25 @@ bool tools_present()
     return test::have_tool("sox") && test::have_tool("ffmpeg");
 }
 
+// A file whose LIST chunk of another writer stands after its audio, as
+// several editors write their tags: ffmpeg's own file, LIST moved to its end.
+std::string list_after_data(const std::string& bytes)
+{
+    const std::size_t list = bytes.find("LIST");
+    const std::size_t size = test::read_le32(bytes, list + 4);
+    const std::size_t whole = 8 + size + size % 2;
+    std::string moved = bytes.substr(0, list) + bytes.substr(list + whole);
+    if (test::read_le32(moved, moved.find("data") + 4) % 2 == 1)
+        moved += '\0';
+    moved += bytes.substr(list, whole);
+    return test::patched(moved, 4, test::le32(std::uint32_t(moved.size() - 8)));
+}
+
+std::string tags_of(const std::string& path)
+{
+    return test::tool({ "ffprobe", "-v", "error", "-show_entries", "format_tags=title,encoder", "-of",
+        "default=nw=1", path });
+}
 }
 
 TEST(FileWriterWAV, WritesFilesThatSoxAndFfmpegRead)
@@ -264,6 +284,110 @@ TEST(FileWriterWAV, AppendsToFilesWithOtherChunks)
     }
 }
 
+// The chunks after the audio are not written over: they follow the longer
+// audio, every size right, and sox and ffprobe read the audio and the tags.
+TEST(FileWriterWAV, AppendingKeepsTheChunksThatFollowTheAudio)
+{
+    if (!tools_present())
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+    std::string ten = dir.file("ten.wav");
+    test::tool({ "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", ten, "synth", "10", "sine", "300", "vol",
+        "0.5" });
+    const std::string more = sine(dir, 3, 700);
+
+    struct Case {
+        Coding coding;
+        std::vector<std::string> codec;
+    } cases[] = {
+        { Coding::PCM, { "-c:a", "pcm_s16le" } },
+        { Coding::ADPCM, { "-c:a", "adpcm_ms", "-block_size", "256" } },
+        { Coding::GSM, { "-c:a", "libgsm_ms" } },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name_of(c.coding));
+        const std::string path = dir.file(std::string(name_of(c.coding)) + ".wav");
+        std::vector<std::string> argv { "ffmpeg", "-loglevel", "error", "-i", ten, "-metadata",
+            "title=Morning memo" };
+        argv.insert(argv.end(), c.codec.begin(), c.codec.end());
+        argv.push_back(path);
+        test::tool(argv);
+        const std::string before = list_after_data(test::read_file(path));
+        dir.write(std::string(name_of(c.coding)) + ".wav", before);
+        const std::string tags = tags_of(path);
+        ASSERT_NE(tags.find("title=Morning memo"), std::string::npos) << tags;
+        ASSERT_NE(tags.find("encoder=Lavf"), std::string::npos) << tags;
+        const std::string list = before.substr(before.rfind("LIST"));
+        const std::string before_audio = decode(c.coding, path);
+
+        ASSERT_TRUE(record(c.coding, path, more, true).ok);
+        const std::string after = test::read_file(path);
+        const std::size_t data = after.find("data");
+        const std::uint32_t audio_size = test::read_le32(after, data + 4);
+        EXPECT_EQ(after.substr(data + 8 + audio_size), (audio_size % 2 ? "\0"s : ""s) + list);
+        EXPECT_EQ(test::read_le32(after, 4), after.size() - 8);
+        EXPECT_EQ(tags_of(path), tags);
+        const std::string ours = decode(c.coding, path);
+        EXPECT_EQ(ours.size(), 13u * 8000 * 2);
+        EXPECT_TRUE(ours.substr(0, before_audio.size()) == before_audio);
+        EXPECT_TRUE(test::sox_decode(path) == ours);
+        EXPECT_EQ(test::tool({ "sox", "--i", "-D", path }), "13.000000\n");
+    }
+}
+
+// 8-bit mono audio of an odd size is followed by RIFF's pad byte: the chunks
+// after it move with the pad where the new size needs one.
+TEST(FileWriterWAVPCM, AppendingPadsOddAudioBeforeTheChunksAfterIt)
+{
+    test::TempDir dir;
+    const std::string list = test::chunk("LIST", "INFOINAM\x05\0\0\0memo\0\0ISFT\x04\0\0\0ours"s);
+    auto file_of = [&](const std::string& audio) {
+        std::string bytes = test::pcm_wav(1, 8000, 8, audio) + (audio.size() % 2 ? "\0"s : ""s) + list;
+        return test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
+    };
+
+    struct Case {
+        std::size_t had, added;
+    } cases[] = { { 1001, 500 }, { 1001, 501 }, { 1000, 501 }, { 1000, 500 } };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.had) + " + " + std::to_string(c.added));
+        const std::string had(c.had, '\x40'), added(c.added, '\x90');
+        const std::string path = dir.write("odd.wav", file_of(had));
+        {
+            audio::FileWriterWAVPCM writer(test::u16(path), true);
+            writer.on_data(test::pcm_chunk(added, 1, 8000, 8));
+            EXPECT_TRUE(writer.is_ok());
+        }
+        EXPECT_TRUE(test::read_file(path) == file_of(had + added));
+        if (test::have_tool("sox"))
+            EXPECT_EQ(test::sox_decode(path).size(), 2 * (c.had + c.added));
+    }
+}
+
+// A full disk: the audio gives up the units that the chunks after it need.
+TEST(FileWriterWAV, AFullDiskKeepsTheChunksAfterTheAudio)
+{
+    test::TempDir dir;
+    const std::string list = test::chunk("LIST", "INFOISFT\x0e\0\0\0Lavf59.27.100\0"s);
+    std::string bytes = test::pcm_wav(1, 8000, 16, std::string(2000, '\x11')) + list;
+    bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
+    const std::string path = dir.write("full.wav", bytes);
+
+    Result r = record(
+        Coding::PCM, path, std::string(3200, '\x22'), true, test::full_disk(bytes.size() + 1001), 1002);
+    EXPECT_FALSE(r.ok);
+    const std::string after = test::read_file(path);
+    const std::size_t data = test::read_le32(after, 40);
+    EXPECT_EQ(data, std::size_t(r.size));
+    EXPECT_GT(data, 2000u);
+    EXPECT_EQ(after.size(), 44 + data + list.size());
+    EXPECT_EQ(test::read_le32(after, 4), after.size() - 8);
+    EXPECT_EQ(after.substr(44 + data), list);
+    EXPECT_EQ(after.substr(44, 2000), std::string(2000, '\x11'));
+}
+
 TEST(FileWriterWAV, AppendsAfterAPartlyUsedLastBlockOrWithoutFact)
 {
     if (!tools_present())
@@ -309,6 +433,10 @@ TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
     std::string short_fact = dir.write("short_fact.wav", test::patched(sox_adpcm, 74, test::le32(2)));
     std::string odd_block = dir.write("odd_block.wav", test::patched(sox_adpcm, 38, "\x90\x01"s));
     std::string wide_frames = dir.write("wide_frames.wav", test::patched(pcm, 32, "\x04\0"s));
+    // More after the audio than the writer keeps to write it again.
+    std::string long_tail = pcm + test::chunk("junk", std::string(audio::WAVTrailer::max_bytes, 'j'));
+    long_tail = dir.write(
+        "long_tail.wav", test::patched(long_tail, 4, test::le32(std::uint32_t(long_tail.size() - 8))));
 
     struct Case {
         Coding coding;
@@ -322,6 +450,7 @@ TEST(FileWriterWAV, RefusesToAppendToOtherFiles)
         { Coding::ADPCM, short_fact },
         { Coding::ADPCM, odd_block },
         { Coding::PCM, wide_frames },
+        { Coding::PCM, long_tail },
     };
 
     for (const auto& c : cases) {
@@ -518,12 +647,13 @@ TEST(FileWriterWAV, AppendingToAKilledRecordingContinuesAfterItsAudio)
                     bytes = test::patched(
                         bytes, l.fact_at, test::le32(std::uint32_t(size / l.unit * l.samples)));
             };
+            const std::string list = test::chunk("LIST", "INFOISFT\x0e\0\0\0Lavf59.27.100\0"s);
             if (header == Header::zero)
                 declare(0);
             else if (header == Header::lagging)
                 declare(data / l.unit / 2 * l.unit);
             else {
-                bytes += test::chunk("LIST", "INFOISFT\x0e\0\0\0Lavf59.27.100\0"s);
+                bytes += list;
                 bytes = test::patched(bytes, 4, test::le32(std::uint32_t(bytes.size() - 8)));
             }
             dir.write("killed.wav", bytes);
@@ -533,7 +663,20 @@ TEST(FileWriterWAV, AppendingToAKilledRecordingContinuesAfterItsAudio)
             EXPECT_EQ(ours.size(), 3u * 8000 * 2);
             EXPECT_TRUE(ours.substr(0, audio_before.size()) == audio_before);
             EXPECT_TRUE(test::sox_decode(path) == ours);
-            expect_consistent_header(coding, test::read_file(path), std::int64_t(3 * 8000 / l.samples));
+            std::string after = test::read_file(path);
+            if (header == Header::list_after) {
+                // The LIST still follows the audio, and RIFF's size counts it.
+                ASSERT_GT(after.size(), list.size());
+                EXPECT_EQ(after.substr(after.size() - list.size()), list);
+                EXPECT_EQ(test::read_le32(after, 4), after.size() - 8);
+                after.resize(after.size() - list.size());
+                if (test::read_le32(after, l.data_offset - 4) % 2 == 1) {
+                    EXPECT_EQ(after.back(), '\0');
+                    after.pop_back();
+                }
+                after = test::patched(after, 4, test::le32(std::uint32_t(after.size() - 8)));
+            }
+            expect_consistent_header(coding, after, std::int64_t(3 * 8000 / l.samples));
         }
     }
 }

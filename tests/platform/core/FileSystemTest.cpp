@@ -2,10 +2,12 @@
 
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
+#include "platform/core/posix/PosixFile.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,6 +74,57 @@ TEST(FileSystem, DescribesFilesAndFolders)
 
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     EXPECT_EQ(status_of(file).attributes, file_attribute_read_only);
+}
+
+// A birth time of 0 (some file systems give it for files made before they
+// kept one) is unknown, as a missing one is: the last write stands in.
+TEST(FileSystem, AnUnknownCreationTimeIsTheLastWrite)
+{
+    constexpr FileTime written = file_time_of_1970 + 1'700'000'000ULL * 10'000'000;
+    constexpr FileTime born = file_time_of_1970 + 1'600'000'000ULL * 10'000'000;
+
+    struct Case {
+        const char* name;
+        bool has_birth;
+        std::int64_t birth_seconds;
+        FileTime expected;
+    } cases[] = {
+        { "no birth time", false, 1'600'000'000, written },
+        { "a birth time of 0", true, 0, written },
+        { "a birth time", true, 1'600'000'000, born },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        struct statx status { };
+
+        status.stx_mask = STATX_BASIC_STATS | (c.has_birth ? STATX_BTIME : 0);
+        status.stx_mtime.tv_sec = 1'700'000'000;
+        status.stx_btime.tv_sec = c.birth_seconds;
+        EXPECT_EQ(posix::creation_file_time(status), c.expected);
+    }
+
+    // Folders of this machine that report a birth time of 0, where there are any.
+    int seen = 0;
+    DIR* root = opendir("/");
+    ASSERT_NE(root, nullptr);
+    while (const dirent* entry = readdir(root)) {
+        const std::string path = std::string("/") + entry->d_name;
+
+        struct statx raw { };
+
+        if (entry->d_name[0] == '.'
+            || statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0
+            || !(raw.stx_mask & STATX_BTIME) || raw.stx_btime.tv_sec != 0 || S_ISLNK(raw.stx_mode))
+            continue;
+        const FileStatus status = status_of(path);
+        EXPECT_EQ(status.creation_time, status.last_write_time) << path;
+        ++seen;
+    }
+    closedir(root);
+    if (seen == 0)
+        GTEST_SKIP() << "no folder in / has a birth time of 0";
 }
 
 TEST(FileSystem, SizesBeyondFourGigabytes)

@@ -1,0 +1,14 @@
+#pragma once
+
+// The program was asked to end from outside its windows' messages (a
+// termination signal). That comes while the GUI thread may be busy and read
+// no message for long: work that takes long on that thread (a large
+// bookmark file) looks here now and then and gives way, so that the close
+// follows at once. Asking is safe in a signal handler; it holds for the
+// rest of the process.
+namespace platform {
+
+void request_end();
+bool end_requested();
+
+}
