@@ -231,17 +231,23 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& give_way)
 {
     os::log() << u"RangeMarkList::load " << path << u"\n";
+    const auto gives_way = [&] {
+        if (!give_way || !give_way())
+            return false;
+        os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
+        return true;
+    };
     std::vector<RangeMark> marks;
-    const os::XmlNode root = bookmarks_root(path);
+    // The parse itself cannot stop half-way: a close asked for already skips it.
+    bool partial = gives_way();
+    const os::XmlNode root = partial ? os::XmlNode() : bookmarks_root(path);
     int played = 0;
-    bool partial = false;
     std::size_t walked = 0;
     // Walked sibling by sibling: looking each child up by its index would
     // take a time that grows with the square of the marks.
     for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
-        if (++walked % give_way_interval == 0 && give_way && give_way()) {
-            os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
+        if (++walked % give_way_interval == 0 && gives_way()) {
             partial = true;
             break;
         }

@@ -21,6 +21,9 @@ namespace os {
 // invalidate the holders instead of leaving them dangling.
 class XmlDocument {
 public:
+    // The bytes a loaded tree was parsed in place from: its strings point into
+    // them, so they go after the tree (a large file is not copied once more).
+    std::string source;
     pugi::xml_document tree;
     std::unordered_set<XmlNode*> holders;
 
@@ -244,7 +247,9 @@ XmlNode XmlNode::load_file(const std::u16string& path)
     if (!encoding)
         return {};
     auto document = std::make_shared<XmlDocument>();
-    auto result = document->tree.load_buffer(bytes.data(), bytes.size(), parse_flags, *encoding);
+    document->source = std::move(bytes);
+    auto result = document->tree.load_buffer_inplace(
+        document->source.data(), document->source.size(), parse_flags, *encoding);
     if (!result)
         return {};
     // Well-formed means exactly one top-level element.

@@ -317,6 +317,11 @@ TEST_F(BookmarkFile, ALongLoadGivesWayAndItsPartialListIsNeverSaved)
     EXPECT_FALSE(partial.save(path));
     EXPECT_FALSE(partial.save_beside(wide(m_dir.file("memo.wav"))));
     EXPECT_EQ(test::read_file(platform::to_utf8(path)), xml);
+
+    // A close asked for before the load skips even the parse.
+    const RangeMarkList skipped = RangeMarkList::load(path, [] { return true; });
+    EXPECT_TRUE(skipped.is_partial());
+    EXPECT_EQ(skipped.mark_count(), 0);
 }
 
 TEST_F(BookmarkFile, SaveAndLoadRoundTrip)
