@@ -41,14 +41,15 @@ bool pump_until(const std::function<bool()>& done)
     return done();
 }
 
-// The X window of this title as a tool sees it, looked for on a thread of its own.
+// The X window of this title as a tool sees it, looked for on a thread of its own; only
+// once it is mapped, since a click sent to it before lands elsewhere.
 std::future<std::string> find_x_window(std::string title)
 {
     return std::async(std::launch::async, [title] {
         std::string found;
         test::eventually(
             [&] {
-                auto r = test::run_tool({ "xdotool", "search", "--name", title });
+                auto r = test::run_tool({ "xdotool", "search", "--onlyvisible", "--name", title });
                 if (r.exit_code == 0 && !r.out.empty())
                     found = r.out.substr(0, r.out.find('\n'));
                 return !found.empty();
