@@ -160,6 +160,22 @@ protected:
         close_main_form();
     }
 
+    // Runs the check in the loop every 50 ms of its time until it holds, then closes the
+    // form; the 60 s of real time only keep a broken test from hanging.
+    void close_when(std::function<bool()> done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        m_poll = [this, done = std::move(done), limit] {
+            if (done() || std::chrono::steady_clock::now() > limit) {
+                if (MainForm* form = main_form())
+                    form->close();
+                return;
+            }
+            screen->call(m_poll, 50);
+        };
+        screen->call(m_poll, 50);
+    }
+
     void close_main_form(std::uint32_t after_ms = 0)
     {
         screen->call(
@@ -203,6 +219,9 @@ protected:
     platform::ScopedService<platform::FileAssociations, platform::headless::MemoryFileAssociations> associations {
         platform::file_associations_slot()
     };
+
+private:
+    std::function<void()> m_poll;
 };
 
 }

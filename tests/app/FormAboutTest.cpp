@@ -2,17 +2,15 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/MessageBox.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/support/ArgvLog.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 #include "tests/skinner/EditionOnly.h"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -55,16 +53,7 @@ protected:
     std::vector<std::string> opened()
     {
         const std::string log = app.file("argv");
-        for (int i = 0; i < 3000 && access(log.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> args;
-        std::string current;
-        for (char c : test::read_file(log)) {
-            if (c == '\0')
-                args.push_back(std::exchange(current, {}));
-            else
-                current += c;
-        }
+        std::vector<std::string> args = test::recorded_arguments(log);
         std::filesystem::remove(log);
         return args;
     }

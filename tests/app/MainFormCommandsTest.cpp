@@ -300,25 +300,6 @@ struct AloneCase {
 };
 
 class PlayOnlyThisFile : public test::AppScreen, public ::testing::WithParamInterface<AloneCase> {
-protected:
-    // Runs the loop until the check holds, looking every 50 ms of its time
-    // (a limit of 20 s of real time), then closes the form.
-    void close_when(std::function<bool()> done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        m_poll = [this, done, limit] {
-            if (done() || std::chrono::steady_clock::now() > limit) {
-                if (MainForm* form = main_form())
-                    form->close();
-                return;
-            }
-            screen->call(m_poll, 50);
-        };
-        screen->call(m_poll, 50);
-    }
-
-private:
-    std::function<void()> m_poll;
 };
 
 // It plays the file alone, even in a mode that plays the folder: its checked

@@ -27,27 +27,13 @@ using test::u16;
 // The program itself started a second time, beside this test's running copy.
 class SecondLaunchProcess : public test::AppScreen {
 protected:
-    // Runs the check in the loop every 50 ms until it holds; the 60 s are only a
-    // guard against a hang, long enough for a second launch on a loaded machine.
-    void poll_until(std::function<bool()> done)
+    // The document plays the file, and the player's thread, which opens the device a moment
+    // after the document switched (closing it first for another rate), has opened it.
+    bool plays_on_device(const std::string& file, const std::string& open) const
     {
-        m_done = std::move(done);
-        m_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        screen->call([this] { poll(); }, 50);
+        Document& document = *Document::instance();
+        return document.is_playing() && document.get_current_file() == u16(file) && driver->count(open) > 0;
     }
-
-    void poll()
-    {
-        if (m_done() || std::chrono::steady_clock::now() > m_limit) {
-            if (MainForm* form = main_form())
-                form->close();
-            return;
-        }
-        screen->call([this] { poll(); }, 50);
-    }
-
-    std::function<bool()> m_done;
-    std::chrono::steady_clock::time_point m_limit;
 
     // No desktop for the copy that only hands its command line over.
     test::EnvironmentOverride no_video { "SDL_VIDEODRIVER", "dummy" };
@@ -61,10 +47,9 @@ TEST_F(SecondLaunchProcess, HandsItsFileToTheRunningCopyWhichPlaysIt)
     std::unique_ptr<test::Child> second;
     bool shown = false;
     screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, wav }); });
-    poll_until([&] {
-        Document& document = *Document::instance();
+    close_when([&] {
         shown = main_form()->is_window_visible();
-        return document.is_playing() && document.get_current_file() == u16(wav);
+        return plays_on_device(wav, "out open 22050 16 1");
     });
     Startup::run(u"-hide");
     ASSERT_TRUE(second && second->started());
@@ -81,10 +66,9 @@ TEST_F(SecondLaunchProcess, HandsItsListToTheRunningCopyWhichPlaysItsFirstEntry)
     std::unique_ptr<test::Child> second;
     bool listed = false;
     screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, list }); });
-    poll_until([&] {
-        Document& document = *Document::instance();
+    close_when([&] {
         listed = main_form()->explorer().is_playlist_mode();
-        return document.is_playing() && document.get_current_file() == u16(first);
+        return plays_on_device(first, "out open 11025 16 1");
     });
     Startup::run(u"-hide");
     ASSERT_TRUE(second && second->started());
@@ -109,7 +93,7 @@ TEST_F(SecondLaunchProcess, HandsOverAFileOrListNamedFromItsOwnFolder)
             second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, given }, home.path());
         });
         bool handed = false;
-        poll_until([&] {
+        close_when([&] {
             Document& document = *Document::instance();
             handed = document.is_playing() && document.get_current_file() == u16(plays);
             return handed;
@@ -128,14 +112,13 @@ TEST_F(SecondLaunchProcess, WhileAFilePlaysTheHandedFileOfTheSameFolderPlaysInst
     const std::string first = make_wav("chord.wav", 10.0);
     const std::string handed = make_wav("music.wav", 10.0, 11025);
     std::unique_ptr<test::Child> second;
-    poll_until([&] {
-        Document& document = *Document::instance();
+    close_when([&] {
         if (!second) {
-            if (document.is_playing() && document.get_current_file() == u16(first))
+            if (plays_on_device(first, "out open 22050 16 1"))
                 second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, handed });
             return false;
         }
-        return document.is_playing() && document.get_current_file() == u16(handed);
+        return plays_on_device(handed, "out open 11025 16 1");
     });
     Startup::run(u16(first));
     ASSERT_TRUE(second && second->started()) << "the first file played";
@@ -148,10 +131,10 @@ TEST_F(SecondLaunchProcess, WhileAFilePlaysAHandedPathThatIsNoFileLeavesItPlayin
     const std::string first = make_wav("chord.wav", 10.0);
     std::unique_ptr<test::Child> second;
     std::u16string playing;
-    poll_until([&] {
+    close_when([&] {
         Document& document = *Document::instance();
         if (!second) {
-            if (document.is_playing() && document.get_current_file() == u16(first))
+            if (plays_on_device(first, "out open 22050 16 1"))
                 second = std::make_unique<test::Child>(
                     std::vector<std::string> { ORVANTA_PROGRAM, home.file("missing.wav") });
             return false;
@@ -247,7 +230,7 @@ TEST_F(SecondLaunchProcess, ALaunchWhileTheRunningCopyShowsABoxHandsOverAndEnds)
     launching_box->launch = { ORVANTA_PROGRAM, wav };
     std::unique_ptr<test::Child> second;
     screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, bad }); });
-    poll_until([&] {
+    close_when([&] {
         Document& document = *Document::instance();
         return !launching_box->shown.empty() && document.is_playing() && document.get_current_file() == u16(wav);
     });
@@ -269,7 +252,7 @@ TEST_F(SecondLaunchProcess, ALaunchDuringTheSettingsWarningHandsOverAndItsFilePl
     platform::ScopedService<platform::MessageBox, BoxDuringALaunch> launching_box { platform::message_box_slot() };
     launching_box->launch = { ORVANTA_PROGRAM, wav };
     std::u16string first_played;
-    poll_until([&] {
+    close_when([&] {
         Document& document = *Document::instance();
         if (first_played.empty() && document.is_playing())
             first_played = document.get_current_file();
@@ -292,7 +275,7 @@ TEST_F(SecondLaunchProcess, ALaunchDuringTheStartsPlayErrorHandsOverAndItsFilePl
     const std::string wav = make_wav("tone.wav", 10.0);
     platform::ScopedService<platform::MessageBox, BoxDuringALaunch> launching_box { platform::message_box_slot() };
     launching_box->launch = { ORVANTA_PROGRAM, wav };
-    poll_until([&] {
+    close_when([&] {
         Document& document = *Document::instance();
         return document.is_playing() && document.get_current_file() == u16(wav);
     });
@@ -339,7 +322,7 @@ TEST_F(SecondLaunchProcess, ARuntimeFolderNotOursStillGivesOneCopy)
         std::unique_ptr<test::Child> second;
         screen->call([&] { second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, wav }); });
         bool handed = false;
-        poll_until([&] {
+        close_when([&] {
             Document& document = *Document::instance();
             handed = document.is_playing() && document.get_current_file() == u16(wav);
             return handed;

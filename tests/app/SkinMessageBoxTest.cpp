@@ -49,8 +49,10 @@ TEST_F(SkinMessageBoxTest, ShowsTheErrorFormUntilItsOkIsTapped)
 
 TEST_F(SkinMessageBoxTest, FromAnotherThreadOnlyWritesTheText)
 {
+    testing::internal::CaptureStderr();
     std::thread worker([] { platform::message_box(u"from a worker", u"Worker"); });
     worker.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Worker: from a worker\n");
     EXPECT_TRUE(skinner::Form::forms().empty());
 }
 

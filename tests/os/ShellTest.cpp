@@ -2,13 +2,11 @@
 
 #include "platform/core/Launcher.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/ArgvLog.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,21 +22,7 @@ protected:
 
     ~ShellTest() override { platform::set_desktop_opener(u"xdg-open"); }
 
-    // The arguments the recorder received, each ended by a zero byte.
-    std::vector<std::string> recorded()
-    {
-        for (int i = 0; i < 3000 && access(m_log_path.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> args;
-        std::string current;
-        for (char c : test::read_file(m_log_path)) {
-            if (c == '\0')
-                args.push_back(std::exchange(current, {}));
-            else
-                current += c;
-        }
-        return args;
-    }
+    std::vector<std::string> recorded() const { return test::recorded_arguments(m_log_path); }
 
     test::TempDir m_dir;
     std::string m_log_path;

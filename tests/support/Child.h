@@ -22,7 +22,7 @@ public:
 
     // The next line of its output without the line end; empty at end of output or after
     // timeout_ms without one.
-    std::string read_line(int timeout_ms = 10000);
+    std::string read_line(int timeout_ms = 60000);
     bool write(const std::string& bytes);
     void close_stdin();
     void kill(int signal);

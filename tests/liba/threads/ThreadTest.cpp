@@ -3,6 +3,7 @@
 #include "liba/MutexLock.h"
 #include "liba/Thread.h"
 #include "platform/core/Event.h"
+#include "tests/support/Eventually.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -40,12 +41,6 @@ protected:
     }
 };
 
-void wait_until_idle(const liba::Thread& thread)
-{
-    while (thread.is_running())
-        liba::sleep(1);
-}
-
 }
 
 TEST(Thread, SecondStartWhileRunningIsRefused)
@@ -64,7 +59,7 @@ TEST(Thread, BodyThatEndsByItselfLeavesItStartable)
     Gated thread;
     thread.gate.set();
     ASSERT_TRUE(thread.start());
-    wait_until_idle(thread);
+    ASSERT_TRUE(test::eventually([&] { return !thread.is_running(); }));
     ASSERT_TRUE(thread.start()); // no join in between
     thread.join();
     EXPECT_EQ(thread.runs, 2);
@@ -237,11 +232,12 @@ TEST(Mutex, ExcludesOtherThreadsAndReentersForItsOwner)
     EXPECT_EQ(counter, 8000);
 }
 
+// ThreadSanitizer's run reports a lock destroyed while held; the section's own
+// test shows that leaving all its entries lets other threads in.
 TEST(Mutex, DestroyedWhileHeldByItsThread)
 {
     auto* mutex = new liba::Mutex;
     mutex->lock();
     mutex->lock();
-    delete mutex; // leaves both entries, then goes
-    SUCCEED();
+    delete mutex;
 }

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -46,11 +45,12 @@ protected:
     // Ticks as the main form's timer does until playback stops.
     static bool tick_until_stopped(Document& document)
     {
-        for (int i = 0; i < 600 && document.is_playing(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            document.on_timer();
-        }
-        return !document.is_playing();
+        return test::eventually(
+            [&] {
+                document.on_timer();
+                return !document.is_playing();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(50));
     }
 };
 
@@ -64,6 +64,12 @@ std::string without_silence(const std::string& pcm)
             kept.append(pcm, i, 4);
     }
     return kept;
+}
+
+// Whether the output ends in at least so many bytes of silence.
+bool ends_in_silence(const std::string& pcm, std::size_t bytes)
+{
+    return pcm.size() >= bytes && pcm.find_first_not_of('\0', pcm.size() - bytes) == std::string::npos;
 }
 
 // Where the expected parts end, found whole one after the other in the
@@ -137,14 +143,19 @@ TEST_F(DocumentPlayback, PauseHoldsThePositionAndResumeGoesOnWhereItStopped)
         Document document;
         document.set_play_list(test::u16(dir.path()), test::entries({ test::u16(file) }), 0, false);
         ASSERT_TRUE(document.play_item(0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(test::eventually([&] { return document.get_position_seconds() >= 0.5; }));
         ASSERT_TRUE(document.pause());
         EXPECT_TRUE(document.is_paused());
+        // The player's thread pauses the device a moment later; from then on
+        // the device plays silence (0.1 s of it here), and a second more of
+        // it leaves the position where it was.
+        const std::size_t second = 22050 * 4;
+        ASSERT_TRUE(test::eventually([&] { return ends_in_silence(driver->played(), second / 10); }));
         const double paused_at = document.get_position_seconds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        // One 200 ms buffer may still have been pulled.
-        EXPECT_LE(document.get_position_seconds() - paused_at, 0.2);
-        EXPECT_LT(document.get_position_seconds(), 2.5);
+        const std::size_t played = driver->played().size();
+        ASSERT_TRUE(test::eventually([&] { return driver->played().size() >= played + second; }));
+        EXPECT_NEAR(document.get_position_seconds(), paused_at, 0.001);
+        EXPECT_LT(paused_at, 2.5);
         ASSERT_TRUE(document.resume());
         EXPECT_FALSE(document.is_paused());
         EXPECT_TRUE(tick_until_stopped(document));

@@ -1,13 +1,11 @@
 #include "platform/core/Mail.h"
 
 #include "platform/core/Utf8.h"
+#include "tests/support/ArgvLog.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -25,9 +23,7 @@ TEST(Mail, TheComposerGetsTheAttachmentAsOneArgument)
     MailProgram recorder(platform::from_utf8(ORVANTA_ARGV_RECORDER));
     const std::string path = "/tmp/a recording; $(id) \"x\".wav";
     ASSERT_EQ(platform::start_mail_with_attachment(platform::from_utf8(path)), platform::MailStart::started);
-    for (int i = 0; i < 3000 && access(log.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(test::read_file(log), std::string("--attach\0", 9) + path + std::string(1, '\0'));
+    EXPECT_EQ(test::recorded_arguments(log), (std::vector<std::string> { "--attach", path }));
 }
 
 TEST(Mail, AMissingMailProgramIsAClearFailure)

@@ -1,13 +1,18 @@
 #include "platform/core/Utf8.h"
+#include "platform/core/posix/WaiterRecord.h"
 #include "platform/core/posix/WaiterTimedStart.h"
+#include "tests/support/ArgvLog.h"
+#include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
-#include <chrono>
+#include <csignal>
 #include <ctime>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -48,14 +53,29 @@ long long written_ms(const std::string& path)
     return info.st_mtim.tv_sec * 1000LL + info.st_mtim.tv_nsec / 1000000;
 }
 
-bool appears(const std::string& path, int milliseconds)
+bool exists(const std::string& path)
 {
-    for (int i = 0; i < milliseconds / 10; ++i) {
-        if (access(path.c_str(), F_OK) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     return access(path.c_str(), F_OK) == 0;
+}
+
+// The /proc/<pid>/stat line of the process; empty when it is gone.
+std::string stat_line(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Whether the process the record names has ended: gone, its id passed on, or
+// a zombie nobody has reaped yet.
+bool has_ended(const platform::detail::Waiter& waiter)
+{
+    const std::string line = stat_line(waiter.pid);
+    if (platform::detail::stat_start_time(line) != waiter.start)
+        return true;
+    const std::size_t state = line.rfind(") ");
+    return state == std::string::npos || line[state + 2] == 'Z' || line[state + 2] == 'X';
 }
 
 // The recorder stands in for the program; each waiter takes the log name
@@ -68,6 +88,23 @@ protected:
         EXPECT_TRUE(starts.run_app_at_time(program, in_ms(milliseconds)));
     }
 
+    // The waiter the store records for the program; none after a cancel.
+    std::optional<platform::detail::Waiter> recorded_waiter()
+    {
+        platform::RegistryStore store(dir.file("registry"));
+        const auto value = store.get_value(platform::RegistryRoot::current_user, waiter_key, program);
+        return value ? platform::detail::parse_waiter(value->data) : std::nullopt;
+    }
+
+    void record_waiter(const platform::detail::Waiter& waiter)
+    {
+        platform::RegistryStore store(dir.file("registry"));
+        ASSERT_TRUE(store.create_key(platform::RegistryRoot::current_user, waiter_key));
+        ASSERT_TRUE(store.set_value(platform::RegistryRoot::current_user, waiter_key, program,
+            platform::registry_string, platform::detail::waiter_data(waiter)));
+    }
+
+    static constexpr std::u16string_view waiter_key = u"Software\\Qiro\\RunAtTime";
     test::TempDir dir;
     platform::WaiterTimedStart starts { dir.file("registry") };
     const std::u16string program = platform::from_utf8(ORVANTA_ARGV_RECORDER);
@@ -80,39 +117,47 @@ TEST_F(TimedStart, StartsTheProgramWithItsArgumentAtTheTime)
     const std::string log = dir.file("started");
     const long long due = realtime_ms() + 1000;
     start_in(1000, log);
-    ASSERT_TRUE(appears(log, 10000));
+    EXPECT_EQ(test::recorded_arguments(log), std::vector<std::string> { "AppRunAtTime" });
     // The file's own time says when the program ran, however loaded the machine.
     EXPECT_GE(written_ms(log), due - 20) << "not before its time";
-    EXPECT_EQ(test::read_file(log), std::string("AppRunAtTime") + '\0');
 }
 
+// The starts replaced or cancelled are due long after the one that runs, so
+// that a slow machine cannot run them before they are replaced.
 TEST_F(TimedStart, ANewStartReplacesThePendingOneAndNoneCancelsIt)
 {
     const std::string first = dir.file("first"), second = dir.file("second"), third = dir.file("third");
-    start_in(1000, first);
-    start_in(1200, second);
-    ASSERT_TRUE(appears(second, 10000));
-    EXPECT_FALSE(appears(first, 10));
+    start_in(60000, first);
+    const auto replaced = recorded_waiter();
+    ASSERT_TRUE(replaced);
+    start_in(1000, second);
+    EXPECT_EQ(test::recorded_arguments(second), std::vector<std::string> { "AppRunAtTime" });
+    // A waiter that ran would have written its file before it ended.
+    EXPECT_TRUE(test::eventually([&] { return has_ended(*replaced); })) << "the first waiter still waits";
+    EXPECT_FALSE(exists(first));
 
-    start_in(1000, third);
+    start_in(60000, third);
+    const auto cancelled = recorded_waiter();
+    ASSERT_TRUE(cancelled);
     // A later run of the program finds the waiter through the store.
     platform::WaiterTimedStart again(dir.file("registry"));
     EXPECT_TRUE(again.run_app_at_time(program, std::nullopt));
-    EXPECT_FALSE(appears(third, 2000));
+    EXPECT_TRUE(test::eventually([&] { return has_ended(*cancelled); })) << "the cancelled waiter still waits";
+    EXPECT_FALSE(exists(third));
+    EXPECT_FALSE(recorded_waiter()) << "the store forgets it";
 }
 
+// A process of ours stands in for the stranger the stored id has passed to: a
+// signal from the cancel would decide how it ended before the test's own.
 TEST_F(TimedStart, AStoredIdOfAnotherProcessIsLeftAlone)
 {
-    // The store names a process that is no waiter of ours: this test itself.
-    platform::RegistryStore store(dir.file("registry"));
-    ASSERT_TRUE(store.create_key(platform::RegistryRoot::current_user, u"Software\\Qiro\\RunAtTime"));
-    const std::string text = std::to_string(getpid()) + " 1";
-    std::vector<std::uint8_t> data;
-    for (char c : text)
-        data.insert(data.end(), { std::uint8_t(c), 0 });
-    data.insert(data.end(), { 0, 0 });
-    ASSERT_TRUE(store.set_value(platform::RegistryRoot::current_user, u"Software\\Qiro\\RunAtTime", program,
-        platform::registry_string, data));
+    test::Child stranger({ "/bin/sleep", "600" });
+    ASSERT_TRUE(stranger.started());
+    const unsigned long long start = platform::detail::stat_start_time(stat_line(stranger.pid()));
+    ASSERT_NE(start, 0u);
+    record_waiter({ stranger.pid(), start + 1 });
     EXPECT_TRUE(starts.run_app_at_time(program, std::nullopt));
-    SUCCEED() << "still running";
+    EXPECT_FALSE(recorded_waiter()) << "the store forgets it";
+    stranger.kill(SIGKILL);
+    EXPECT_EQ(stranger.wait(), 128 + SIGKILL) << "still running";
 }

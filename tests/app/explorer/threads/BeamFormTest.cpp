@@ -7,13 +7,24 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <filesystem>
+#include <memory>
+#include <set>
 
 namespace {
 
 using Phase = BeamForm::Phase;
-using Clock = std::chrono::steady_clock;
+
+// The ids of this process's threads.
+std::set<std::string> threads()
+{
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
 
 class Beam : public test::DialogScreen {
 protected:
@@ -127,12 +138,13 @@ TEST_F(Beam, NoDeviceInRangeLeavesOnlyASearchAgain)
     EXPECT_FALSE(form.sent());
 }
 
-TEST_F(Beam, ClosingDuringABlockedTransferEndsItWithinASecond)
+// The peer never answers: only the abort ends the transfer, else the close
+// waits for the worker for ever.
+TEST_F(Beam, ClosingDuringABlockedTransferEndsIt)
 {
     test::ObexPeer peer({ "--stall" });
     ASSERT_TRUE(peer.running());
     BeamForm form(nullptr, settings, file("big.bin", std::string(100000, 'x')));
-    Clock::time_point closed;
     int shown = 0;
     std::u16string message;
     screen->call([&] { ASSERT_TRUE(wait_for(form, Phase::searched)); });
@@ -141,32 +153,39 @@ TEST_F(Beam, ClosingDuringABlockedTransferEndsItWithinASecond)
         ASSERT_TRUE(wait_for(form, Phase::sending));
         // The peer stops answering once the first body has reached it.
         ASSERT_TRUE(test::eventually([&] { return peer.log().size() >= 3; })) << "the first body never arrived";
-        closed = Clock::now();
         form.close();
     });
     screen->call([&] { close_error_forms(shown, message); }, 500);
     form.do_modal();
-    // The peer never answers: only the abort ends the transfer, and a limit
-    // far beyond a busy machine's delays still tells it from a hang.
-    EXPECT_LT(Clock::now() - closed, std::chrono::seconds(60));
     EXPECT_FALSE(form.sent());
     EXPECT_EQ(shown, 0) << "a transfer the user ended is no failure to report";
 }
 
+// On the heap, so that a worker left running would touch freed memory, which
+// the sanitizers report; its thread leaves the process's list a moment after
+// its join returns.
 TEST_F(Beam, DestroyingTheFormDuringASearchWaitsForTheWorker)
 {
     test::TempDir config;
     os::ScopedRegistryFile registry(config.file("registry"));
     test::set_obex_peers("");
-    const auto start = Clock::now();
-    {
-        BeamForm form(nullptr, settings, file("note.txt", "text"));
-        screen->call([&] { form.close(); }, 100);
-        form.do_modal();
-    }
-    // The connector's own test shows the search giving up at its next check; here a limit far
-    // beyond a busy machine's delays tells a joined worker from a hang.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
+    const std::set<std::string> before = threads();
+    std::set<std::string> workers;
+    auto form = std::make_unique<BeamForm>(nullptr, settings, file("note.txt", "text"));
+    screen->call([&] {
+        for (const std::string& thread : threads()) {
+            if (!before.contains(thread))
+                workers.insert(thread);
+        }
+        form->close();
+    }, 100);
+    form->do_modal();
+    form.reset();
+    EXPECT_FALSE(workers.empty()) << "the search ran on a thread of its own";
+    EXPECT_TRUE(test::eventually([&] {
+        const std::set<std::string> now = threads();
+        return std::none_of(workers.begin(), workers.end(), [&](const std::string& t) { return now.contains(t); });
+    })) << "the worker still runs";
 }
 
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/support/Child.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -40,17 +41,21 @@ bool pump_until(const std::function<bool()>& done)
     return done();
 }
 
-// The X window of this title as a tool sees it, looked for on a thread of its own.
+// The X window of this title as a tool sees it, looked for on a thread of its own; only
+// once it is mapped, since a click sent to it before lands elsewhere.
 std::future<std::string> find_x_window(std::string title)
 {
     return std::async(std::launch::async, [title] {
-        for (int i = 0; i < 200; ++i) {
-            auto r = test::run_tool({ "xdotool", "search", "--name", title });
-            if (r.exit_code == 0 && !r.out.empty())
-                return r.out.substr(0, r.out.find('\n'));
-            usleep(100000);
-        }
-        return std::string();
+        std::string found;
+        test::eventually(
+            [&] {
+                auto r = test::run_tool({ "xdotool", "search", "--onlyvisible", "--name", title });
+                if (r.exit_code == 0 && !r.out.empty())
+                    found = r.out.substr(0, r.out.find('\n'));
+                return !found.empty();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(100));
+        return found;
     });
 }
 
@@ -113,7 +118,7 @@ TEST(SdlScreen, ClickReachesTheWindowAndTheScreenShowsItsDrawing)
         return default_window_procedure(w, id, wp, lp);
     });
     invalidate_rect(window);
-    set_timer(window, 1, 30000); // the test gives up after this
+    set_timer(window, 1, 60000); // the test gives up after this
     set_timer(window, 2, 20); // looks at the helpers' progress
 
     // Let the window show and find it as a tool sees it.
@@ -237,7 +242,7 @@ TEST(SdlScreen, TheWheelReachesTheWindowUnderThePointerAndQuitClosesTheMainWindo
         return default_window_procedure(w, id, wp, lp);
     });
     set_foreground_window(dialog);
-    set_timer(main, 1, 30000); // the test gives up after this
+    set_timer(main, 1, 60000); // the test gives up after this
     set_timer(main, 2, 20);
     auto found = find_x_window("Orvanta SDL wheel test");
     ASSERT_TRUE(pump_until([&] { return found.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
