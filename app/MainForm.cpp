@@ -287,12 +287,15 @@ bool MainForm::on_keydown(skinner::KeyCode key)
         return m_explorer.on_key(key);
     const bool is_left
         = key == key_code::left || key == key_code::up || key == key_code::down || key == key_code::enter;
+    // A held key runs its command once: its repeats only hold it.
     if (is_left && !settings.joy_left_action.empty()) {
-        execute_command(std::u16string(settings.joy_left_action));
+        if (!key_is_repeat())
+            execute_command(std::u16string(settings.joy_left_action));
         return true;
     }
     if ((is_left || key == key_code::right) && !settings.joy_right_action.empty()) {
-        execute_command(std::u16string(settings.joy_right_action));
+        if (!key_is_repeat())
+            execute_command(std::u16string(settings.joy_right_action));
         return true;
     }
     if (Form::on_keydown(key))
@@ -304,7 +307,8 @@ bool MainForm::on_keydown(skinner::KeyCode key)
 bool MainForm::on_keyup(skinner::KeyCode key)
 {
     m_explorer.on_back_released(key);
-    return Form::on_keyup(key);
+    const bool handled = Form::on_keyup(key);
+    return (key == skinner::key::enter && m_explorer.on_action_released()) || handled;
 }
 
 void MainForm::command_settings()

@@ -436,21 +436,39 @@ bool PanelFileExplorer::on_key(skinner::KeyCode key)
         return ControlPanel::on_keydown(key);
     if (!list.has_focus())
         list.take_focus();
-    if (key == skinner::key::enter) {
-        if (const FileItem* item = single_selection(list)) {
-            list.set_current_index(*list.selected_rows().begin());
-            if (item->is_folder || item->is_playlist)
-                open_row(FileItem(*item));
-            else
-                play_selection(false, 0);
-            return true;
-        }
+    if (key == skinner::key::enter && single_selection(list)) {
+        // The list's long press starts; the row acts when the key comes up first.
+        ControlPanel::on_keydown(key);
+        m_action_pressed = true;
+        return true;
     }
     if (list.selected_count() == 0 && list.get_item_count() > 0) {
         list.select_only(0);
         return true;
     }
     return ControlPanel::on_keydown(key);
+}
+
+bool PanelFileExplorer::on_action_released()
+{
+    if (!std::exchange(m_action_pressed, false) || !is_visible())
+        return false;
+    ControlListFiles& list = shown_list();
+    const FileItem* item = list.is_editing() ? nullptr : single_selection(list);
+    if (!item)
+        return false;
+    list.set_current_index(*list.selected_rows().begin());
+    if (item->is_folder || item->is_playlist)
+        open_row(FileItem(*item));
+    else
+        play_selection(false, 0);
+    return true;
+}
+
+void PanelFileExplorer::on_focus_lost()
+{
+    m_action_pressed = false;
+    ControlPanel::on_focus_lost();
 }
 
 bool PanelFileExplorer::on_back(skinner::KeyCode key)

@@ -55,8 +55,13 @@ public:
     void update_menu_bar();
     // Runs the explorer's command; false for a name it does not know.
     bool execute_command(std::u16string_view name);
-    // Up, Down and the action key while the panel shows.
+    // Up, Down and the action key while the panel shows. The action key on
+    // one selected row acts as it comes up (on_action_released): held, it is
+    // the list's long press, which opens the list's menu instead.
     bool on_key(skinner::KeyCode key);
+    // The action key came up: the row it was pressed on opens or plays,
+    // unless the press opened the list's menu. True when it acted.
+    bool on_action_released();
     // Back goes up a folder as "btnFolderUp" does: Escape, or Backspace, or
     // the two of one Back press (Escape, then Backspace while Escape is still
     // down), which go up once. False when there is no folder above or a row
@@ -73,6 +78,8 @@ public:
     bool on_inplace_edit_end(skinner::Control& sender, const skinner::GridInplaceEditEnd& event) override;
     bool on_selection_changed(skinner::Control& sender) override;
     bool on_dropdown_closed(skinner::Control& sender) override;
+    // A press whose release the form may not hear acts on none.
+    void on_focus_lost() override;
     void update(const Document::Changes& changes) override;
 
     ControlListFiles& file_list() { return m_files; }
@@ -176,6 +183,8 @@ private:
     bool m_closing = false;
     // An Escape that went up and is still down: its Backspace is the same Back.
     bool m_escape_went_up = false;
+    // The action key is down on one selected row and has not opened the list's menu.
+    bool m_action_pressed = false;
     // A path select_path was given that no row shows: what the next play is about.
     std::u16string m_requested;
     // The file select_path found, which the next play plays whatever plays now.

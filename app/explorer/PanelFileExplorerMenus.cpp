@@ -116,6 +116,8 @@ bool PanelFileExplorer::on_context_menu(skinner::Control& sender, const skinner:
 {
     if (&sender != &m_files && &sender != &m_playlist)
         return ControlPanel::on_context_menu(sender, event);
+    // A held action key opened it: its release opens or plays nothing.
+    m_action_pressed = false;
     const skinner::MenuEntry menu = build_context_menu(sender);
     const std::u16string chosen
         = skinner::show_popup_menu(get_form(), menu, { event.point.x, event.point.y });

@@ -28,6 +28,7 @@ struct HotKey {
     std::uint32_t modifiers;
     std::uint32_t key;
     bool on_release;
+    bool no_repeat;
 };
 
 // A press that a hot key or a key override took, for its release.
@@ -100,6 +101,11 @@ bool press(std::uint32_t key)
 {
     auto& s = hot_keys();
     forget_gone_windows();
+    // Taken and not yet released: the held key repeats.
+    const std::optional<Taken>& held = s.taken[key & 0xFF];
+    const bool repeat = held.has_value();
+    if (repeat && held->hot_key && held->hot_key->no_repeat)
+        return true;
     std::uint32_t modifiers = current_modifiers(key);
     for (auto& h : s.keys) {
         if (h.key == key && h.modifiers == modifiers) {
@@ -108,7 +114,7 @@ bool press(std::uint32_t key)
             return true;
         }
     }
-    if (detail::menu_bar_key(key, true, modifiers)) {
+    if (detail::menu_bar_key(key, true, modifiers, repeat)) {
         s.taken[key & 0xFF] = Taken { true, std::nullopt, modifiers };
         return true;
     }
@@ -122,7 +128,7 @@ bool release(std::uint32_t key)
     if (!taken)
         return false;
     if (taken->by_override)
-        detail::menu_bar_key(key, false, taken->modifiers);
+        detail::menu_bar_key(key, false, taken->modifiers, false);
     else if (taken->hot_key && taken->hot_key->on_release && is_window(taken->hot_key->window))
         post_hot_key(*taken->hot_key, taken->modifiers | mod::key_up);
     return true;
@@ -145,7 +151,8 @@ bool register_hot_key(Window w, int id, std::uint32_t modifiers, std::uint32_t k
         return false;
     forget_gone_windows();
     bool on_release = modifiers & mod::key_up;
-    modifiers &= ~mod::key_up;
+    bool no_repeat = modifiers & mod::no_repeat;
+    modifiers &= ~(mod::key_up | mod::no_repeat);
     if (held_by_shell(modifiers, key))
         return false;
     auto& keys = hot_keys().keys;
@@ -154,7 +161,7 @@ bool register_hot_key(Window w, int id, std::uint32_t modifiers, std::uint32_t k
             return false;
     }
     std::erase_if(keys, [&](const HotKey& h) { return h.window == w && h.id == id; });
-    keys.push_back({ w, id, modifiers, key, on_release });
+    keys.push_back({ w, id, modifiers, key, on_release, no_repeat });
     return true;
 }
 
@@ -165,7 +172,8 @@ bool unregister_hot_key(Window w, int id)
 
 bool release_shell_hot_key(std::uint32_t modifiers, std::uint32_t key)
 {
-    return std::erase(hot_keys().shell_holds, std::pair(modifiers & ~mod::key_up, key)) > 0;
+    const std::uint32_t held = modifiers & ~(mod::key_up | mod::no_repeat);
+    return std::erase(hot_keys().shell_holds, std::pair(held, key)) > 0;
 }
 
 bool seed_hardware_keys(RegistryStore& store)

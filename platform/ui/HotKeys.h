@@ -7,7 +7,9 @@
 // Hot keys: a key (with modifiers) registered by a window reaches that window
 // as msg::hot_key (wparam the id, lparam the modifiers | key << 16) whatever
 // window has the focus, instead of a key message; with mod::key_up the
-// release comes too, its modifiers with mod::key_up. The application buttons
+// release comes too, its modifiers with mod::key_up. A held key repeats its
+// hot key as it repeats its key, unless it was registered with mod::no_repeat:
+// then only the press counts. The application buttons
 // (vk::application_1 to 0xC6, F1 to F6 on the desktop) come with mod::win, as
 // on the device, and the shell holds them at start: registering one fails
 // until the shell's release function lets go of it (the shell starts nothing
@@ -24,6 +26,7 @@ inline constexpr std::uint32_t control = 0x0002;
 inline constexpr std::uint32_t shift = 0x0004;
 inline constexpr std::uint32_t win = 0x0008;
 inline constexpr std::uint32_t key_up = 0x1000;
+inline constexpr std::uint32_t no_repeat = 0x4000; // at registration only
 }
 
 // Fails for a gone window and for a key and modifiers that the shell or

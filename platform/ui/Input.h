@@ -17,6 +17,8 @@
 //     second button carry pen_second_button in wparam, its release too.
 //   keys: msg::key_down / key_up (wparam the virtual key, lparam 1, bit 30
 //     when the key was down already) to the focus window, else the active one.
+//     A held key repeats its key_down (bit 30 set) as the display's keyboard
+//     repeats it; is_key_repeat tells those.
 //   text: msg::ime_composition (lparam gcs_result_string) with the text as
 //     input_method_result.
 //   pointer: msg::set_cursor (sent) to the window under a pointer moving
@@ -83,6 +85,11 @@ inline LParam point_param(Point p)
 inline Point point_of(LParam l)
 {
     return { std::int16_t(std::uint16_t(l & 0xFFFF)), std::int16_t(std::uint16_t((l >> 16) & 0xFFFF)) };
+}
+// A key message of a held key's repeat (bit 30: the key was down already).
+inline bool is_key_repeat(LParam l)
+{
+    return (l & (LParam(1) << 30)) != 0;
 }
 // The wheel message's turn, in wheel_delta units per notch.
 inline std::int32_t wheel_turn_of(WParam w)

@@ -99,7 +99,9 @@ Menu load_menu(const Resources&, std::uint32_t id);
 // position of the item in its parent, 0 for the first level) before each
 // level opens; its handler may still change the items. Keys: Up and Down move
 // the highlight, Right or Enter opens a sub-menu, Left or Escape closes one,
-// Enter or a tap chooses. Greyed items and separators are never chosen.
+// Enter or a tap chooses. Greyed items and separators are never chosen. A
+// held arrow moves on as it repeats; the repeats of any other held key (the
+// Enter whose long press opened the menu) do nothing.
 // A level taller than the room scrolls: an arrow at each end moves it a row
 // per press and on while the pen stays on it, the wheel over it (or over
 // none) three rows a notch; the keys bring the highlight into view, and a

@@ -453,7 +453,7 @@ void foreground_changed()
     }
 }
 
-bool menu_bar_key(std::uint32_t key, bool down, std::uint32_t modifiers)
+bool menu_bar_key(std::uint32_t key, bool down, std::uint32_t modifiers, bool repeat)
 {
     // An open menu takes every key, the Back key closing it.
     if (menu_is_tracked())
@@ -463,8 +463,8 @@ bool menu_bar_key(std::uint32_t key, bool down, std::uint32_t modifiers)
         for (auto& [w, bar] : bars()) {
             if (top_level_ancestor(bar.owner) != active || !(window_style(w) & ws::visible))
                 continue;
-            // The press acts; its release only ends the key.
-            if (down)
+            // The press acts; its repeats and its release only hold and end the key.
+            if (down && !repeat)
                 post_message(w, soft_key_pressed, key == vk::soft_1 ? 0 : 1);
             return true;
         }

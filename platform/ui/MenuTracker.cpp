@@ -47,6 +47,11 @@ constexpr std::uint32_t scroll_delay_ms = 300;
 constexpr std::uint32_t scroll_repeat_ms = 100;
 constexpr int wheel_rows = 3;
 
+bool is_arrow(std::uint32_t key)
+{
+    return key == vk::up || key == vk::down || key == vk::left || key == vk::right;
+}
+
 std::pair<std::u16string_view, std::u16string_view> split_shortcut(std::u16string_view text)
 {
     auto tab = text.find(u'\t');
@@ -625,7 +630,10 @@ bool MenuTracker::handle(const Message& m)
     switch (m.message) {
     case msg::key_down:
     case msg::sys_key_down:
-        on_key(std::uint32_t(m.wparam));
+        // A held arrow moves on; a held Enter (the one that opened the menu,
+        // perhaps) chooses nothing, nor does a held Escape close more.
+        if (!is_key_repeat(m.lparam) || is_arrow(std::uint32_t(m.wparam)))
+            on_key(std::uint32_t(m.wparam));
         return true;
     case msg::key_up:
     case msg::sys_key_up:

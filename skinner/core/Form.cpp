@@ -11,6 +11,7 @@
 #include "skinner/skin/Properties.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace skinner {
 
@@ -149,14 +150,20 @@ void Form::reload_skin()
     relayout();
 }
 
-bool Form::key_down(KeyCode key)
+bool Form::key_down(KeyCode key, bool repeat)
 {
     Control* focused = this->focused();
     while (focused && focused->get_container() && focused->get_container()->focused())
         focused = focused->get_container()->focused();
+    // An edit box hears every repeat: a held Backspace deletes on.
     if (focused && focused->takes_keys_first() && focused->on_keydown(key))
         return true;
-    return on_keydown(key);
+    if (repeat && !repeats_when_held(key))
+        return false;
+    const bool outer = std::exchange(m_key_repeat, repeat);
+    const bool handled = on_keydown(key);
+    m_key_repeat = outer;
+    return handled;
 }
 
 bool Form::on_keydown(KeyCode key)

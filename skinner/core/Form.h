@@ -47,8 +47,10 @@ public:
     bool on_menu_bar_changed(Control& sender) override;
     // A key pressed on the form's window: the focused control that takes its
     // keys first (an edit box) has it before any shortcut of the form; what
-    // it leaves goes to on_keydown.
-    bool key_down(KeyCode key);
+    // it leaves goes to on_keydown. A held key's repeat goes on only for the
+    // keys that repeat (repeats_when_held), and key_is_repeat() tells it.
+    bool key_down(KeyCode key, bool repeat = false);
+    bool key_is_repeat() const { return m_key_repeat; }
     // Unhandled Escape and Enter hold the cancel and default buttons down.
     bool on_keydown(KeyCode key) override;
     bool on_keyup(KeyCode key) override;
@@ -121,6 +123,7 @@ private:
     StartPosition m_start_position_x = StartPosition::at_position;
     StartPosition m_start_position_y = StartPosition::at_position;
     bool m_full_screen = false;
+    bool m_key_repeat = false;
 };
 
 }

@@ -244,7 +244,7 @@ bool FormImpl::handle_message(
     case msg::key_down:
     case msg::sys_key_down:
         if constexpr (is_smartphone)
-            form.key_down(map_key(std::uint32_t(wparam)));
+            form.key_down(map_key(std::uint32_t(wparam)), platform::is_key_repeat(lparam));
         return false;
     case msg::key_up:
     case msg::sys_key_up:
@@ -375,7 +375,7 @@ void FormImpl::on_user_key(platform::WParam wparam, platform::LParam lparam)
 {
     if (lparam != 0 && m_form->on_text_input(std::u16string(1, char16_t(lparam))))
         return;
-    m_form->key_down(map_key(std::uint32_t(wparam)));
+    m_form->key_down(map_key(std::uint32_t(wparam & ~user_key_repeat)), (wparam & user_key_repeat) != 0);
 }
 
 void FormImpl::on_close()

@@ -45,6 +45,11 @@ KeyCode map_key(std::uint32_t virtual_key)
     return key::none;
 }
 
+bool repeats_when_held(KeyCode key)
+{
+    return (key >= key::left && key <= key::down) || key == key::page_down || key == key::page_up;
+}
+
 bool is_key_down(std::int32_t which)
 {
     static constexpr std::array<std::uint32_t, 3> modifiers { platform::vk::shift, platform::vk::control,

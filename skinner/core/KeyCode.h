@@ -35,6 +35,11 @@ inline constexpr KeyCode digit_0 = 46; // to 55 for "9"
 // The key code of a platform virtual key; key::none for keys the framework does not know.
 KeyCode map_key(std::uint32_t virtual_key);
 
+// Whether a held key's repeats reach the forms: the arrows and page keys,
+// which move a selection, a highlight or a caret on. A repeat of any other key
+// would start again what its press started; only an edit box hears those.
+bool repeats_when_held(KeyCode key);
+
 // Modifier state by number: 1 Shift, 2 Control, 3 Alt; false for any other.
 bool is_key_down(std::int32_t which);
 

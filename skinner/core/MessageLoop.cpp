@@ -66,7 +66,8 @@ void send_key(const platform::Message& message)
         LParam text = 0;
         if (peek_message(character, message.window, msg::character, msg::character, Peek::remove))
             text = printable(character.wparam);
-        send_message(message.window, msg::user_key, message.wparam, text);
+        const WParam repeat = is_key_repeat(message.lparam) ? user_key_repeat : 0;
+        send_message(message.window, msg::user_key, message.wparam | repeat, text);
     } else if (message.message == msg::character) {
         send_message(message.window, msg::user_key, message.wparam, printable(message.wparam));
     }

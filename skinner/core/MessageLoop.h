@@ -10,9 +10,10 @@ inline constexpr int action_key = 9;
 // Translates and dispatches one message. False for the close message that a
 // form's window posts itself (platform::msg::form_close), true otherwise. On
 // the Pocket PC edition a key press is then handed to its window once more as
-// platform::msg::user_key: the virtual key, and the character it made (0 when
-// none, or below 32).
+// platform::msg::user_key: the virtual key (with user_key_repeat for a held
+// key's repeat), and the character it made (0 when none, or below 32).
 bool process_message(const platform::Message&);
+inline constexpr platform::WParam user_key_repeat = 0x10000;
 
 // Runs the messages of the thread until the close message of the window is
 // processed, the window is gone or the quit message comes (which is posted

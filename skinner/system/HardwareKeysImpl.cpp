@@ -97,8 +97,10 @@ void HardwareKeysImpl::register_all()
 {
     for (const Record& r : m_records) {
         platform::release_shell_hot_key(platform::mod::win, r.key);
+        // A held button runs its command once, as a tap does.
         if (is_wanted(r.key))
-            platform::register_hot_key(m_window, int(r.key), platform::mod::win, r.key);
+            platform::register_hot_key(
+                m_window, int(r.key), platform::mod::win | platform::mod::no_repeat, r.key);
         else
             platform::unregister_hot_key(m_window, int(r.key));
     }

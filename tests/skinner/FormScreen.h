@@ -40,6 +40,7 @@ public:
     std::vector<std::string> events;
     int paints = 0;
     bool takes_keys = false;
+    bool keys_first = false; // hears its keys before the form, as an edit box
 
     void paint(skinner::Canvas& canvas, skinner::Point area_position, skinner::Size area_size) override
     {
@@ -85,6 +86,7 @@ public:
         return takes_keys;
     }
     void on_timer(std::uint32_t id) override { events.push_back("timer " + std::to_string(id)); }
+    bool takes_keys_first() const override { return keys_first; }
 
     void clear() { events.clear(); }
 

@@ -14,8 +14,9 @@ void foreground_changed();
 // A key pressed or released: true when a hot key or a menu bar's key
 // override took it, so no key message goes out.
 bool hot_key_input(std::uint32_t virtual_key, bool down);
-// A key the foreground window's menu bar overrides; true when taken.
-bool menu_bar_key(std::uint32_t virtual_key, bool down, std::uint32_t modifiers);
+// A key the foreground window's menu bar overrides; true when taken. A
+// repeat of a held soft key is taken without pressing the key again.
+bool menu_bar_key(std::uint32_t virtual_key, bool down, std::uint32_t modifiers, bool repeat);
 // Whether the user's latest input on this display was a key, not the pen
 // or the wheel: a menu opened by a key shows its first row highlighted.
 bool last_input_from_keys();

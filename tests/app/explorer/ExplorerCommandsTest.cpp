@@ -236,8 +236,12 @@ TEST_F(ExplorerCommands, ActionKeyOpensAFolderAndArrowsSelectTheFirstRow)
     panel->file_list().unselect_all();
     EXPECT_TRUE(panel->on_key(skinner::key::down));
     EXPECT_EQ(panel->file_list().get_selected_path(), file("sub"));
+    // It opens as the key comes up: held, the key would open the list's menu.
     EXPECT_TRUE(panel->on_key(skinner::key::enter));
+    EXPECT_EQ(panel->get_folder(), files());
+    EXPECT_TRUE(panel->on_action_released());
     EXPECT_EQ(panel->get_folder(), file("sub"));
+    EXPECT_FALSE(panel->on_action_released()) << "one press opens once";
 }
 
 TEST_F(ExplorerCommands, SelectingRowsRaisesTheGeneralAndStateFlags)

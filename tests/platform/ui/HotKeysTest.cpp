@@ -68,6 +68,37 @@ TEST_F(HotKeys, AHotKeyReachesItsWindowWhateverHasTheFocus)
     EXPECT_EQ(heard(), (std::vector<std::string> { "edit down 195", "edit up 195" }));
 }
 
+// A held key repeats its hot key as it repeats a key, unless the window
+// asked for the press alone.
+TEST_F(HotKeys, AHeldKeyRepeatsItsHotKeyUnlessRegisteredWithoutRepeats)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t modifiers;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "repeating", mod::win, { "form hot 7 8 195", "form hot 7 8 195", "form hot 7 8 195" } },
+        { "without repeats", mod::win | mod::no_repeat, { "form hot 7 8 195" } },
+        { "without repeats, with its release", mod::win | mod::no_repeat | mod::key_up,
+            { "form hot 7 8 195", "form hot 7 4104 195" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(register_hot_key(form, 7, c.modifiers, button));
+        screen->key_down(button).key_down(button, 500).key_down(button, 40).key_up(button, 40);
+        screen->run_until_idle();
+        EXPECT_EQ(heard(), c.heard);
+        // The next press counts again.
+        screen->key(button);
+        screen->run_until_idle();
+        const std::vector<std::string> again = heard();
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.front(), "form hot 7 8 195");
+        EXPECT_TRUE(unregister_hot_key(form, 7));
+    }
+}
+
 TEST_F(HotKeys, ModifiersMustMatch)
 {
     ASSERT_TRUE(register_hot_key(form, 1, mod::control, 'P'));

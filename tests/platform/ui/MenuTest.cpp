@@ -269,6 +269,45 @@ TEST_F(Menus, AMenuOpenedByAKeyHighlightsItsFirstEnabledRow)
     }
 }
 
+// The Enter held when a menu opens (the long press that opened it) chooses
+// nothing as it repeats; a held arrow moves on.
+TEST_F(Menus, AHeldKeyRepeatsOnlyAsAnArrow)
+{
+    struct Press {
+        std::uint32_t key;
+        int repeats;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::uint32_t chosen;
+    };
+    const Case cases[] = {
+        { "the held enter", { { vk::down, 0 }, { vk::enter, 0 } }, 2 },
+        { "a held down", { { vk::down, 2 }, { vk::enter, 0 } }, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m = create_popup_menu();
+        made.push_back(m);
+        for (std::uint32_t n = 1; n <= 4; ++n)
+            append_menu(m, 0, n, u"Row " + std::u16string(1, char16_t(u'0' + n)));
+        tap_owner();
+        // Enter is down before the menu opens (on its first row), and repeats in it.
+        screen->key_down(vk::enter);
+        screen->run_until_idle();
+        screen->key_down(vk::enter, 40).key_up(vk::enter, 40);
+        for (const Press& press : c.presses) {
+            screen->key_down(press.key, 20);
+            for (int n = 0; n < press.repeats; ++n)
+                screen->key_down(press.key, 40);
+            screen->key_up(press.key, 20);
+        }
+        EXPECT_EQ(track_popup_menu(m, tpm::return_command, { 20, 60 }, owner), c.chosen);
+        screen->run_until_idle();
+    }
+}
+
 TEST_F(Menus, TheOwnerHearsOfEachLevelBeforeItOpens)
 {
     Menu m = sample();

@@ -91,6 +91,20 @@ TEST_P(SoftKeys, TheKeysSitAtTheEndsOfTheBarAndPressTheirButtons)
     EXPECT_EQ(heard(), (std::vector<std::string> { "init 18200", "command 40002" }));
 }
 
+// A held soft key presses its button once; its repeats reach no window. The
+// held key whose menu is open moves nothing in it either.
+TEST_P(SoftKeys, AHeldKeyPressesItsButtonOnce)
+{
+    screen->key_down(vk::soft_1).key_down(vk::soft_1, 500).key_down(vk::soft_1, 40).key_up(vk::soft_1, 40);
+    screen->run_until_idle();
+    EXPECT_EQ(heard(), std::vector<std::string> { "command 18201" });
+    log.clear();
+    screen->key_down(vk::soft_2).key_down(vk::soft_2, 500).key_up(vk::soft_2, 40);
+    screen->key(vk::down, 40).key(vk::enter, 40);
+    screen->run_until_idle();
+    EXPECT_EQ(heard(), (std::vector<std::string> { "init 18200", "command 40003" }));
+}
+
 TEST_P(SoftKeys, ADisabledKeyAndAHiddenBarDoNothing)
 {
     toolbar_enable_button(bar, 18201, false);

@@ -2,7 +2,9 @@
 
 #include "platform/core/MessageQueue.h"
 #include "os/Registry.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
+#include "skinner/core/MessageLoop.h"
 #include "tests/support/TempDir.h"
 #include "tests/skinner/EditionOnly.h"
 
@@ -87,6 +89,45 @@ TEST_F(FormWindowTest, ComposedTextReachesTheFocusedControl)
     screen->text(u"\u00e9t\u00e9");
     run();
     EXPECT_THAT(a.events, ElementsAre("text \u00e9t\u00e9"));
+}
+
+// A held key's repeats reach a form's controls only where they move
+// something on (the arrows); an edit box, which hears its keys first, hears
+// them all (a held Backspace deletes on). Through the program's message loop,
+// which brings the keys in either edition's way.
+TEST_F(FormWindowTest, AHeldKeyRepeatsOnlyWhereItMovesSomething)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t key;
+        bool edit_box;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "enter", platform::vk::enter, false, { "key 9", "keyup 9" } },
+        { "escape", platform::vk::escape, false, { "key 8", "keyup 8" } },
+        { "delete", platform::vk::del, false, { "key 12", "keyup 12" } },
+        { "down", platform::vk::down, false, { "key 7", "key 7", "key 7", "keyup 7" } },
+        { "page up", platform::vk::prior, false, { "key 17", "key 17", "key 17", "keyup 17" } },
+        { "backspace in an edit box", platform::vk::back, true,
+            { "key 11", "key 11", "key 11", "keyup 11" } },
+    };
+    form.show(false);
+    form.show(true);
+    run();
+    ASSERT_TRUE(a.has_focus());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.clear();
+        a.keys_first = c.edit_box;
+        a.takes_keys = c.edit_box;
+        screen->key_down(c.key).key_down(c.key, 500).key_down(c.key, 40).key_up(c.key, 40);
+        const platform::Window window = form.window().handle();
+        screen->call([window] { platform::post_message(window, platform::msg::form_close); });
+        skinner::run_message_loop(window);
+        run();
+        EXPECT_EQ(a.events, c.heard);
+    }
 }
 
 TEST_F(FormWindowTest, ShowAndHideTheWindow)

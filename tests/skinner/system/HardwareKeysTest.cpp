@@ -135,6 +135,20 @@ TEST_F(HardwareKeys, AnAssignedKeyIsTakenAndSendsItsCommandUntilUnassigned)
         EXPECT_TRUE(keys.record(i).command.empty());
 }
 
+// A held button runs its command once, however long the keyboard repeats it.
+TEST_F(HardwareKeys, AHeldKeySendsItsCommandOnce)
+{
+    seed_hardware_keys(os::registry_store());
+    HardwareKeysImpl keys(form, &listener);
+    const std::uint32_t third = vk::application_1 + 2;
+    keys.register_key(2, u"Play");
+    screen->key_down(third).key_down(third, 500).key_down(third, 40).key_up(third, 40);
+    screen->run_until_idle();
+    EXPECT_EQ(listener.commands, (std::vector<std::u16string> { u"Play" }));
+    press(third);
+    EXPECT_EQ(listener.commands.size(), 2u) << "the next press sends it again";
+}
+
 TEST_F(HardwareKeys, TwoRecordsOfOneKeyShareItAndTheFirstAnswers)
 {
     add_key(u"40C1", u"First", u"");
