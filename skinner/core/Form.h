@@ -49,7 +49,8 @@ public:
     // keys first (an edit box) has it before any shortcut of the form; what
     // it leaves goes to on_keydown.
     bool key_down(KeyCode key);
-    // Unhandled Escape and Enter hold the cancel and default buttons down.
+    // Unhandled Escape and Enter hold the cancel and default buttons down; on
+    // the Smartphone unhandled Down and Up move the focus as Tab and Shift+Tab.
     bool on_keydown(KeyCode key) override;
     bool on_keyup(KeyCode key) override;
     virtual void update_window_position();
