@@ -61,6 +61,19 @@ void RangeGrid::fit_times()
     m_duration_width = std::max(m_duration_width, 2 * m_time_gap + widest);
 }
 
+bool RangeGrid::on_keydown(skinner::KeyCode key)
+{
+    const std::int32_t row = get_current_cell().row;
+    if ((key != skinner::key::enter && key != skinner::key::space) || get_inplace_control() || row < 0
+        || row >= get_item_count())
+        return ControlListGeneric::on_keydown(key);
+    skinner::GridCellEvent cell;
+    cell.column = column_check;
+    cell.row = row;
+    item_clicked(cell);
+    return true;
+}
+
 std::int32_t RangeGrid::get_column_width(std::int32_t column) const
 {
     switch (column) {

@@ -38,6 +38,8 @@ public:
     void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas& canvas, skinner::Point position,
         skinner::Size size, bool selected, bool highlighted) override;
     void load() override;
+    // The action key and Space turn the current row's check over, as a tap on it does.
+    bool on_keydown(skinner::KeyCode key) override;
 
     // The in-place editor of the names, hidden while no edit runs.
     skinner::ControlEdit& edit_box() { return m_edit; }

@@ -252,6 +252,12 @@ bool Container::focus_next(bool forward)
     return !wrapped;
 }
 
+bool Container::focus_field(bool forward)
+{
+    Container* inner = m_focused ? m_focused->get_container() : nullptr;
+    return (inner && inner->focus_field(forward)) || focus_next(forward);
+}
+
 // Keys and text
 
 bool Container::on_text_input(std::u16string_view text)

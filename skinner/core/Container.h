@@ -77,6 +77,9 @@ public:
     void paint(Canvas& canvas, Point area_position, Size area_size);
     // Moves the focus in tab order; true when it moved without wrapping.
     bool focus_next(bool forward);
+    // Moves the focus one field on as Tab does through nested panels: in the
+    // innermost container that holds it, and outwards where that one wrapped.
+    bool focus_field(bool forward);
     void sort_by_z_order();
     // What the children need: the reference size grown by children that stretch.
     Size get_extent() const;

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowManager.h"
 #include "skinner/core/MenuPresenter.h"
 #include "skinner/core/ModalLoop.h"
+#include "skinner/skin/Edition.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "skinner/skin/Properties.h"
 
@@ -170,6 +171,9 @@ bool Form::on_keydown(KeyCode key)
 {
     if (Container::on_keydown(key))
         return true;
+    // A phone has no Tab: Up and Down walk the fields where no control used them.
+    if (is_smartphone && (key == key::down || key == key::up))
+        return focus_field(key == key::down);
     Pushable* button = key == key::escape ? m_cancel_button : key == key::enter ? m_default_button : nullptr;
     if (!button)
         return false;

@@ -51,7 +51,8 @@ public:
     // keys that repeat (repeats_when_held), and key_is_repeat() tells it.
     bool key_down(KeyCode key, bool repeat = false);
     bool key_is_repeat() const { return m_key_repeat; }
-    // Unhandled Escape and Enter hold the cancel and default buttons down.
+    // Unhandled Escape and Enter hold the cancel and default buttons down; on
+    // the Smartphone unhandled Down and Up move the focus as Tab and Shift+Tab.
     bool on_keydown(KeyCode key) override;
     bool on_keyup(KeyCode key) override;
     virtual void update_window_position();

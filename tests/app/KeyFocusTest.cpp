@@ -24,6 +24,7 @@
 #include "tests/app/SkinScreen.h"
 #include "tests/support/Tool.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,8 +38,9 @@ std::string narrow(std::u16string_view text)
     return platform::to_utf8(text);
 }
 
-// One place the Tab key took the focus to: the control and its rectangle on the screen.
+// One place a key took the focus to: the control and its rectangle on the screen.
 struct Stop {
+    const skinner::Control* control = nullptr;
     std::u16string id;
     platform::Rect rect;
     bool marked = false; // its rectangle looked otherwise than with the focus elsewhere
@@ -74,9 +76,48 @@ void collect_edits(const skinner::Container& container, std::vector<const skinne
     }
 }
 
-// The screens of the program's own forms, walked by Tab alone.
+// The keys that walk a form's fields, on and back: Tab and Shift+Tab, or, on
+// the Smartphone, which has no Tab, Down and Up; or Tab in any edition.
+enum class Way { on, back, tab };
+
+// One round of a walk: what is shown first (a panel, a page), and the way.
+struct Leg {
+    std::function<void()> setting;
+    Way way = Way::on;
+};
+
+// The screens of the program's own forms, walked by keys alone; the phone's way
+// reaches what Tab reaches.
 class KeyFocus : public test::SkinScreen {
 protected:
+    void press(Way way) const
+    {
+        if (way == Way::tab)
+            screen->key(platform::vk::tab);
+        else if (skinner::is_smartphone)
+            screen->key(way == Way::on ? platform::vk::down : platform::vk::up);
+        else if (way == Way::on)
+            screen->key(platform::vk::tab);
+        else
+            screen->key_down(platform::vk::shift).key(platform::vk::tab).key_up(platform::vk::shift);
+    }
+
+    // The legs of each setting of a form: by Tab, then, on the Smartphone, the way on and back.
+    static constexpr std::size_t legs_per_setting = skinner::is_smartphone ? 3 : 1;
+
+    static std::vector<Leg> rounds(const std::vector<std::function<void()>>& settings)
+    {
+        std::vector<Leg> legs;
+        for (const auto& setting : settings) {
+            legs.push_back({ setting, Way::tab });
+            if (legs_per_setting == 3) {
+                legs.push_back({ [] {}, Way::on });
+                legs.push_back({ [] {}, Way::back });
+            }
+        }
+        return legs;
+    }
+
     static skinner::Control* deepest_focus(skinner::Container& container)
     {
         skinner::Control* focused = container.focused();
@@ -88,46 +129,61 @@ protected:
         return focused;
     }
 
-    // In the form's modal loop, for each setting (a panel or page shown), Tab round the form
-    // once: every stop, in order, from the one after the focus at start. Each stop is seen with
-    // the focus, and again with its container's focus taken away for a moment.
-    std::vector<std::vector<Stop>> walk(
-        skinner::Form& form, const std::vector<std::function<void()>>& settings)
+    // Looks, in the form's modal loop, at the control that has the focus: when take agrees,
+    // its stop is seen with the focus, and again with its container's focus taken away for
+    // a moment, and goes into the list.
+    void look(skinner::Form& form, std::function<bool(const skinner::Control&)> take, std::vector<Stop>& into)
     {
-        std::vector<std::vector<Stop>> walks(settings.size());
-        std::vector<bool> round(settings.size(), false);
-        std::vector<platform::Pixel> focused_look;
-        skinner::Control* focused = nullptr;
-        Stop stop;
-        for (std::size_t setting = 0; setting < settings.size(); ++setting) {
-            screen->call(settings[setting]);
-            for (int press = 0; press < 48; ++press) {
-                screen->key(platform::vk::tab);
-                screen->call([&, setting] {
-                    focused = deepest_focus(form);
-                    const std::vector<Stop>& stops = walks[setting];
-                    if (round[setting] || !focused || (!stops.empty() && focused->id() == stops.front().id)) {
-                        round[setting] = true;
-                        focused = nullptr;
-                        return;
-                    }
-                    focused_look = copy_screen(screen->shown());
-                    stop = stop_with_focus(form, *focused);
-                    focused->container().set_focus(nullptr);
-                });
-                screen->call([&, setting] {
-                    if (!focused)
-                        return;
-                    stop.marked = shows_more_than_a_caret(stop.rect, focused_look);
-                    walks[setting].push_back(stop);
-                    focused->container().set_focus(focused);
-                });
+        struct Look {
+            skinner::Control* focused = nullptr;
+            std::vector<platform::Pixel> pixels;
+            Stop stop;
+        };
+        const auto seen = std::make_shared<Look>();
+        screen->call([this, &form, take, seen] {
+            seen->focused = deepest_focus(form);
+            if (!seen->focused || !take(*seen->focused)) {
+                seen->focused = nullptr;
+                return;
+            }
+            seen->pixels = copy_screen(screen->shown());
+            seen->stop = stop_with_focus(form, *seen->focused);
+            seen->focused->container().set_focus(nullptr);
+        });
+        screen->call([this, &into, seen] {
+            if (!seen->focused)
+                return;
+            seen->stop.marked = shows_more_than_a_caret(seen->stop.rect, seen->pixels);
+            into.push_back(seen->stop);
+            seen->focused->container().set_focus(seen->focused);
+        });
+    }
+
+    // In the form's modal loop, for each leg, the keys round the form once: every stop, in
+    // order, from the one after the focus at start. A list that walks its rows stays one
+    // stop.
+    std::vector<std::vector<Stop>> walk(skinner::Form& form, const std::vector<Leg>& legs)
+    {
+        std::vector<std::vector<Stop>> walks(legs.size());
+        std::vector<bool> round(legs.size(), false);
+        for (std::size_t leg = 0; leg < legs.size(); ++leg) {
+            screen->call(legs[leg].setting);
+            std::vector<Stop>& stops = walks[leg];
+            const auto take = [&stops, &round, leg](const skinner::Control& focused) {
+                if (round[leg] || (!stops.empty() && &focused == stops.back().control))
+                    return false;
+                round[leg] = !stops.empty() && &focused == stops.front().control;
+                return !round[leg];
+            };
+            for (int presses = 0; presses < 64; ++presses) {
+                press(legs[leg].way);
+                look(form, take, stops);
             }
         }
         screen->call([&] { form.close(); });
         form.do_modal();
-        for (std::size_t setting = 0; setting < settings.size(); ++setting)
-            EXPECT_TRUE(round[setting]) << "Tab came back to the first stop";
+        for (std::size_t leg = 0; leg < legs.size(); ++leg)
+            EXPECT_TRUE(round[leg] || walks[leg].size() < 2) << "the keys came back to the first stop";
         return walks;
     }
 
@@ -139,6 +195,7 @@ protected:
         const skinner::Point at = control.position();
         const skinner::Size size = control.size();
         Stop stop;
+        stop.control = &control;
         stop.id = control.id();
         stop.rect = { window.left + at.x, window.top + at.y, window.left + at.x + size.width,
             window.top + at.y + size.height };
@@ -190,10 +247,47 @@ protected:
         std::string order;
         for (const Stop& stop : stops)
             order += "\n  " + describe(stop);
-        EXPECT_EQ(wraps, 1) << "Tab goes against the reading order:" << order;
+        EXPECT_EQ(wraps, 1) << "the keys go against the reading order:" << order;
         if (opens_at_the_first)
             EXPECT_FALSE(comes_after(stops[stops.size() - 2].rect, stops.back().rect))
                 << "the form opens with the focus on " << describe(stops.back()) << ", not its first stop";
+    }
+
+    // The way on and the way back reach every stop that Tab reaches, in its order and in
+    // the opposite order, each showing its focus; the stops by Tab are in reading order.
+    void expect_rounds(const std::vector<std::vector<Stop>>& walks, std::size_t setting, const std::string& what,
+        bool opens_at_the_first = false)
+    {
+        const std::vector<Stop>& tab = walks[legs_per_setting * setting];
+        expect_keys_can_see_their_way(tab, what, opens_at_the_first);
+        if (legs_per_setting < 3)
+            return;
+        expect_round_of(tab, walks[3 * setting + 1], false, what + ", the way on,");
+        expect_round_of(tab, walks[3 * setting + 2], true, what + ", the way back,");
+    }
+
+    void expect_round_of(
+        const std::vector<Stop>& tab, const std::vector<Stop>& walked, bool reversed, const std::string& what)
+    {
+        SCOPED_TRACE(what + " on " + test::screen_name(GetParam()));
+        for (const Stop& stop : walked)
+            EXPECT_TRUE(stop.marked) << describe(stop) << " shows no focus";
+        std::vector<std::u16string> expected;
+        for (const Stop& stop : tab)
+            expected.push_back(stop.id);
+        std::vector<std::u16string> got;
+        for (const Stop& stop : walked)
+            got.push_back(stop.id);
+        if (reversed)
+            std::reverse(got.begin(), got.end());
+        // The walks start at different places of one round.
+        const auto start = got.empty() ? expected.end() : std::find(expected.begin(), expected.end(), got.front());
+        if (start != expected.end())
+            std::rotate(expected.begin(), start, expected.end());
+        std::string order;
+        for (const Stop& stop : walked)
+            order += "\n  " + describe(stop);
+        EXPECT_EQ(got, expected) << "the keys reach other stops than Tab:" << order;
     }
 };
 
@@ -214,7 +308,10 @@ TEST_P(KeyFocus, OnTheMainScreenWithEachPanel)
             mode->set_state(panel);
             form.show_panel_for_mode();
         });
-    const auto walks = walk(form, panels);
+    std::vector<Leg> legs;
+    for (const auto& panel : panels)
+        legs.push_back({ panel, Way::tab });
+    const auto walks = walk(form, legs);
     const char* names[] { "the file list", "the levels", "the equalizer", "the more controls" };
     for (std::size_t panel = 0; panel < walks.size(); ++panel)
         expect_keys_can_see_their_way(walks[panel], std::string("the main screen with ") + names[panel]);
@@ -225,14 +322,53 @@ TEST_P(KeyFocus, OnEverySettingsPage)
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");
     Settings settings;
+    // The schedule's list has rows to walk, as the buttons' list has.
+    for (int day = 1; day <= 3; ++day) {
+        liba::DateTime begin;
+        ASSERT_TRUE(begin.set_date(2030, 1, day) && begin.set_time(8, 0, 0));
+        liba::DateTime end = begin;
+        ASSERT_TRUE(end.set_time(9, 0, 0));
+        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+    }
     SettingsForm form(nullptr, skin, settings);
     form.show(true);
     std::vector<std::function<void()>> pages;
     for (skinner::ControlTabElement* page : form.tab().pages())
         pages.push_back([page] { page->set_visible(true); });
-    const auto walks = walk(form, pages);
-    for (std::size_t page = 0; page < walks.size(); ++page)
-        expect_keys_can_see_their_way(walks[page], "settings page " + narrow(form.tab().pages()[page]->id()));
+    const auto walks = walk(form, rounds(pages));
+    for (std::size_t page = 0; page < pages.size(); ++page)
+        expect_rounds(walks, page, "settings page " + narrow(form.tab().pages()[page]->id()));
+}
+
+// Right turns the settings pages from a field, as a phone turns them: on every page the
+// control that has the focus shows it.
+TEST_P(KeyFocus, TurningTheSettingsPagesShowsTheFocusOnEach)
+{
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    const auto any = [](const skinner::Control&) { return true; };
+    const std::size_t pages = form.tab().pages().size();
+    std::vector<Stop> stops;
+    std::vector<std::int32_t> shown;
+    press(Way::on);
+    for (std::size_t page = 0; page < pages; ++page) {
+        if (page > 0)
+            screen->key(platform::vk::right);
+        screen->call([&] { shown.push_back(form.tab().visible_page()); });
+        look(form, any, stops);
+    }
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    SCOPED_TRACE(test::screen_name(GetParam()));
+    ASSERT_EQ(stops.size(), pages);
+    for (std::size_t page = 0; page < pages; ++page) {
+        EXPECT_EQ(shown[page], std::int32_t(page)) << "Right turned to the next page";
+        EXPECT_TRUE(stops[page].marked) << describe(stops[page]) << " shows no focus on page "
+                                        << narrow(form.tab().pages()[page]->id());
+    }
 }
 
 TEST_P(KeyFocus, InTheTagForm)
@@ -241,7 +377,7 @@ TEST_P(KeyFocus, InTheTagForm)
     load(skin, "skins/settings/settings.skin");
     Id3TagForm form(nullptr, skin);
     form.skinner::Form::show(true);
-    expect_keys_can_see_their_way(walk(form, { [] {} }).front(), "the tag form", true);
+    expect_rounds(walk(form, rounds({ [] {} })), 0, "the tag form", true);
 }
 
 TEST_P(KeyFocus, InTheOtherForms)
@@ -289,7 +425,7 @@ TEST_P(KeyFocus, InTheOtherForms)
     for (const Case& c : cases) {
         std::unique_ptr<skinner::Form> form = c.open();
         form->show(true);
-        expect_keys_can_see_their_way(walk(*form, { [] {} }).front(), c.name, true);
+        expect_rounds(walk(*form, rounds({ [] {} })), 0, c.name, true);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "dialogs/ErrorForm.h"
 #include "model/Document.h"
 #include "platform/core/Launcher.h"
+#include "platform/ui/Input.h"
 #include "skinner/core/KeyCode.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/text/ControlFrame.h"
+#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
 #include "tests/app/AppScreen.h"
 
@@ -299,8 +301,9 @@ struct AloneCase {
     std::size_t heard; // 2 s of 8000 Hz 16-bit mono are 32000 bytes
 };
 
-class PlayOnlyThisFile : public test::AppScreen, public ::testing::WithParamInterface<AloneCase> {
-};
+class PlayingToTheEnd : public test::AppScreen { };
+
+class PlayOnlyThisFile : public PlayingToTheEnd, public ::testing::WithParamInterface<AloneCase> { };
 
 // It plays the file alone, even in a mode that plays the folder: its checked
 // bookmark segments when it has any, else all of it.
@@ -334,6 +337,40 @@ INSTANTIATE_TEST_SUITE_P(Marks, PlayOnlyThisFile,
             "<Bookmark Name=\"Talk\" Position=\"8000\" Play=\"true\"/><Bookmark Name=\"End\" Position=\"24000\"/>",
             16000 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// By keys alone, as on a phone: in the bookmarks form the first Down takes
+// the first row, the next one the second, the action key ticks it and the
+// left soft key answers; then only that segment plays.
+TEST_F(PlayingToTheEnd, ASegmentTickedByKeysIsAllThatPlays)
+{
+    if constexpr (!skinner::is_smartphone)
+        GTEST_SKIP() << "the Smartphone, which has no pen";
+    write_settings([](Settings& settings) { settings.play_mode = PlayMode::PlaylistOnce; });
+    const std::string memo = make_wav("memo.wav", 2.0, 8000);
+    home.write("memo.wav.bm",
+        "<?xml version=\"1.0\"?>\n<Bookmarks><Bookmark Name=\"Talk\" Position=\"8000\"/>"
+        "<Bookmark Name=\"End\" Position=\"24000\"/></Bookmarks>\n");
+    MainForm* form = nullptr;
+    screen->call([&] {
+        form = main_form();
+        form->explorer().select_path(u16(memo));
+        form->explorer().execute_command(u"Bookmarks");
+    });
+    // The rows: Start, Talk, End.
+    screen->key(platform::vk::down, 100)
+        .key(platform::vk::down, 20)
+        .key(platform::vk::enter, 20)
+        .key(platform::vk::soft_1, 20);
+    std::size_t heard = 0;
+    screen->call([&] {
+        form->execute_command(u"Route");
+        heard = play_to_the_end(*driver);
+    }, 100);
+    close_when([] { return !Document::instance()->is_playing(); });
+    Startup::run(u"");
+    EXPECT_EQ(heard, 16000u) << "Talk, from 8000 to 24000";
+    EXPECT_TRUE(box->shown.empty());
+}
 
 // The keys of the joystick run the settings' left and right commands.
 struct KeyCase {

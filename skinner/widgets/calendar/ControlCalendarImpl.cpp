@@ -1,17 +1,23 @@
 #include "skinner/widgets/calendar/ControlCalendarImpl.h"
 
 #include "platform/core/Window.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/Input.h"
 #include "skinner/core/Container.h"
 #include "skinner/widgets/calendar/ControlCalendar.h"
 #include "skinner/core/Form.h"
 #include "skinner/core/FormImpl.h"
+#include "skinner/core/KeyCode.h"
+#include "skinner/skin/Edition.h"
 
 namespace skinner {
 
 ControlCalendarImpl::ControlCalendarImpl(
     ControlCalendar& owner, std::u16string_view class_name, std::uint32_t extra_style)
     : m_owner(&owner)
+    // A phone has no Tab: a picker leaves Up and Down to walk the form's
+    // fields and takes its value from the digits, its part from Left and Right.
+    , m_arrows_walk_fields(is_smartphone && class_name == platform::date_time_picker_class)
 {
     platform::WindowParams params;
     params.class_name = class_name;
@@ -36,7 +42,7 @@ ControlCalendarImpl::~ControlCalendarImpl()
 }
 
 platform::LResult ControlCalendarImpl::window_proc(
-    platform::MessageId message, platform::WParam wparam, platform::LParam, MessageContext&)
+    platform::MessageId message, platform::WParam wparam, platform::LParam, MessageContext& context)
 {
     namespace msg = platform::msg;
     if (message == msg::set_focus) {
@@ -44,6 +50,10 @@ platform::LResult ControlCalendarImpl::window_proc(
     } else if (message == msg::key_down && wparam == platform::vk::tab
         && !platform::is_key_down(platform::vk::control)) {
         m_owner->container().focus_next(!platform::is_key_down(platform::vk::shift));
+    } else if (message == msg::key_down && m_arrows_walk_fields
+        && (wparam == platform::vk::up || wparam == platform::vk::down)) {
+        context.pass_on = false;
+        m_owner->get_form().on_keydown(map_key(std::uint32_t(wparam)));
     }
     return 0;
 }

@@ -10,8 +10,9 @@ namespace skinner {
 class ControlCalendar;
 
 // The native date control of a calendar control: a child window of the
-// form's window, hooked so that its focus and Tab keys follow the skinned
-// form's. It owns the window and destroys it with itself.
+// form's window, hooked so that its focus and Tab keys (on the Smartphone a
+// picker's Up and Down) follow the skinned form's. It owns the window and
+// destroys it with itself.
 class ControlCalendarImpl : public ControlSubclass {
 public:
     // A window of the class with the extra style; window() is empty when the
@@ -24,6 +25,7 @@ public:
 
 private:
     ControlCalendar* m_owner;
+    bool m_arrows_walk_fields;
 };
 
 }

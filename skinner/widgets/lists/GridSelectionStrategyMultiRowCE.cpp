@@ -1,5 +1,7 @@
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowCE.h"
 
+#include "skinner/skin/Edition.h"
+
 #include <algorithm>
 
 namespace skinner {
@@ -27,21 +29,21 @@ bool GridSelectionStrategyMultiRowCE::on_key(KeyCode key)
     if (count <= 0)
         return false;
     const auto& selected = selected_rows();
+    const bool down = key == key::down || key == key::page_down;
+    if (!down && key != key::up && key != key::page_up)
+        return false;
+    // On the Smartphone these keys also walk the form's fields: the rows are
+    // walked from the first, as in a single-row list, and a list whose one
+    // selected row is at its end leaves the key to the form.
+    if (is_smartphone && selected.size() == 1 && *selected.begin() == (down ? count - 1 : 0))
+        return false;
     std::int32_t target = 0;
-    switch (key) {
-    case key::down:
-    case key::page_down:
-        target = count - 1;
+    if (down) {
+        target = is_smartphone && selected.empty() ? 0 : count - 1;
         if (!selected.empty() && *selected.rbegin() < count - 1)
             target = *selected.rbegin() + 1;
-        break;
-    case key::up:
-    case key::page_up:
-        if (!selected.empty())
-            target = std::clamp(*selected.begin() - 1, 0, count - 1);
-        break;
-    default:
-        return false;
+    } else if (!selected.empty()) {
+        target = std::clamp(*selected.begin() - 1, 0, count - 1);
     }
     unselect_all();
     set_row_selected(target, true);

@@ -200,6 +200,27 @@ TEST_F(BookmarksFormTest, TappingTheCheckTurnsPlayingOver)
     EXPECT_EQ(play_order(stored), (std::vector<Mark> { { "Intro", 0 }, { "Verse", 32000 } }));
 }
 
+// A phone has no pen: the action key, or Space, on the current row turns its
+// check over as a tap on the check does.
+class BookmarkKeys : public BookmarksFormTest, public ::testing::WithParamInterface<std::uint32_t> { };
+
+TEST_P(BookmarkKeys, TurnTheCurrentRowsCheckOver)
+{
+    // The Smartphone walks the rows from the first, the others from the last.
+    if (skinner::is_smartphone)
+        screen->key(platform::vk::down, 100).key(platform::vk::down, 20);
+    else
+        screen->key(platform::vk::down, 100).key(platform::vk::up, 20);
+    screen->call([&] { EXPECT_EQ(form->grid().selected_rows(), (std::set<std::int32_t> { 1 })); });
+    screen->key(GetParam(), 20); // Verse plays now, after Intro
+    screen->call([&] { form->close(); }, 100);
+    const RangeMarkList stored = edit_and_reload();
+    EXPECT_EQ(play_order(stored),
+        (std::vector<Mark> { { "Intro", 0 }, { "Verse", 32000 }, { "Chorus", 96000 } }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ActionKeyAndSpace, BookmarkKeys, ::testing::Values(platform::vk::enter, platform::vk::space));
+
 TEST_F(BookmarksFormTest, DeletingLengthensTheSegmentBefore)
 {
     ORVANTA_POCKET_PC_ONLY();

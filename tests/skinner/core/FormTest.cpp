@@ -135,6 +135,33 @@ TEST_F(FormTest, TabAndShiftTabThroughTheWindowMoveTheFocus)
     EXPECT_THAT(focused, ElementsAre("A", "C", "A"));
 }
 
+// A phone has no Tab: Down and Up walk the fields as Tab and Shift+Tab do,
+// unless the control with the focus uses them.
+TEST_F(FormTest, OnTheSmartphoneDownAndUpWalkTheFieldsThatLeaveThem)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    Form form { nullptr, properties, u"Board" };
+    ProbeControl a { form, u"A" };
+    ProbeControl b { form, u"B" };
+    ProbeControl c { form, u"C" };
+    std::vector<std::string> focused;
+    const auto note = [&] { focused.push_back(test::narrow(form.focused()->id())); };
+    screen->call(note)
+        .key(platform::vk::down)
+        .call(note)
+        .key(platform::vk::down)
+        .call(note)
+        .key(platform::vk::up)
+        .call(note)
+        .call([&] { c.takes_keys = true; })
+        .key(platform::vk::down)
+        .call(note)
+        .call([&] { form.close(); });
+    form.do_modal();
+    // The tab order is B, A, C.
+    EXPECT_THAT(focused, ElementsAre("A", "C", "B", "C", "C"));
+}
+
 class Button : public skinner::Pushable {
 public:
     void set_pushed(bool pushed) override { log.push_back(pushed); }

@@ -173,15 +173,23 @@ TEST_F(CalendarTest, ValuesRoundTripThroughTheNativeControls)
     EXPECT_EQ(text(date.get_time()), "2031 12 31 07 08 09");
 
     // What the user changes in the native control is the control's value:
-    // Up steps the picker's first part, a key in the calendar moves a day.
+    // Up steps the picker's first part (the Smartphone, whose Up and Down walk
+    // the fields, types it), a key in the calendar moves a day.
     date.take_focus();
     run();
-    screen->key(platform::vk::up);
+    if (skinner::is_smartphone)
+        screen->key('2').key('0').key('3').key('2');
+    else
+        screen->key(platform::vk::up);
     run();
     EXPECT_EQ(text(date.get_time()), "2032 12 31 07 08 09");
     time.take_focus();
     run();
-    screen->key(platform::vk::right).key(platform::vk::down);
+    screen->key(platform::vk::right);
+    if (skinner::is_smartphone)
+        screen->key('0').key('7');
+    else
+        screen->key(platform::vk::down);
     run();
     EXPECT_EQ(time.get_time().minute(), 7);
     month.take_focus();
@@ -216,6 +224,35 @@ TEST_F(CalendarTest, TabInsideAPickerMovesTheSkinnedFocus)
     run();
     EXPECT_TRUE(date.has_focus());
     EXPECT_EQ(platform::focus_window(), date.native_window());
+}
+
+// A phone has no Tab: Up and Down in a picker walk the form's fields and
+// leave the value; the month calendar moves its day by a week with them.
+TEST_F(CalendarTest, OnTheSmartphoneUpAndDownLeaveAPickerAndMoveTheCalendarsDay)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    ControlCalendar month(*form, u"calMonth");
+    ControlCalendar date(*form, u"calDate");
+    ControlCalendar time(*form, u"calTime");
+    const liba::DateTime value = moment(2031, 12, 15, 7, 8, 9);
+    for (ControlCalendar* c : { &month, &date, &time })
+        c->set_time(value);
+    date.take_focus();
+    run();
+    // The tab order is the order of the children: the newest first.
+    screen->key(platform::vk::up);
+    run();
+    EXPECT_TRUE(time.has_focus());
+    EXPECT_EQ(platform::focus_window(), time.native_window());
+    screen->key(platform::vk::down).key(platform::vk::down);
+    run();
+    EXPECT_TRUE(month.has_focus());
+    EXPECT_EQ(text(date.get_time()), "2031 12 15 07 08 09");
+    EXPECT_EQ(text(time.get_time()), "2031 12 15 07 08 09");
+    screen->key(platform::vk::down);
+    run();
+    EXPECT_TRUE(month.has_focus());
+    EXPECT_EQ(month.get_time().day(), 22);
 }
 
 TEST_F(CalendarTest, AReloadMakesANewWindowAndKeepsTheValue)

@@ -1,3 +1,4 @@
+#include "skinner/skin/Edition.h"
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowCE.h"
 #include "skinner/widgets/lists/GridSelectionStrategySingleColumn.h"
 #include "skinner/widgets/lists/GridSelectionStrategySingleRow.h"
@@ -142,6 +143,8 @@ Step hold(std::int32_t at) { return { Act::context_down, at }; }
 Step inserted(std::int32_t at, std::int32_t n) { return { Act::insert, at, n }; }
 Step removed(std::int32_t at, std::int32_t n) { return { Act::remove, at, n }; }
 
+constexpr bool phone = skinner::is_smartphone;
+
 const Case cases[] = {
     // Single row: keys.
     { "row down from none", Kind::single_row, 5, {}, { key(key::down) }, { 0 }, "sel; show 0; hl 0,-1; show 0" },
@@ -193,10 +196,19 @@ const Case cases[] = {
     { "multi hold below the last row", Kind::multi_row, 10, { 1, 2, 3 }, { hold(10) }, { 1, 2, 3 }, "" },
     { "multi down", Kind::multi_row, 10, { 1, 2, 3 }, { key(key::down) }, { 4 }, "sel; sel; hl 0,-1; show 4" },
     { "multi up", Kind::multi_row, 10, { 1, 2, 3 }, { key(key::up) }, { 0 }, "sel; sel; hl 0,-1; show 0" },
-    { "multi down from none", Kind::multi_row, 10, {}, { key(key::down) }, { 9 }, "sel; hl 0,-1; show 9" },
     { "multi up from none", Kind::multi_row, 10, {}, { key(key::page_up) }, { 0 }, "sel; hl 0,-1; show 0" },
-    { "multi down on the last row", Kind::multi_row, 10, { 9 }, { key(key::page_down) }, { 9 },
+    { "multi down from several to the last row", Kind::multi_row, 10, { 5, 9 }, { key(key::down) }, { 9 },
         "sel; sel; hl 0,-1; show 9" },
+    // The Smartphone walks the rows as a single-row list does, from the first,
+    // and leaves the form the keys at the ends, where they walk its fields.
+    phone ? Case { "multi down from none", Kind::multi_row, 10, {}, { key(key::down) }, { 0 }, "sel; hl 0,-1; show 0" }
+          : Case { "multi down from none", Kind::multi_row, 10, {}, { key(key::down) }, { 9 }, "sel; hl 0,-1; show 9" },
+    phone ? Case { "multi down on the last row", Kind::multi_row, 10, { 9 }, { key(key::page_down) }, { 9 }, "", false }
+          : Case { "multi down on the last row", Kind::multi_row, 10, { 9 }, { key(key::page_down) }, { 9 },
+                "sel; sel; hl 0,-1; show 9" },
+    phone ? Case { "multi up on the first row", Kind::multi_row, 10, { 0 }, { key(key::up) }, { 0 }, "", false }
+          : Case { "multi up on the first row", Kind::multi_row, 10, { 0 }, { key(key::up) }, { 0 },
+                "sel; sel; hl 0,-1; show 0" },
     { "multi home is not handled", Kind::multi_row, 10, { 3 }, { key(key::home) }, { 3 }, "", false },
     { "multi keys without rows", Kind::multi_row, 0, {}, { key(key::down) }, {}, "", false },
     { "multi rows inserted", Kind::multi_row, 10, { 1, 2, 5 }, { inserted(2, 2) }, { 1, 2, 7 }, "sel" },
