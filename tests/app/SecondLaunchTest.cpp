@@ -170,10 +170,9 @@ TEST_P(SecondLaunchSilent, AHandedFileThatHoldsNothingIsToldByItsName)
     home.write("c.wav", "no wave at all");
     std::unique_ptr<test::Child> second;
     int ticks_after_box = 0;
-    poll_until([&] {
-        Document& document = *Document::instance();
+    close_when([&] {
         if (!second) {
-            if (document.is_playing() && document.get_current_file() == u16(first))
+            if (plays_on_device(first, "out open 22050 16 1"))
                 second = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, handed });
             return false;
         }
