@@ -310,10 +310,11 @@ TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
     skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
     const auto row = std::ranges::find_if(right.children, [](const skinner::MenuEntry& e) { return e.id == u"ShowFolder"; });
     ASSERT_NE(row, right.children.end());
-    // The menu opens on its first row.
+    // The menu opens on its first row that can be chosen; Down passes greyed ones.
     screen->key(platform::vk::soft_2, 50);
-    for (auto down = right.children.begin(); down < row; ++down)
-        screen->key(platform::vk::down, 20);
+    for (auto before = right.children.begin(); before < row; ++before)
+        if (before->enabled)
+            screen->key(platform::vk::down, 20);
     screen->key(platform::vk::enter, 20);
     bool menu_open = true;
     screen->call([&] {

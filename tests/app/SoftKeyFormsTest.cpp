@@ -131,10 +131,11 @@ protected:
             for (std::size_t row = 0; row < entry.children.size(); ++row) {
                 if (entry.children[row].id != button)
                     continue;
-                // The menu opens on its first row.
+                // The menu opens on its first row that can be chosen; Down passes greyed ones.
                 screen->key(key, after_ms);
-                for (std::size_t down = 0; down < row; ++down)
-                    screen->key(platform::vk::down, 20);
+                for (std::size_t before = 0; before < row; ++before)
+                    if (entry.children[before].enabled)
+                        screen->key(platform::vk::down, 20);
                 screen->key(platform::vk::enter, 20);
                 return true;
             }
