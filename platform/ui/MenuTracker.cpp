@@ -578,9 +578,10 @@ void MenuTracker::move_highlight(int step)
     int at = m_levels[level].highlight;
     if (at < 0)
         at = step > 0 ? -1 : count;
+    // Keys pass what cannot be chosen: a greyed row would take a Return that does nothing.
     for (int tries = 0; tries < count; ++tries) {
         at = ((at + step) % count + count) % count;
-        if (selectable(items[std::size_t(at)])) {
+        if (usable(items[std::size_t(at)])) {
             set_highlight(level, at);
             return;
         }

@@ -99,6 +99,8 @@ public:
 
     void set_default_button(Pushable* button) { m_default_button = button; }
     void set_cancel_button(Pushable* button) { m_cancel_button = button; }
+    Pushable* default_button() const { return m_default_button; }
+    Pushable* cancel_button() const { return m_cancel_button; }
 
     // Every form alive, in construction order.
     static const std::vector<Form*>& forms();

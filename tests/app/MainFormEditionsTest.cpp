@@ -106,6 +106,43 @@ protected:
 
     std::u16string wide(const std::string& text) const { return platform::from_utf8(text); }
 
+    // Scripts the keys that run the right soft key's row of the command, as the
+    // menu holds it now: the key, Down past the rows that can be chosen before
+    // it (the menu opens on the first of them), Return.
+    void script_right_key_row(MainForm& form, std::u16string_view id)
+    {
+        skinner::MenuEntry right(u"#FakeIdSoft2#", u"");
+        skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
+        const auto row = std::ranges::find_if(right.children, [&](const skinner::MenuEntry& e) { return e.id == id; });
+        ASSERT_NE(row, right.children.end()) << narrow(id);
+        ASSERT_TRUE(row->enabled) << narrow(id);
+        screen->key(platform::vk::soft_2, 50);
+        for (auto before = right.children.begin(); before < row; ++before)
+            if (before->enabled)
+                screen->key(platform::vk::down, 20);
+        screen->key(platform::vk::enter, 20);
+    }
+
+    // Scripts Up or Down in the file list until the row of the name is selected.
+    void script_list_to(MainForm& form, std::u16string_view name)
+    {
+        const ControlListFiles& list = form.explorer().file_list();
+        std::int32_t at = list.selected_count() == 1 ? *list.selected_rows().begin() : -1;
+        std::int32_t wanted = -1;
+        for (std::int32_t row = 0; row < list.get_item_count(); ++row)
+            if (list.item(row).name == name)
+                wanted = row;
+        ASSERT_GE(wanted, 0) << narrow(name);
+        if (at < 0) {
+            screen->key(platform::vk::down, 20); // the first Down selects the first row
+            at = 0;
+        }
+        for (; at < wanted; ++at)
+            screen->key(platform::vk::down, 20);
+        for (; at > wanted; --at)
+            screen->key(platform::vk::up, 20);
+    }
+
     static void ids_of(const skinner::MenuEntry& entry, std::set<std::u16string>& ids)
     {
         ids.insert(entry.id);
@@ -218,6 +255,61 @@ TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
     EXPECT_EQ(form.explorer().get_folder(), wide(files.path()));
 }
 
+// The explorer's questions by keys alone: Back answers them No, or Cancel
+// where there is one, and the file stays as it was, neither deleted nor
+// replaced. The soft key's menu passes its greyed rows (Paste with nothing
+// copied) on the way.
+TEST_F(MainFormEditions, BackLeavesTheFileThatTheDeleteOrReplaceQuestionIsAbout)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    test::TempDir files;
+    files.write("take.wav", "new");
+    files.write("to/take.wav", "old");
+    document.get_settings().explorer_folder = wide(files.path());
+    document.get_settings().show_folders = true;
+    MainForm form(skin, u"Main");
+    form.show(true);
+    screen->run_until_idle();
+    std::u16string asked, left_open;
+    const auto question = [&](std::u16string& seen) {
+        screen->call([&] {
+            const skinner::Form* modal = skinner::Form::current_modal();
+            seen = modal ? modal->name() : u"";
+        });
+    };
+
+    script_list_to(form, u"take.wav");
+    run_keys(form);
+    ASSERT_EQ(form.explorer().selection(), wide(files.file("take.wav")));
+    script_right_key_row(form, u"Delete");
+    question(asked);
+    screen->key(platform::vk::escape, 20);
+    question(left_open);
+    run_keys(form);
+    EXPECT_EQ(asked, u"ConfirmYesNo");
+    EXPECT_EQ(left_open, u"") << "Back closed the question";
+    EXPECT_EQ(test::read_file(files.file("take.wav")), "new");
+
+    script_right_key_row(form, u"Copy");
+    run_keys(form);
+    script_list_to(form, u"to");
+    screen->key(platform::vk::enter, 20);
+    run_keys(form);
+    ASSERT_EQ(form.explorer().get_folder(), wide(files.file("to")));
+    script_right_key_row(form, u"Paste");
+    question(asked);
+    screen->key(platform::vk::escape, 20);
+    question(left_open);
+    run_keys(form);
+    EXPECT_EQ(asked, u"Confirm5Way");
+    EXPECT_EQ(left_open, u"");
+    EXPECT_EQ(test::read_file(files.file("to/take.wav")), "old");
+    EXPECT_FALSE(screen->stalled());
+}
+
 // While a row is renamed, the arrows move the caret rather than run the
 // main form's Left and Right commands.
 TEST_F(MainFormEditions, ArrowsMoveTheCaretWhileARowIsRenamed)
@@ -310,10 +402,11 @@ TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
     skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), right);
     const auto row = std::ranges::find_if(right.children, [](const skinner::MenuEntry& e) { return e.id == u"ShowFolder"; });
     ASSERT_NE(row, right.children.end());
-    // The menu opens on its first row.
+    // The menu opens on its first row that can be chosen; Down passes greyed ones.
     screen->key(platform::vk::soft_2, 50);
-    for (auto down = right.children.begin(); down < row; ++down)
-        screen->key(platform::vk::down, 20);
+    for (auto before = right.children.begin(); before < row; ++before)
+        if (before->enabled)
+            screen->key(platform::vk::down, 20);
     screen->key(platform::vk::enter, 20);
     bool menu_open = true;
     screen->call([&] {

@@ -21,7 +21,9 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MenuBar.h"
 #include "skinner/core/FormImpl.h"
+#include "skinner/core/FormsDisabler.h"
 #include "skinner/core/MenuEntry.h"
+#include "skinner/core/MessageLoop.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/MenuManagerImplPocket.h"
 #include "skinner/menus/MenuManagerImplSmartphone.h"
@@ -33,6 +35,7 @@
 #include "tests/support/Tool.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,10 +134,11 @@ protected:
             for (std::size_t row = 0; row < entry.children.size(); ++row) {
                 if (entry.children[row].id != button)
                     continue;
-                // The menu opens on its first row.
+                // The menu opens on its first row that can be chosen; Down passes greyed ones.
                 screen->key(key, after_ms);
-                for (std::size_t down = 0; down < row; ++down)
-                    screen->key(platform::vk::down, 20);
+                for (std::size_t before = 0; before < row; ++before)
+                    if (entry.children[before].enabled)
+                        screen->key(platform::vk::down, 20);
                 screen->key(platform::vk::enter, 20);
                 return true;
             }
@@ -164,7 +168,7 @@ protected:
         const auto confirm = [this](std::u16string_view name) {
             return FormCase { nullptr,
                 [this, name] {
-                    auto form = std::make_unique<ConfirmForm>(nullptr, settings, name);
+                    auto form = std::make_unique<ConfirmForm>(&owner(), settings, name);
                     form->set_texts(u"Delete", u"Delete the file?");
                     return std::unique_ptr<Form>(std::move(form));
                 },
@@ -173,7 +177,7 @@ protected:
         std::vector<FormCase> all;
         all.push_back({ "Error",
             [this] {
-                auto form = std::make_unique<ErrorForm>(nullptr, settings);
+                auto form = std::make_unique<ErrorForm>(&owner(), settings);
                 form->set_texts(u"Playback", u"missing.mp3 cannot be played.");
                 return std::unique_ptr<Form>(std::move(form));
             },
@@ -188,19 +192,19 @@ protected:
             { u"btnNoAll", "3", false }, { u"btnCancel", "4", true } };
         all.push_back(five);
         all.push_back({ "Properties",
-            [this] { return std::make_unique<PropertiesForm>(nullptr, settings, u"Properties", sound_file()); },
+            [this] { return std::make_unique<PropertiesForm>(&owner(), settings, u"Properties", sound_file()); },
             closed, { { u"btnOk", "closed", true } } });
         const auto picked = [](Form& form) {
             const bool confirmed = dynamic_cast<SelectFileForm*>(&form) ? static_cast<SelectFileForm&>(form).run()
                                                                        : static_cast<SelectFolderForm&>(form).run();
             return std::string(confirmed ? "confirmed" : "cancelled");
         };
-        all.push_back({ "SelectFiles", [this] { return std::make_unique<SelectFileForm>(nullptr, settings); }, picked,
+        all.push_back({ "SelectFiles", [this] { return std::make_unique<SelectFileForm>(&owner(), settings); }, picked,
             { { u"btnOk", "confirmed", true }, { u"btnCancel", "cancelled", true } } });
-        all.push_back({ "SelectFolder", [this] { return std::make_unique<SelectFolderForm>(nullptr, settings); },
+        all.push_back({ "SelectFolder", [this] { return std::make_unique<SelectFolderForm>(&owner(), settings); },
             picked, { { u"btnOk", "confirmed", true }, { u"btnCancel", "cancelled", true } } });
         all.push_back({ "Beam",
-            [this] { return std::make_unique<BeamForm>(nullptr, settings, platform::from_utf8(dir.write("note.txt", "n"))); },
+            [this] { return std::make_unique<BeamForm>(&owner(), settings, platform::from_utf8(dir.write("note.txt", "n"))); },
             [](Form& form) {
                 static_cast<BeamForm&>(form).do_modal();
                 return std::string("closed");
@@ -211,27 +215,27 @@ protected:
                 m_chain = open_play_chain(sound_file(), nullptr);
                 if (!m_chain)
                     return nullptr;
-                return std::make_unique<BookmarksForm>(nullptr, main_skin, u"Bookmarks", *m_chain->get_reader(), u"take.wav");
+                return std::make_unique<BookmarksForm>(&owner(), main_skin, u"Bookmarks", *m_chain->get_reader(), u"take.wav");
             },
             [](Form& form) {
                 RangeMarkList list;
                 return std::to_string(static_cast<BookmarksForm&>(form).edit(list));
             },
             { { u"btnOk", "-1", true } } });
-        all.push_back({ "Id3Tags", [this] { return std::make_unique<Id3TagForm>(nullptr, settings); },
+        all.push_back({ "Id3Tags", [this] { return std::make_unique<Id3TagForm>(&owner(), settings); },
             [this](Form& form) {
                 audio::Id3Tag tag(platform::from_utf8(dir.file("untagged.mp3")));
                 return std::string(static_cast<Id3TagForm&>(form).edit(tag) ? "confirmed" : "cancelled");
             },
             { { u"btnOk", "confirmed", true }, { u"btnCancel", "cancelled", false } } });
-        all.push_back({ "Settings", [this] { return std::make_unique<SettingsForm>(nullptr, settings, m_settings); },
+        all.push_back({ "Settings", [this] { return std::make_unique<SettingsForm>(&owner(), settings, m_settings); },
             closed, { { u"btnOk", "closed", true } } });
-        all.push_back({ "About", [this] { return std::make_unique<FormAbout>(nullptr, dialogs_skin, u"Orvanta", u"About"); },
+        all.push_back({ "About", [this] { return std::make_unique<FormAbout>(&owner(), dialogs_skin, u"Orvanta", u"About"); },
             closed, { { u"btnOk", "closed", true } } });
         // Shown while files are copied, the loop being the operation's own.
         all.push_back({ "FileProgress",
             [this] {
-                auto form = std::make_unique<FileProgressForm>(nullptr, settings);
+                auto form = std::make_unique<FileProgressForm>(&owner(), settings);
                 form->show(true);
                 return std::unique_ptr<Form>(std::move(form));
             },
@@ -244,7 +248,7 @@ protected:
         all.push_back({ "Convert",
             [this] {
                 return std::make_unique<ConvertForm>(
-                    nullptr, settings, sound_file(), platform::from_utf8(dir.file("take.mp3")));
+                    &owner(), settings, sound_file(), platform::from_utf8(dir.file("take.mp3")));
             },
             [this](Form& form) {
                 run();
@@ -305,6 +309,92 @@ TEST_F(SoftKeyForms, EveryFormIsAnsweredByTheSoftKeys)
             EXPECT_FALSE(screen->stalled()) << "the keys answered the form";
         }
     }
+}
+
+// Back (Escape) on the same forms, in every edition: it answers a question as
+// No, or Cancel where it has one, closes the error box as its one button does
+// and cancels a form that has a cancel; a form without one stays as it is.
+class BackOnForms : public SoftKeyForms {
+protected:
+    void SetUp() override { }
+};
+
+TEST_F(BackOnForms, AnswersEveryFormAsItsCancelDoes)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    // What Back gives; the forms not named stay.
+    const std::map<std::string, std::string> answered {
+        { "Error", "closed" },
+        { "ConfirmYesNo", "1" },
+        { "Confirm5Way", "4" },
+        { "SelectFiles", "cancelled" },
+        { "SelectFolder", "cancelled" },
+        // The Smartphone's Back deletes in the edit box that has the focus, the title.
+        { "Id3Tags", skinner::is_smartphone ? "" : "cancelled" },
+    };
+    for (FormCase& form_case : cases()) {
+        const std::string name = form_case.name;
+        // Their loops are the operation's: the next test.
+        if (name == "FileProgress" || name == "Convert")
+            continue;
+        SCOPED_TRACE(name);
+        std::unique_ptr<Form> form = form_case.make();
+        ASSERT_NE(form, nullptr);
+        platform::set_foreground_window(form->window().handle());
+        run();
+        bool stayed = false;
+        screen->key(platform::vk::escape, 50).call(
+            [&] {
+                stayed = form->is_window_visible();
+                if (stayed)
+                    platform::post_message(form->window().handle(), platform::msg::close);
+            },
+            50);
+        const std::string outcome = form_case.run(*form);
+        run(); // the check, where Back ended the loop before it
+        const auto expected = answered.find(name);
+        const bool stays = expected == answered.end() || expected->second.empty();
+        EXPECT_EQ(stayed, stays);
+        if (!stays)
+            EXPECT_EQ(outcome, expected->second);
+        EXPECT_FALSE(screen->stalled());
+    }
+}
+
+// The progress of a copy hears Back in the pump the copy runs between its
+// steps, with the other forms disabled; the conversion's in its modal loop.
+TEST_F(BackOnForms, CancelsTheProgressOfACopyAndAConversion)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    FileProgressForm progress(&owner(), settings);
+    progress.show(true);
+    run();
+    {
+        skinner::FormsDisabler others(progress);
+        platform::key_down(platform::vk::escape);
+        platform::key_up(platform::vk::escape);
+        skinner::process_pending_messages();
+    }
+    EXPECT_TRUE(progress.is_cancelled());
+
+    ConvertForm convert(&owner(), settings, sound_file(), platform::from_utf8(dir.file("take.mp3")));
+    platform::set_foreground_window(convert.window().handle());
+    run();
+    bool stayed = false;
+    screen->key(platform::vk::escape, 50).call(
+        [&] {
+            stayed = convert.is_window_visible();
+            if (stayed)
+                convert.close();
+        },
+        50);
+    // Its own loop, without the worker.
+    static_cast<skinner::Form&>(convert).do_modal();
+    run();
+    EXPECT_FALSE(stayed);
+    EXPECT_FALSE(screen->stalled());
 }
 
 }

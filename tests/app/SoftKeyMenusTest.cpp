@@ -78,6 +78,7 @@ protected:
     struct Row {
         std::u16string text;
         bool checked = false;
+        bool greyed = false;
         bool operator==(const Row&) const = default;
     };
 
@@ -107,7 +108,8 @@ protected:
                     for (int i = 0; i < platform::menu_item_count(opened); ++i) {
                         const auto item = platform::menu_item(opened, std::uint32_t(i), platform::mf::by_position);
                         if (!(item->flags & platform::mf::separator))
-                            rows.push_back({ item->text, (item->flags & platform::mf::checked) != 0 });
+                            rows.push_back({ item->text, (item->flags & platform::mf::checked) != 0,
+                                (item->flags & platform::mf::grayed) != 0 });
                     }
                     const auto chosen = std::find_if(rows.begin(), rows.end(),
                         [&](const Row& row) { return !choose.empty() && row.text.starts_with(choose); });
@@ -115,9 +117,10 @@ protected:
                         screen->key(platform::vk::escape);
                         return;
                     }
-                    // The first row is highlighted already.
+                    // The first row is highlighted already; Down passes greyed rows.
                     for (auto row = rows.begin(); row != chosen; ++row)
-                        screen->key(platform::vk::down);
+                        if (!row->greyed)
+                            screen->key(platform::vk::down);
                     screen->key(platform::vk::enter);
                 },
                 50);

@@ -13,6 +13,7 @@
 #include "skinner/skin/Properties.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 // A headless screen on a fake clock, with the program folder's settings and
@@ -66,11 +67,24 @@ protected:
 
     void run() { screen->run_until_idle(); }
 
+    // A hidden form that owns dialogs, as the main form owns them in the program.
+    skinner::Form& owner()
+    {
+        if (!m_owner) {
+            m_owner = std::make_unique<skinner::Form>(nullptr, settings, u"Error");
+            m_owner->show(false);
+        }
+        return *m_owner;
+    }
+
     // Timers of the framework (drop-downs, long presses) run on its scheduler.
     os::Application application { u"DialogsTest" };
     platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock { platform::clock_slot(), 10000 };
     platform::ScopedService<platform::Display, platform::headless::HeadlessDisplay> screen;
     skinner::Properties settings;
+
+private:
+    std::unique_ptr<skinner::Form> m_owner;
 };
 
 }

@@ -1,5 +1,7 @@
 #include "skinner/widgets/buttons/ControlButton.h"
 
+#include "skinner/core/Form.h"
+
 namespace skinner {
 
 ControlButton::ControlButton(Container& container, std::u16string_view name, ControlMode mode)
@@ -22,6 +24,20 @@ void ControlButton::make_impl()
     set_impl(ControlButtonImpl::create(*this));
     // The skin's "WantFocus" again, now that the part's answer counts.
     set_want_focus(Control::wants_focus());
+    follow_cancel_action();
+}
+
+void ControlButton::follow_cancel_action()
+{
+    // A dialog's cancel or close button is what Escape (the phones' Back key)
+    // holds down; the main form's Back keeps its own meaning.
+    Form& form = get_form();
+    const bool cancels = (action() == ButtonAction::button_cancel || action() == ButtonAction::button_close)
+        && form.owner() != nullptr;
+    if (cancels && !form.cancel_button())
+        form.set_cancel_button(this);
+    else if (!cancels && form.cancel_button() == this)
+        form.set_cancel_button(nullptr);
 }
 
 }

@@ -16,6 +16,11 @@ protected:
     // The part for the skin's action; in the Smartphone edition whether the
     // button wants the focus decides whether it is a soft-key entry.
     void make_impl();
+
+private:
+    // A "BUTTON_CANCEL" or "BUTTON_CLOSE" button on a form with an owner is
+    // the form's cancel button, the first such one made.
+    void follow_cancel_action();
 };
 
 }

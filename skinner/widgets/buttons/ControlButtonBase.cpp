@@ -1,6 +1,7 @@
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 
 #include "skinner/core/Alignment.h"
+#include "skinner/core/Form.h"
 #include "skinner/graphics/Canvas.h"
 
 namespace skinner {
@@ -11,7 +12,15 @@ ControlButtonBase::ControlButtonBase(Container& container, std::u16string_view n
     load_properties();
 }
 
-ControlButtonBase::~ControlButtonBase() = default;
+ControlButtonBase::~ControlButtonBase()
+{
+    // The form's Enter and Escape keys must not hold down a button that is gone.
+    Form& form = get_form();
+    if (form.default_button() == this)
+        form.set_default_button(nullptr);
+    if (form.cancel_button() == this)
+        form.set_cancel_button(nullptr);
+}
 
 void ControlButtonBase::load_properties()
 {

@@ -103,6 +103,7 @@ void ControlComboBox::close_dropdown_window()
 
 ControlComboBox::CBForm::CBForm(ControlComboBox& combo, Point position, Size size)
     : FormCombo(combo.get_form(), combo.get_properties(), combo.m_dropdown_form, &combo, position, size)
+    , m_combo(combo)
 {
 }
 
@@ -113,6 +114,8 @@ bool ControlComboBox::CBForm::on_keydown(KeyCode key)
     if (key != key::escape && key != key::enter)
         return false;
     os::log() << u"ControlComboBox::CBForm::on_keydown 1\n";
+    if (key == key::escape)
+        m_combo.restore_choice();
     close();
     return true;
 }

@@ -36,6 +36,9 @@ public:
     virtual std::int32_t combo_reserved_3() { return 0; }
     virtual std::int32_t combo_reserved_4() { return 0; }
     virtual std::int32_t combo_reserved_5() { return 0; }
+    // Back (Escape) is leaving the open drop-down: a derived class puts back
+    // the choice that the box had when it opened, which the highlight changed.
+    virtual void restore_choice() {}
 
     // Runs the drop-down's loop; returns when it has closed.
     void open_dropdown_window();
@@ -55,12 +58,16 @@ private:
     ControlButton m_button;
 };
 
-// The drop-down form: Escape or Enter that the form leaves closes it.
+// The drop-down form: Escape or Enter that the form leaves closes it,
+// Escape with the box's choice as it was when it opened.
 class ControlComboBox::CBForm : public FormCombo {
 public:
     CBForm(ControlComboBox& combo, Point position, Size size);
 
     bool on_keydown(KeyCode key) override;
+
+private:
+    ControlComboBox& m_combo;
 };
 
 }

@@ -28,6 +28,7 @@ std::unique_ptr<ControlComboBox::CBForm> ControlComboBoxFolderTree::create_dropd
     m_tree = std::make_unique<ControlTreeFolderSelectionStrategySingleRow>(
         *form, get_property_string(u"TreeKind", u""), ControlMode::kind);
     m_tree->take_focus();
+    m_path_at_open = m_frame.text();
     m_tree->create_root(m_root_path);
     if (ControlTreeFolderNode* chosen = m_tree->find_node(m_frame.text()))
         m_tree->select_node(chosen);
@@ -44,6 +45,14 @@ bool ControlComboBoxFolderTree::on_selection_changed(Control& sender)
                 : std::u16string());
     }
     return ControlComboBox::on_selection_changed(sender);
+}
+
+void ControlComboBoxFolderTree::restore_choice()
+{
+    if (!m_tree || m_frame.text() == m_path_at_open)
+        return;
+    m_frame.set_text(m_path_at_open);
+    ControlComboBox::on_selection_changed(*this);
 }
 
 bool ControlComboBoxFolderTree::on_dropdown_closed(Control& sender)

@@ -34,11 +34,15 @@ public:
     // tree as its sender (tree() tells the owner it is this combo box's).
     bool on_selection_changed(Control& sender) override;
     bool on_dropdown_closed(Control& sender) override;
+    // The face shows the folder chosen when the tree opened, and the owner
+    // hears of it as of a choice, with this combo box as sender.
+    void restore_choice() override;
 
 private:
     ControlPathFrame m_frame;
     std::unique_ptr<ControlTreeFolderSelectionStrategySingleRow> m_tree;
     std::u16string m_root_path;
+    std::u16string m_path_at_open;
 };
 
 }

@@ -11,7 +11,7 @@ namespace skinner {
 // A combo box that chooses one item of a vector through a drop-down list.
 // The owner fills items and calls set_current; a change is reported to the
 // parent as on_selection_changed with the combo box as sender, once per
-// drop-down at the most.
+// drop-down at the most; a drop-down left by Escape reports none.
 template<typename Vector>
 class ControlComboBoxGenericBase : public ControlComboBox, public ControlComboBoxGenericInterface {
 public:
@@ -57,6 +57,14 @@ public:
         m_list->set_selected_row(m_current);
         m_index_at_open = m_current;
         return form;
+    }
+
+    // The list selects the row again, so the face shows it again; the close
+    // then finds nothing changed.
+    void restore_choice() override
+    {
+        if (m_list)
+            set_current(m_index_at_open);
     }
 
     std::int32_t get_item_count() const override { return std::int32_t(items.size()); }

@@ -285,6 +285,29 @@ TEST_F(Id3TagRecordTest, BackClosesTheOpenGenreListBeforeTheFormSeesIt)
     EXPECT_FALSE(screen->stalled());
 }
 
+// Back cancels the form as its Cancel does, once the focus has left the edit
+// boxes (where the Smartphone's Back deletes a character).
+TEST_F(Id3TagRecordTest, BackOnTheGenreBoxCancelsTheForm)
+{
+    skinner::add_menu_bar_resources(platform::program_resources());
+    audio::Id3Tag tag = record();
+    Id3TagForm form(&owner(), settings);
+    bool open = true;
+    screen->call([&] { form.genre().take_focus(); }, 50)
+        .key(platform::vk::escape, 10)
+        .call(
+            [&] {
+                open = form.is_window_visible();
+                if (open)
+                    form.close();
+            },
+            10);
+    EXPECT_FALSE(form.edit(tag));
+    run(); // the check, where Back ended the loop before it
+    EXPECT_FALSE(open) << "Back closed it";
+    EXPECT_FALSE(screen->stalled());
+}
+
 TEST_F(Id3TagRecordTest, Looks)
 {
     ORVANTA_POCKET_PC_ONLY();

@@ -205,8 +205,9 @@ TEST_F(Menus, KeysMoveThroughItemsAndSubMenus)
 
     const Case cases[] = {
         { { vk::down, vk::enter }, 11 },
-        // Down skips the separator, but stops on the greyed item, which Enter cannot choose.
-        { { vk::down, vk::down, vk::enter, vk::down, vk::down, vk::enter }, 13 },
+        // The arrows pass the separator and the greyed item, which Enter could not choose.
+        { { vk::down, vk::down, vk::down, vk::enter }, 13 },
+        { { vk::up, vk::up, vk::up, vk::enter }, 11 },
         { { vk::up, vk::enter }, 13 },
         { { vk::up, vk::up, vk::right, vk::down, vk::enter }, 22 },
         { { vk::up, vk::up, vk::enter, vk::left, vk::down, vk::enter }, 13 },
@@ -238,7 +239,8 @@ TEST_F(Menus, AMenuOpenedByAKeyHighlightsItsFirstEnabledRow)
     };
     const Case cases[] = {
         { "enter", false, true, { vk::enter }, 11, 0 },
-        { "down goes on from it", false, true, { vk::down, vk::down, vk::down, vk::enter }, 13, 0 },
+        { "down goes on from it, past the greyed row and round", false, true,
+            { vk::down, vk::down, vk::down, vk::enter }, 11, 0 },
         { "up goes round to the last", false, true, { vk::up, vk::enter }, 13, 0 },
         { "greyed rows passed", true, true, { vk::right, vk::enter }, 21, 2 },
         { "after the pen", false, false, { vk::enter, vk::escape }, 0, -1 },

@@ -285,12 +285,20 @@ TEST_F(BackKey, UsedByTheFormItStays)
     EXPECT_THAT(pad.events, ElementsAre("key 8", "key 11", "keyup 8", "keyup 11"));
 }
 
-TEST_F(BackKey, AFormWithAnOwnerNeverLeaves)
+// The bar takes Back for the dialog, which holds its cancel button down
+// while the key is and never leaves.
+TEST_F(BackKey, OnADialogItPressesTheCancelButtonAndNeverLeaves)
 {
     Dialog d(menus_skin, clicks, &form);
     bring_forward(d.form);
     ASSERT_NE(bar_of(d.form), platform::no_window);
-    back();
+    screen->key_down(platform::vk::escape);
+    run();
+    EXPECT_TRUE(d.cancel.is_pressed());
+    EXPECT_THAT(clicks.clicks, ElementsAre());
+    screen->key_up(platform::vk::escape);
+    run();
+    EXPECT_THAT(clicks.clicks, ElementsAre(u"btnCancel"));
     EXPECT_EQ(platform::active_window(), d.form.window().handle());
 }
 

@@ -1,6 +1,7 @@
 #include "tests/skinner/widgets/buttons/ButtonScreen.h"
 
 #include "platform/core/MessageQueue.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/widgets/buttons/ControlButton.h"
@@ -104,6 +105,48 @@ TEST_F(ButtonPlatformPartTest, CloseButtonAsksTheWindowToCloseBeforeTheFormHears
     EXPECT_THAT(log.clicks, ElementsAre(u"btnClose"));
     EXPECT_TRUE(close_pending);
     EXPECT_FALSE(platform::is_window_visible(window()));
+}
+
+// Escape, the phones' Back key, holds down a dialog's cancel or close button
+// while it lives, through the dialog's own loop; a form without an owner (the
+// main form) keeps the key for itself.
+TEST_F(ButtonPlatformPartTest, EscapePressesADialogsCancelOrCloseButton)
+{
+    struct Case {
+        const char16_t* id;
+        bool owned;
+        bool alive; // the button still there when Escape comes
+        std::vector<std::u16string> clicks;
+        bool closes;
+    };
+    const Case cases[] = {
+        { u"btnCancel", true, true, { u"btnCancel" }, false },
+        { u"btnClose", true, true, { u"btnClose" }, true },
+        { u"btnCancel", false, true, {}, false },
+        { u"btnLook0", true, true, {}, false },
+        { u"btnCancel", true, false, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::narrow(c.id) + (c.owned ? " owned" : " unowned") + (c.alive ? "" : " gone"));
+        skinner::Form dialog { c.owned ? &form : nullptr, properties, u"Buttons", &log };
+        auto button = std::make_unique<ControlButton>(dialog, c.id);
+        if (!c.alive)
+            button.reset();
+        log.clicks.clear();
+        bool open = true;
+        screen->key(platform::vk::escape, 10).call(
+            [&] {
+                open = dialog.is_window_visible();
+                if (open)
+                    dialog.close();
+            },
+            10);
+        dialog.do_modal();
+        run(); // the check, where Escape ended the loop before it
+        EXPECT_EQ(log.clicks, c.clicks);
+        EXPECT_EQ(!open, c.closes);
+        EXPECT_FALSE(screen->stalled());
+    }
 }
 
 TEST_F(ButtonPlatformPartTest, ReloadedSkinReplacesThePart)

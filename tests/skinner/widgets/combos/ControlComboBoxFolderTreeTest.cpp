@@ -127,6 +127,25 @@ TEST_F(ControlComboBoxFolderTreeTest, ClosingWithoutAChoiceKeepsTheFolder)
     EXPECT_EQ(combo.get_path(), u"/nowhere/at/all");
 }
 
+// Moving through the tree chooses each folder in turn; Escape (the phones'
+// Back) leaves it with the folder chosen when it opened, and the owner hears
+// of that one last.
+TEST_F(ControlComboBoxFolderTreeTest, EscapeLeavesTheFolderChosenWhenTheTreeOpened)
+{
+    combo.path_frame().set_text(path("Music/Singles"));
+    std::u16string followed;
+    screen->tap(button_point())
+        .key(platform::vk::down, 100)
+        .call([&] { followed = combo.get_path(); }, 10)
+        .key(platform::vk::escape, 10);
+    run();
+    EXPECT_NE(followed, path("Music/Singles"));
+    EXPECT_EQ(combo.get_path(), path("Music/Singles"));
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back(), "closed Combo");
+    EXPECT_EQ(log.events[log.events.size() - 2], "selection Combo");
+}
+
 TEST_F(ControlComboBoxFolderTreeTest, ThePathFrameNamesTheDeviceRootAndKeepsThePath)
 {
     skinner::ControlPathFrame frame { form, u"Wide" };

@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 using skinner::Point;
 
 namespace {
@@ -74,6 +76,27 @@ TEST_F(ControlComboBoxTest, EscapeClosesTheDropDown)
     run();
     EXPECT_THAT(log.events, ElementsAre("closed Combo"));
     EXPECT_EQ(combo.dropdown(), nullptr);
+}
+
+// The face follows the highlight while the list is open; Escape (the phones'
+// Back) leaves the list with the choice it had when it opened, and nothing
+// reported.
+TEST_F(ControlComboBoxTest, EscapeLeavesTheChoiceTheBoxHadWhenItOpened)
+{
+    combo.set_current(1);
+    log.clear();
+    std::string followed;
+    screen->tap(button_point())
+        .key(platform::vk::down, 100)
+        .key(platform::vk::down, 10)
+        .call([&] { followed = face_text(); }, 10)
+        .key(platform::vk::escape, 10);
+    run();
+    EXPECT_EQ(followed, "Cyan");
+    EXPECT_THAT(log.events, Contains("closed Combo"));
+    EXPECT_THAT(log.events, Not(Contains("selection Combo")));
+    EXPECT_EQ(combo.get_current(), 1);
+    EXPECT_EQ(face_text(), "Green");
 }
 
 TEST_F(ControlComboBoxTest, EnterOnTheFocusedComboBoxOpensTheDropDown)
