@@ -18,6 +18,7 @@
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/RecordDoubles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -456,13 +457,18 @@ TEST_F(MainFormTick, AnItemWhoseFileIsCutShortWhileItPlaysGoesOnToTheNext)
             }));
         },
         200);
-    screen->call([&] { playing = Document::instance()->get_current_file(); }, 600);
-    inside_loop([&](MainForm& form) {
-        EXPECT_TRUE(Document::instance()->is_playing());
-        EXPECT_EQ(skinner::Form::current_modal(), &form) << "no box";
+    bool playing_next = false;
+    close_when([&] {
+        playing = Document::instance()->get_current_file();
+        if (playing != u16(next) || driver->count("out open 11025 16 1") == 0)
+            return false;
+        playing_next = Document::instance()->is_playing();
+        EXPECT_EQ(skinner::Form::current_modal(), main_form()) << "no box";
+        return true;
     });
     Startup::run(u16(list));
     EXPECT_EQ(playing, u16(next));
+    EXPECT_TRUE(playing_next);
     EXPECT_THAT(driver->log(), ::testing::Contains("out open 11025 16 1"));
     EXPECT_TRUE(box->shown.empty());
 }
@@ -486,13 +492,19 @@ TEST_F(MainFormTick, PlaybackWithoutAnOutputDeviceStopsWithoutAMessage)
 {
     const std::string wav = make_wav("tone.wav", 10.0);
     driver->set_open_fails(true);
-    inside_loop([&](MainForm& form) {
-        EXPECT_FALSE(Document::instance()->is_playing());
-        EXPECT_EQ(skinner::Form::current_modal(), &form);
-        EXPECT_EQ(progress_value(form, u"pbPosition"), 0.0);
-    },
-        600);
+    bool stopped = false;
+    close_when([&] {
+        MainForm* form = main_form();
+        const auto log = driver->log();
+        const bool refused = std::ranges::any_of(log, [](const std::string& line) { return line.ends_with(" failed"); });
+        if (!form || !refused || Document::instance()->is_playing())
+            return false;
+        stopped = true;
+        EXPECT_EQ(progress_value(*form, u"pbPosition"), 0.0);
+        return true;
+    });
     Startup::run(u16(wav));
+    EXPECT_TRUE(stopped);
     EXPECT_TRUE(box->shown.empty());
 }
 
