@@ -147,8 +147,12 @@ TEST(SmartphoneShell, BarsAreAsHighAsTheDevicesAndThePocketPcKeepsItsOwn)
         std::int32_t smartphone;
         std::int32_t pocket_pc;
     };
+
+    // A screen on its side keeps its device's bars; a size no device has gets none.
     const Case cases[] = { { { { 176, 220 }, 96 }, 20, 26 }, { { { 240, 320 }, 96 }, 27, 26 },
-        { { { 352, 416 }, 96 }, 40, 26 }, { { { 480, 640 }, 192 }, 54, 52 }, { { { 320, 240 }, 96 }, 0, 26 } };
+        { { { 352, 416 }, 96 }, 40, 26 }, { { { 480, 640 }, 192 }, 54, 52 }, { { { 320, 240 }, 96 }, 27, 26 },
+        { { { 220, 176 }, 96 }, 20, 26 }, { { { 640, 480 }, 192 }, 54, 52 },
+        { { { 200, 200 }, 96 }, 0, 26 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.size.width);
         ScopedService<Display, headless::HeadlessDisplay> screen(display_slot(), c.mode);
