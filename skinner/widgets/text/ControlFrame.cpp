@@ -97,6 +97,14 @@ void ControlFrame::set_picture(const Picture& picture)
     invalidate();
 }
 
+void ControlFrame::set_ellipsis_in_middle(bool in_middle)
+{
+    if (in_middle == m_ellipsis_in_middle)
+        return;
+    m_ellipsis_in_middle = in_middle;
+    invalidate();
+}
+
 void ControlFrame::update_text_layout(std::u16string_view text)
 {
     m_lines.clear();
@@ -190,7 +198,10 @@ void ControlFrame::paint(Canvas& canvas, Point area_position, Size area_size)
             at.y -= grow;
             box.height += 2 * grow;
         }
-        if (m_ellipsis)
+        if (m_ellipsis && m_ellipsis_in_middle)
+            canvas.draw_text_ellipsis_middle(
+                m_font, m_color, m_lines.front(), at, box, m_h_alignment, m_v_alignment);
+        else if (m_ellipsis)
             canvas.draw_text_ellipsis(
                 m_font, m_color, m_lines.front(), at, box, m_h_alignment, m_v_alignment);
         else

@@ -33,6 +33,10 @@ public:
     // backslash and an n shows as it is.
     void set_text_with_values(std::u16string_view text, std::initializer_list<TextValue> values);
     void set_picture(const Picture& picture);
+    // Where the skin asks for an ellipsis, a line too wide keeps both its ends
+    // and loses its middle rather than its end (texts that differ at their
+    // ends); kept across skin reloads.
+    void set_ellipsis_in_middle(bool in_middle);
 
     const std::u16string& text() const { return m_text; }
 
@@ -87,6 +91,7 @@ private:
     bool m_wrap = false;
     bool m_auto_size = false;
     bool m_ellipsis = false;
+    bool m_ellipsis_in_middle = false;
 };
 
 }
