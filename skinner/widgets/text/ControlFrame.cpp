@@ -72,7 +72,7 @@ void ControlFrame::set_text(std::u16string_view text)
     store_text(text, false);
 }
 
-void ControlFrame::set_text_with_values(std::u16string_view text, std::initializer_list<TextValue> values)
+void ControlFrame::set_text_with_values(std::u16string_view text, std::span<const TextValue> values)
 {
     // Markers only break lines in a wrapping frame; elsewhere they stay text.
     std::u16string message = m_wrap ? replace_all(text, m_break_marker, u"\n") : std::u16string(text);
