@@ -3,7 +3,7 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/StringTranslator.h"
-#include "model/FileHelpers.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Utf8.h"
 
 #include <cstdio>
@@ -18,11 +18,14 @@ void show_error_box(
 {
     skinner::Properties& store = get_settings_skin();
     ErrorForm form(owner, store);
-    const std::u16string message
-        = replace_all(replace_all(store.translate(keys.message), u"%src%", source), u"%dst%", target);
+    const std::u16string sentence = store.translate(keys.message);
+    const std::initializer_list<platform::MessageName> names { { u"%src%", source }, { u"%dst%", target } };
     const std::u16string caption = store.translate(keys.caption);
     // As the program's message box does: a terminal sees every box's text.
-    std::fputs((platform::to_utf8(caption) + ": " + platform::to_utf8(message) + "\n").c_str(), stderr);
-    form.set_texts(caption, message);
+    std::fputs(
+        (platform::to_utf8(caption) + ": " + platform::to_utf8(platform::with_names(sentence, names)) + "\n")
+            .c_str(),
+        stderr);
+    form.set_texts(caption, sentence, names);
     form.do_modal();
 }

@@ -17,7 +17,20 @@ SkinMessageBox::SkinMessageBox()
 
 void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
 {
-    const std::string line = platform::to_utf8(caption) + ": " + platform::to_utf8(text) + "\n";
+    show(text, {}, caption);
+}
+
+void SkinMessageBox::show_with_names(
+    std::u16string_view text, std::initializer_list<platform::MessageName> names, std::u16string_view caption)
+{
+    show(text, names, caption);
+}
+
+void SkinMessageBox::show(
+    std::u16string_view text, std::initializer_list<platform::MessageName> names, std::u16string_view caption)
+{
+    const std::u16string whole = platform::with_names(text, names);
+    const std::string line = platform::to_utf8(caption) + ": " + platform::to_utf8(whole) + "\n";
     std::fputs(line.c_str(), stderr);
     // A fatal report from inside a box, or from a worker, must not open another form.
     if (m_showing || platform::current_thread_id() != m_gui_thread)
@@ -28,10 +41,13 @@ void SkinMessageBox::show(std::u16string_view text, std::u16string_view caption)
     // anything: the shell's plain box does.
     if (!skinner::has_layout(store, settings_skin_version, skinner::get_screen_size(), u"Error")
         || store.translator().translate(u"form.Error.Caption.Text", {}).empty()) {
-        platform::ShellMessageBox().show(text, caption);
+        platform::ShellMessageBox().show(whole, caption);
     } else {
         ErrorForm form(skinner::Form::current_modal(), store);
-        form.set_texts(caption, text);
+        if (names.size() == 0)
+            form.set_texts(caption, text);
+        else
+            form.set_texts(caption, text, names);
         form.do_modal();
     }
     m_showing = false;

@@ -13,8 +13,15 @@ public:
     SkinMessageBox();
 
     void show(std::u16string_view text, std::u16string_view caption) override;
+    // The error form shortens long names in their middle before the words give way.
+    void show_with_names(std::u16string_view text, std::initializer_list<platform::MessageName> names,
+        std::u16string_view caption) override;
 
 private:
+    // The text put together, for stderr and the shell's box.
+    void show(std::u16string_view text, std::initializer_list<platform::MessageName> names,
+        std::u16string_view caption);
+
     platform::ThreadId m_gui_thread;
     bool m_showing = false;
 };

@@ -20,13 +20,13 @@ struct Field {
     std::size_t width;
 };
 
-constexpr Field title_field { 0, 30 };
-constexpr Field artist_field { 30, 30 };
-constexpr Field album_field { 60, 30 };
-constexpr Field year_field { 90, 4 };
+constexpr Field title_field { 0, Id3Tag::text_size };
+constexpr Field artist_field { 30, Id3Tag::text_size };
+constexpr Field album_field { 60, Id3Tag::text_size };
+constexpr Field year_field { 90, Id3Tag::year_size };
 constexpr Field comment_field { 94, 30 };
 // The comment leaves its last two bytes to a zero and the track number.
-constexpr std::size_t comment_with_track = 28;
+constexpr std::size_t comment_with_track = Id3Tag::comment_size;
 constexpr std::size_t track_marker = 122;
 constexpr std::size_t track_byte = 123;
 constexpr std::size_t genre_byte = 124;

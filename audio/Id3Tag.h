@@ -15,6 +15,12 @@ namespace audio {
 class Id3Tag {
 public:
     static constexpr std::size_t body_size = 125;
+    // The most characters (bytes of the code page) a written tag keeps of each
+    // text: the comment leaves the last two bytes of its field to a zero and
+    // the track number.
+    static constexpr std::size_t text_size = 30;
+    static constexpr std::size_t year_size = 4;
+    static constexpr std::size_t comment_size = 28;
 
     // Reads the file's tag; a file without one leaves every field empty.
     explicit Id3Tag(const std::u16string& path);

@@ -1,7 +1,27 @@
 #include "dialogs/MessageForm.h"
 
 #include "platform/ui/WindowManager.h"
+#include "skinner/graphics/TextParts.h"
 #include "skinner/skin/ScreenMetrics.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The name, or when it is longer than most characters, its start and its end
+// (where a file's name and type are) around an ellipsis, most characters in all.
+std::u16string middle_cut(std::u16string_view name, std::size_t most)
+{
+    if (name.size() <= most)
+        return std::u16string(name);
+    const skinner::TextParts kept
+        = skinner::kept_parts(name, most > 0 ? most - 1 : 0, skinner::TextKeep::both_ends);
+    return std::u16string(kept.head) + u'\u2026' + std::u16string(kept.tail);
+}
+
+}
 
 MessageForm::MessageForm(skinner::Form* parent, skinner::Properties& properties, std::u16string_view form_name)
     : Form(parent, properties, form_name)
@@ -18,6 +38,40 @@ void MessageForm::set_texts(std::u16string_view caption, std::u16string_view mes
     m_caption.set_text(caption);
     m_message.set_text(message);
     update_window_position();
+}
+
+void MessageForm::set_texts(std::u16string_view caption, std::u16string_view message,
+    std::initializer_list<platform::MessageName> names)
+{
+    m_caption.set_text(caption);
+    std::size_t longest = 0;
+    for (const platform::MessageName& name : names)
+        longest = std::max(longest, name.name.size());
+    if (show_message(message, names, longest) || longest <= 1)
+        return;
+    // The most characters a name may keep: the whole message shows at lo (or
+    // nothing makes it show), not at hi.
+    std::size_t lo = 1, hi = longest;
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (show_message(message, names, mid) ? lo : hi) = mid;
+    }
+    show_message(message, names, lo);
+}
+
+bool MessageForm::show_message(
+    std::u16string_view message, std::initializer_list<platform::MessageName> names, std::size_t most)
+{
+    std::vector<std::u16string> cut;
+    cut.reserve(names.size());
+    for (const platform::MessageName& name : names)
+        cut.push_back(middle_cut(name.name, most));
+    std::vector<skinner::ControlFrame::TextValue> values;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        values.push_back({ names.begin()[i].placeholder, cut[i] });
+    m_message.set_text_with_values(message, values);
+    update_window_position();
+    return m_message.get_preferred_size().height <= m_message.size().height;
 }
 
 // A message taller than the screen would push the buttons off it: the form

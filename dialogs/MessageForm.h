@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/core/MessageBox.h"
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/core/Form.h"
 #include "skinner/menus/ControlMenuMain.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -19,9 +21,18 @@ public:
     ~MessageForm() override;
 
     void set_texts(std::u16string_view caption, std::u16string_view message);
+    // A message whose placeholders stand for file names or paths. When it does
+    // not fit the work area with them whole, the names lose their middles (the
+    // longest first) until it does, so that the sentence's words always show.
+    void set_texts(std::u16string_view caption, std::u16string_view message,
+        std::initializer_list<platform::MessageName> names);
     void update_window_position() override;
 
 private:
+    // Shows the message with every name cut to at most that many characters; whether all of it shows.
+    bool show_message(
+        std::u16string_view message, std::initializer_list<platform::MessageName> names, std::size_t most);
+
     skinner::ControlFrame m_message;
     skinner::ControlFrame m_caption;
     std::unique_ptr<skinner::ControlMenuMain> m_menu;

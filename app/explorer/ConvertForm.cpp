@@ -11,6 +11,7 @@
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
 #include "os/Log.h"
+#include "platform/core/MessageBox.h"
 #include "skinner/skin/Properties.h"
 
 #include <algorithm>
@@ -194,15 +195,18 @@ void ConvertForm::fail(Failure failure)
     m_outcome.store(Outcome::failed, std::memory_order_release);
 }
 
-std::u16string ConvertForm::failure_message() const
+std::u16string ConvertForm::failure_sentence() const
 {
     const auto index = static_cast<std::size_t>(failure());
-    const std::u16string reason = index < std::size(failure_keys)
-        ? replace_all(properties().translate(failure_keys[index]), u"%dst%", liba::get_file_name(m_target))
-        : std::u16string();
-    return replace_all(replace_all(properties().translate(u"on_failed_to_convert"_key), u"%src%",
-                           liba::get_file_name(m_source)),
-        u"%reason%", reason);
+    const std::u16string reason
+        = index < std::size(failure_keys) ? properties().translate(failure_keys[index]) : std::u16string();
+    return replace_all(properties().translate(u"on_failed_to_convert"_key), u"%reason%", reason);
+}
+
+std::u16string ConvertForm::failure_message() const
+{
+    return platform::with_names(failure_sentence(),
+        { { u"%src%", liba::get_file_name(m_source) }, { u"%dst%", liba::get_file_name(m_target) } });
 }
 
 ConvertForm::Failure ConvertForm::finish()
@@ -257,6 +261,8 @@ ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& p
 {
     ConvertForm::Outcome outcome = ConvertForm::Outcome::failed;
     std::u16string message;
+    const std::u16string source_name = liba::get_file_name(source);
+    const std::u16string target_name = liba::get_file_name(target);
     {
         ConvertForm form(owner, properties, source, target);
         if (!form.is_ready()) {
@@ -272,12 +278,13 @@ ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& p
         }
         message = outcome == ConvertForm::Outcome::no_room
             ? properties.translate(u"on_not_enough_storage_memory"_key)
-            : form.failure_message();
+            : form.failure_sentence();
     }
     // The conversion's form is gone before the box shows: a form left
     // behind, hidden, kept the keys from it.
     ErrorForm error(owner, properties);
-    error.set_texts(properties.translate(u"form.Convert.frmCaption.Text"_key), message);
+    error.set_texts(properties.translate(u"form.Convert.frmCaption.Text"_key), message,
+        { { u"%src%", source_name }, { u"%dst%", target_name } });
     error.do_modal();
     return outcome;
 }

@@ -69,6 +69,8 @@ public:
 
     // The error form's text for a failure: the source's name and the reason.
     std::u16string failure_message() const;
+    // The same with the files' names left as "%src%" and "%dst%".
+    std::u16string failure_sentence() const;
 
     void on_timer_broadcast(std::uint32_t timer_id) override;
     // Asks the worker to stop at its next step; the destructor waits for it.

@@ -7,6 +7,7 @@
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/PathMacros.h"
+#include "platform/core/MessageBox.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/FormsDisabler.h"
 #include "skinner/core/MessageLoop.h"
@@ -70,16 +71,16 @@ ExplorerManager::~ExplorerManager() = default;
 std::u16string ExplorerManager::message_text(
     std::u16string_view key, std::u16string_view source, std::u16string_view target) const
 {
-    std::u16string text = m_parent.properties().translate(key);
-    text = replace_all(text, u"%src%", source);
-    return replace_all(text, u"%dst%", target);
+    return platform::with_names(
+        m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
 }
 
+// The names go in apart from the sentence, so that a long one gives way to its words.
 int ExplorerManager::ask(std::u16string_view key, std::u16string_view source, std::u16string_view target)
 {
     ConfirmForm form(&m_parent, m_properties, m_confirm_form);
     form.set_texts(m_parent.properties().translate(std::u16string(key) + u"_caption"),
-        message_text(key, source, target));
+        m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
     return form.ask();
 }
 
@@ -87,7 +88,7 @@ void ExplorerManager::report(std::u16string_view key, std::u16string_view source
 {
     ErrorForm form(&m_parent, m_properties);
     form.set_texts(m_parent.properties().translate(std::u16string(key) + u"_caption"),
-        message_text(key, source, target));
+        m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
     form.do_modal();
 }
 

@@ -78,8 +78,8 @@ void GenreCombo::paint_item(std::int32_t row, skinner::Canvas& canvas, skinner::
     look.picture.draw(canvas, position, size);
     if (row < 0 || std::size_t(row) >= items.size())
         return;
-    canvas.draw_text(look.font, look.text_color, items[std::size_t(row)].name, position, size, text_center,
-        text_vcenter);
+    canvas.draw_text_ellipsis(
+        look.font, look.text_color, items[std::size_t(row)].name, position, size, text_center, text_vcenter);
 }
 
 bool GenreCombo::on_selection_changed(skinner::Control& sender)

@@ -3,6 +3,8 @@
 #include "audio/Id3Tag.h"
 #include "liba/Conversion.h"
 
+#include <initializer_list>
+
 Id3TagForm::Id3TagForm(skinner::Form* owner, skinner::Properties& properties)
     : Form(owner, properties, u"Id3Tags")
     , m_title(*this, u"txtTitle")
@@ -14,6 +16,10 @@ Id3TagForm::Id3TagForm(skinner::Form* owner, skinner::Properties& properties)
     , m_comment(*this, u"txtComment")
     , m_menu(*this, u"MenuMain")
 {
+    for (skinner::ControlEdit* text : { &m_title, &m_artist, &m_album })
+        text->set_limit_text(std::int32_t(audio::Id3Tag::text_size));
+    m_year.set_limit_text(std::int32_t(audio::Id3Tag::year_size));
+    m_comment.set_limit_text(std::int32_t(audio::Id3Tag::comment_size));
     // The skin's buttons are made first and would take the focus: Return at
     // once would cancel.
     m_title.take_focus();

@@ -10,8 +10,8 @@ class Id3Tag;
 }
 
 // Edits the ID3v1 tag of an MP3 file: title, artist, album, year, track
-// number, comment and genre. The fields take any length; fitting them into
-// the tag is the tag writer's task.
+// number, comment and genre. Each text field takes at most what the written
+// tag keeps of it, so what is saved is what was shown.
 class Id3TagForm : public skinner::Form {
 public:
     using Genre = ::Genre;

@@ -9,6 +9,7 @@
 #include "os/FileSystem.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/core/MessageBox.h"
 #include "playlist/EntryPath.h"
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
@@ -133,8 +134,7 @@ void PanelFileExplorer::show_error(std::u16string_view key, std::u16string_view 
 {
     skinner::Properties& store = get_settings_skin();
     ErrorForm form(&get_form(), store);
-    form.set_texts(
-        translate(std::u16string(key) + u"_caption"), replace_all(translate(key), u"%src%", source));
+    form.set_texts(translate(std::u16string(key) + u"_caption"), translate(key), { { u"%src%", source } });
     form.do_modal();
 }
 
@@ -264,8 +264,8 @@ void PanelFileExplorer::report_play_failure(const std::u16string& path)
 {
     os::log() << u"PanelFileExplorer::play_selection failed [" << path << u"]\n";
     const skinner::Properties& store = get_properties();
-    skinner::Form::message_box(&get_form(), store.translate(u"on_play_failed_caption"),
-        replace_all(store.translate(u"on_play_failed"), u"%src%", path));
+    platform::message_box_with_names(store.translate(u"on_play_failed"), { { u"%src%", path } },
+        store.translate(u"on_play_failed_caption"));
 }
 
 bool PanelFileExplorer::play_playlist(const std::u16string& path, bool single)

@@ -22,6 +22,8 @@ PropertiesForm::PropertiesForm(skinner::Form* parent, skinner::Properties& prope
     , m_ok(*this, u"btnOk")
 {
     m_menu = skinner::ControlMenuMain::for_soft_keys(*this, u"MenuMain");
+    // A name too long for its frame keeps its start and its type.
+    m_file_name.set_ellipsis_in_middle(true);
     m_file_name.set_text(liba::get_file_name(path));
     show_file(path);
 }

@@ -105,7 +105,8 @@ void RangeGrid::paint_item(std::int32_t column, std::int32_t row, skinner::Canva
         return;
     }
     if (column == column_name) {
-        canvas.draw_text(look.font, look.text_color, item.name, position, size, text_left, text_vcenter);
+        canvas.draw_text_ellipsis(
+            look.font, look.text_color, item.name, position, size, text_left, text_vcenter);
         return;
     }
     const std::u16string& text = column == column_start ? item.start_text : item.end_text;

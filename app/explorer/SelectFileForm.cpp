@@ -15,7 +15,8 @@ void SelectFileForm::TypeCombo::paint_item(std::int32_t row, skinner::Canvas& ca
     const skinner::ButtonLook& look = drop_down->get_item_look(selected, highlighted);
     look.picture.draw(canvas, position, size);
     if (row >= 0 && std::size_t(row) < items.size())
-        canvas.draw_text(look.font, look.text_color, items[std::size_t(row)].label, position, size, 0, 1);
+        canvas.draw_text_ellipsis(
+            look.font, look.text_color, items[std::size_t(row)].label, position, size, 0, 1);
 }
 
 bool SelectFileForm::TypeCombo::on_selection_changed(skinner::Control& sender)

@@ -87,12 +87,13 @@ void SettingsButtons::ListButtons::paint_item(std::int32_t column, std::int32_t 
         return;
     }
     if (column == 1) {
-        canvas.draw_text(look.font, look.text_color, button.name, position, size, text_left, text_vcenter);
+        canvas.draw_text_ellipsis(
+            look.font, look.text_color, button.name, position, size, text_left, text_vcenter);
         return;
     }
     if (button.action >= 0 && std::size_t(button.action) < m_texts.size())
-        canvas.draw_text(look.font, look.text_color, m_texts[std::size_t(button.action)], position, size, text_left,
-            text_vcenter);
+        canvas.draw_text_ellipsis(look.font, look.text_color, m_texts[std::size_t(button.action)], position,
+            size, text_left, text_vcenter);
 }
 
 // Page

@@ -34,6 +34,7 @@ SettingsRecording::FormatCombo::FormatCombo(skinner::Container& container, std::
     : ControlComboBoxGenericReadonly(container, id, mode)
 {
     items.assign(std::begin(format_table), std::end(format_table));
+    face().set_ellipsis_in_middle(true);
 }
 
 const SettingsRecording::Format& SettingsRecording::FormatCombo::current_format() const
@@ -46,7 +47,9 @@ void SettingsRecording::FormatCombo::paint_item(std::int32_t row, skinner::Canva
 {
     const std::u16string_view text
         = row >= 0 && std::size_t(row) < items.size() ? std::u16string_view(items[std::size_t(row)].text) : u"";
-    skinner::paint_combo_row(list(), text, canvas, position, size, selected, highlighted);
+    // The rows differ at their ends (the bitrate): a narrow list cuts their middle.
+    skinner::paint_combo_row(
+        list(), text, canvas, position, size, selected, highlighted, skinner::RowEllipsis::middle);
 }
 
 bool SettingsRecording::FormatCombo::on_selection_changed(skinner::Control& sender)

@@ -22,6 +22,7 @@ struct Box {
     std::size_t anchor = 0; // the selection runs from here to the caret
     std::int32_t scroll = 0; // pixels of text left of the view
     std::uint32_t input_mode = im::text;
+    std::size_t limit = 0; // the most characters typing leaves, 0 for none
     bool read_only = false;
 };
 
@@ -110,7 +111,9 @@ void on_character(Window w, Box& b, char16_t c)
         replace_selection(w, b, {});
         return;
     }
-    if (c >= 32)
+    // A full box takes no more, as the shell's does: the character is dropped.
+    const std::size_t kept = window_text(w).size() - (selection_end(b) - selection_start(b));
+    if (c >= 32 && (b.limit == 0 || kept < b.limit))
         replace_selection(w, b, std::u16string_view(&c, 1));
 }
 
@@ -255,6 +258,9 @@ LResult edit_box_procedure(Window w, MessageId id, WParam wp, LParam lp)
         invalidate_rect(w, std::nullopt, false);
         return 1;
     }
+    case em::limit_text:
+        box(w).limit = std::size_t(wp);
+        return 0;
     case em::set_read_only:
         box(w).read_only = wp != 0;
         invalidate_rect(w, std::nullopt, false);

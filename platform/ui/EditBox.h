@@ -7,9 +7,10 @@
 
 // The shell's single-line edit box, the system class "EDIT" (a child window;
 // the class name compares without case, so "edit" makes one too). Its text is
-// the window's text. Typed characters replace the selection at the caret,
-// Backspace and Delete delete, Left, Right, Home and End move the caret (with
-// Shift they extend the selection), a tap puts the caret there and takes the
+// the window's text. Typed characters replace the selection at the caret (a
+// box full to the limit that em::limit_text set drops them; setting its text
+// is not limited), Backspace and Delete delete, Left, Right, Home and End move
+// the caret (with Shift they extend the selection), a tap puts the caret there and takes the
 // focus. A change of the text that the user made tells the parent with
 // msg::command (wparam en::change << 16, lparam the edit window). A read-only
 // box moves its caret but changes nothing. The text scrolls to keep the caret
@@ -29,6 +30,7 @@ inline constexpr std::uint32_t read_only = 0x0800;
 namespace em {
 inline constexpr MessageId get_sel = 0xB0; // start | end << 16
 inline constexpr MessageId set_sel = 0xB1; // start, end; start -1 selects nothing, end -1 runs to the end
+inline constexpr MessageId limit_text = 0xC5; // the most characters typing leaves, 0 for no limit
 inline constexpr MessageId set_read_only = 0xCF; // flag
 inline constexpr MessageId set_input_mode = 0xDE; // 0, mode: true
 inline constexpr MessageId get_input_mode = 0xDD; // the mode

@@ -17,6 +17,7 @@
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -79,18 +80,48 @@ const Icon* image_of(const Bar& bar, const ToolbarButton& b, bool greyed = false
     return images[std::size_t(b.image)].get();
 }
 
+bool is_soft_key(const Bar& bar, std::size_t i)
+{
+    return i < 2 && i < bar.buttons.size() && shows(bar.buttons[i]) && !is_separator(bar.buttons[i]);
+}
+
+// The width a soft key's label needs, its margins included; 0 for no key.
+std::int32_t soft_key_need(const Bar& bar, std::size_t i)
+{
+    if (!is_soft_key(bar, i))
+        return 0;
+    const std::u16string& text = bar.buttons[i].text;
+    return (text.empty() ? 0 : look::font().width(text)) + 2 * look::scaled(6);
+}
+
+// Where the two soft keys meet: in the middle, unless one label needs more than
+// its half and the other leaves it the room, so that a long label beside a
+// short one shows whole.
+std::int32_t soft_key_split(const Bar& bar, std::int32_t width)
+{
+    const std::int32_t half = width / 2;
+    const std::int32_t left = soft_key_need(bar, 0);
+    const std::int32_t right = soft_key_need(bar, 1);
+    if (right > width - half && left < half)
+        return std::max(left, width - right);
+    if (left > half && right < width - half)
+        return std::min(left, width - right);
+    return half;
+}
+
 // Two soft keys share the bar, the first at its left end and the second at
 // its right end; further buttons have no place.
 std::vector<Rect> soft_key_layout(const Bar& bar)
 {
     std::int32_t height = bar_height();
-    std::int32_t half = screen_size().width / 2;
+    std::int32_t width = screen_size().width;
+    std::int32_t split = soft_key_split(bar, width);
     std::vector<Rect> rects;
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
-        if (i > 1 || !shows(bar.buttons[i]) || is_separator(bar.buttons[i]))
+        if (!is_soft_key(bar, i))
             rects.push_back({});
         else
-            rects.push_back(i == 0 ? Rect { 0, 1, half, height } : Rect { half, 1, 2 * half, height });
+            rects.push_back(i == 0 ? Rect { 0, 1, split, height } : Rect { split, 1, width, height });
     }
     return rects;
 }
@@ -168,11 +199,13 @@ void paint_bar(Window w, Bar& bar)
             x += icon->size().width + look::scaled(3);
         }
         look::prepare_text(dc, color);
-        // The right soft key's label keeps to the right edge, over its key.
+        // The right soft key's label keeps to the right edge, over its key. A
+        // label wider than its key keeps its start and ends in an ellipsis.
         const bool right_key = has_soft_keys() && i == 1;
-        Rect text { x, r.top, right_key ? r.right - look::scaled(6) : r.right, r.bottom };
+        Rect text { x, r.top, r.right - (has_soft_keys() ? look::scaled(6) : 0), r.bottom };
         dc.draw_text(b.text, text,
-            (right_key ? dt::right : dt::left) | dt::vcenter | dt::single_line | dt::no_prefix);
+            (right_key ? dt::right : dt::left) | dt::vcenter | dt::single_line | dt::no_prefix
+                | dt::end_ellipsis);
     }
     dc.select_font(nullptr);
 }

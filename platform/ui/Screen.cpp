@@ -7,6 +7,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/WindowManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -220,12 +221,12 @@ std::int32_t bar_height()
 {
     if (shell_kind() != ShellKind::smartphone)
         return 26 * screen_dpi() / 96;
-    return smartphone_bar_height(screen_size().width);
+    return smartphone_bar_height(screen_size());
 }
 
-std::int32_t smartphone_bar_height(std::int32_t screen_width)
+std::int32_t smartphone_bar_height(Size screen)
 {
-    switch (screen_width) {
+    switch (std::min(screen.width, screen.height)) {
     case 176:
         return 20;
     case 240:

@@ -13,8 +13,8 @@ namespace platform {
 // window. A soft-key shell lays every menu bar out as two soft keys, the
 // first button at the bar's left end and the second at its right end, and
 // vk::soft_1 and vk::soft_2 press them. The Smartphone shell's bars are as
-// high as that device's: 20 pixels on a screen 176 wide, 27 on 240, 40 on
-// 352, 54 on 480, and none on other widths.
+// high as that device's, by the screen's short side, upright or on its side:
+// 20 pixels for 176, 27 for 240, 40 for 352, 54 for 480, and none for others.
 enum class ShellKind { pocket_pc, pocket_pc_soft_keys, smartphone };
 void set_shell_kind(ShellKind);
 ShellKind shell_kind();

@@ -1,6 +1,7 @@
 #include "skinner/graphics/Canvas.h"
 
 #include "skinner/graphics/Font.h"
+#include "skinner/graphics/TextParts.h"
 
 #include <string>
 
@@ -20,16 +21,6 @@ std::uint32_t alignment_flags(std::int32_t horizontal, std::int32_t vertical)
         return index >= 0 && index < 3 ? flags[index] : flags[0];
     };
     return pick(horizontal_flags, horizontal) | pick(vertical_flags, vertical);
-}
-
-bool is_high_surrogate(char16_t c)
-{
-    return c >= 0xD800 && c < 0xDC00;
-}
-
-bool is_low_surrogate(char16_t c)
-{
-    return c >= 0xDC00 && c < 0xE000;
 }
 
 // The most characters n, searched by halving, for which width(n) plus the
@@ -53,22 +44,21 @@ std::size_t longest_fitting(std::size_t length, std::int32_t ellipsis_width, std
     return lo;
 }
 
-// The text, or when it is not narrower than the width, the most of its start
-// (or of its end) that fits beside the ellipsis, with the ellipsis after (or
-// before) it. A cut never splits a surrogate pair.
-std::u16string shortened(const Font& font, std::u16string_view text, std::int32_t width, bool keep_end)
+// The text, or when it is not narrower than the width, the most of it that
+// fits beside the ellipsis, kept from its start, its end or both ends, with the
+// ellipsis where the rest was.
+std::u16string shortened(const Font& font, std::u16string_view text, std::int32_t width, TextKeep keep)
 {
     if (text.empty() || measure_text(font, text).width < width)
         return std::u16string(text);
-    const auto part
-        = [&](std::size_t n) { return keep_end ? text.substr(text.size() - n) : text.substr(0, n); };
+    const auto part_width = [&](std::size_t n) {
+        const TextParts part = kept_parts(text, n, keep);
+        return measure_text(font, part.head).width + measure_text(font, part.tail).width;
+    };
     const std::int32_t ellipsis_width = measure_text(font, std::u16string_view(&ellipsis, 1)).width;
-    std::size_t keep = longest_fitting(
-        text.size(), ellipsis_width, width, [&](std::size_t n) { return measure_text(font, part(n)).width; });
-    if (keep > 0
-        && (keep_end ? is_low_surrogate(text[text.size() - keep]) : is_high_surrogate(text[keep - 1])))
-        --keep;
-    return keep_end ? ellipsis + std::u16string(part(keep)) : std::u16string(part(keep)) + ellipsis;
+    const TextParts part
+        = kept_parts(text, longest_fitting(text.size(), ellipsis_width, width, part_width), keep);
+    return std::u16string(part.head) + ellipsis + std::u16string(part.tail);
 }
 
 }
@@ -105,13 +95,21 @@ void Canvas::draw_text(const Font& font, Color color, std::u16string_view text, 
 void Canvas::draw_text_ellipsis(const Font& font, Color color, std::u16string_view text, Point position,
     Size size, std::int32_t horizontal, std::int32_t vertical)
 {
-    draw_text(font, color, shortened(font, text, size.width, false), position, size, horizontal, vertical);
+    draw_text(font, color, shortened(font, text, size.width, TextKeep::start), position, size, horizontal,
+        vertical);
 }
 
 void Canvas::draw_text_ellipsis_start(const Font& font, Color color, std::u16string_view text, Point position,
     Size size, std::int32_t horizontal, std::int32_t vertical)
 {
-    draw_text(font, color, shortened(font, text, size.width, true), position, size, horizontal, vertical);
+    draw_text(
+        font, color, shortened(font, text, size.width, TextKeep::end), position, size, horizontal, vertical);
 }
 
+void Canvas::draw_text_ellipsis_middle(const Font& font, Color color, std::u16string_view text,
+    Point position, Size size, std::int32_t horizontal, std::int32_t vertical)
+{
+    draw_text(font, color, shortened(font, text, size.width, TextKeep::both_ends), position, size, horizontal,
+        vertical);
+}
 }

@@ -45,6 +45,10 @@ public:
     // longest end that fits.
     void draw_text_ellipsis_start(const Font& font, Color color, std::u16string_view text, Point position,
         Size size, std::int32_t horizontal, std::int32_t vertical);
+    // The same with both ends kept and the ellipsis in the middle, for texts
+    // that differ at their ends (a file's name and its type, a format's rate).
+    void draw_text_ellipsis_middle(const Font& font, Color color, std::u16string_view text, Point position,
+        Size size, std::int32_t horizontal, std::int32_t vertical);
 
     CanvasImpl& impl() { return *m_impl; }
 

@@ -20,17 +20,17 @@ Size get_screen_size()
         screen.device_caps(platform::caps::vertical_resolution) };
 }
 
-std::int32_t edition_bar_height(std::int32_t screen_width)
+std::int32_t edition_bar_height(Size screen)
 {
     if constexpr (is_smartphone)
-        return platform::smartphone_bar_height(screen_width);
-    return screen_width == 480 || screen_width == 640 ? 52 : 26;
+        return platform::smartphone_bar_height(screen);
+    return screen.width == 480 || screen.width == 640 ? 52 : 26;
 }
 
 WorkAreaRect get_work_area(bool use_input_panel)
 {
     const Size screen = get_screen_size();
-    const std::int32_t bar = g_full_screen ? 0 : edition_bar_height(screen.width);
+    const std::int32_t bar = g_full_screen ? 0 : edition_bar_height(screen);
     const Point top_left { 0, bar };
     if (!is_smartphone && use_input_panel && !g_full_screen) {
         platform::InputPanelInfo panel = platform::input_panel_info();

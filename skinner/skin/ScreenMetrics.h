@@ -19,8 +19,9 @@ struct WorkAreaRect {
 Size get_screen_size();
 
 // The height of the edition's bars (one at the top, one at the bottom) on a
-// screen of that width, while full-screen mode is off.
-std::int32_t edition_bar_height(std::int32_t screen_width);
+// screen of that size, while full-screen mode is off: the Smartphone's follow
+// the screen's short side, so a screen on its side keeps them.
+std::int32_t edition_bar_height(Size screen);
 
 // The work area: the screen less a bar at the top and one at the bottom (none
 // in full-screen mode). On the Pocket PC edition, with use_input_panel, a

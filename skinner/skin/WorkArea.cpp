@@ -8,7 +8,10 @@ namespace {
 
 class BarsWorkArea final : public WorkArea {
 public:
-    Size size(Size screen) override { return { screen.width, screen.height - 2 * edition_bar_height(screen.width) }; }
+    Size size(Size screen) override
+    {
+        return { screen.width, screen.height - 2 * edition_bar_height(screen) };
+    }
 };
 
 }

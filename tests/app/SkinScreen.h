@@ -25,7 +25,7 @@ namespace test {
 inline std::vector<platform::ScreenMode> edition_screens()
 {
     if constexpr (skinner::is_smartphone)
-        return { { { 240, 320 }, 96 }, { { 176, 220 }, 96 } };
+        return { { { 240, 320 }, 96 }, { { 176, 220 }, 96 }, { { 320, 240 }, 96 } };
     return { { { 240, 320 }, 96 }, { { 320, 240 }, 96 } };
 }
 

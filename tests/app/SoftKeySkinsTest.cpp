@@ -3,7 +3,9 @@
 #include "app/settings/SettingsForm.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/MenuBar.h"
+#include "platform/ui/ShellLook.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/menus/MenuManagerImplPocket.h"
@@ -94,6 +96,30 @@ TEST_P(SoftKeySkins, TheLeftKeyShowsTheTextOfTheFormsOk)
         form->do_modal();
         EXPECT_EQ(narrow(label), "OK") << c.name;
     }
+}
+
+// The about form's right key, its link to the web site, shows its label whole beside "OK" on
+// every screen, the Smartphone's narrowest too, rather than the label's end.
+TEST_P(SoftKeySkins, TheAboutFormsLinkKeyShowsItsLabelWhole)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    skinner::Properties dialogs_skin;
+    load(dialogs_skin, "skins/settings/dialogs.skin");
+    FormAbout form(nullptr, dialogs_skin, u"Orvanta", u"About");
+    std::u16string label;
+    std::int32_t room = 0;
+    screen->call([&] {
+        auto* manager = dynamic_cast<skinner::MenuManagerImplSmartphone*>(form.window().menu_manager());
+        ASSERT_NE(manager, nullptr);
+        const auto right = platform::toolbar_button(manager->bar(), 1);
+        ASSERT_TRUE(right);
+        label = right->text;
+        room = platform::toolbar_item_rect(manager->bar(), 1)->width() - 2 * platform::look::scaled(6);
+        form.close();
+    });
+    form.do_modal();
+    EXPECT_EQ(narrow(label), "Visit the web site");
+    EXPECT_GE(room, platform::look::font().width(label));
 }
 
 // The check boxes of a settings page stand on the Smartphone's right soft key in the order of

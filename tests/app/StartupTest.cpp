@@ -6,7 +6,9 @@
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ShellMessageBox.h"
+#include "platform/ui/WindowManager.h"
 #include "skinner/system/HardwareKeys.h"
 #include "tests/app/AppScreen.h"
 #include "tests/support/CurrentFolder.h"
@@ -637,6 +639,40 @@ TEST_F(StartupOnASmallScreen, TheSmartphoneRunsOnItsOwnScreen)
             EXPECT_TRUE(panel.is_visible());
             EXPECT_EQ(panel.position().y + panel.size().height, 180) << "the panel reaches the menu bar";
             EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-main-176x220"));
+        },
+        500);
+    EXPECT_EQ(Startup::run(u""), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(box->shown.empty());
+}
+
+// The Smartphone on its side keeps its title and soft-key bars, and its main form fills the
+// room between them, the panel down to the menu bar.
+class StartupOnALandscapeScreen : public test::AppScreen {
+protected:
+    StartupOnALandscapeScreen()
+        : AppScreen({ { 320, 240 }, 96 })
+    {
+    }
+};
+
+TEST_F(StartupOnALandscapeScreen, TheSmartphoneShowsItsBarsAndFillsTheRoomBetween)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    write_settings([](Settings& settings) {
+        settings.explorer_folder = u"/";
+        settings.show_folders = false;
+    });
+    bool ran = false;
+    inside_loop(
+        [&](MainForm& form) {
+            ran = true;
+            EXPECT_EQ(platform::bar_height(), 27);
+            EXPECT_EQ(platform::window_rect(form.window().handle()), (platform::Rect { 0, 27, 320, 213 }));
+            const skinner::Control& panel = *form.get_control(u"PanelFileExplorer");
+            EXPECT_TRUE(panel.is_visible());
+            EXPECT_EQ(panel.position().y + panel.size().height, 186) << "the panel reaches the menu bar";
+            EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-main-320x240"));
         },
         500);
     EXPECT_EQ(Startup::run(u""), 0);

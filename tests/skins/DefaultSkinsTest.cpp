@@ -82,11 +82,11 @@ enum class Device { pocket_pc, smartphone };
 
 constexpr Device this_device = skinner::is_smartphone ? Device::smartphone : Device::pocket_pc;
 
-std::int32_t bar_height(Device device, std::int32_t screen_width)
+std::int32_t bar_height(Device device, Size screen)
 {
     if (device == Device::smartphone)
-        return platform::smartphone_bar_height(screen_width);
-    return screen_width == 480 || screen_width == 640 ? 52 : 26;
+        return platform::smartphone_bar_height(screen);
+    return screen.width == 480 || screen.width == 640 ? 52 : 26;
 }
 
 const skinc::Property* find_property(const skinc::Record& record, Table table, std::u16string_view name)
@@ -116,7 +116,7 @@ bool has_variant(
         const auto* size = find_property(record, Table::points, u"Size");
         const auto* full_screen = find_property(record, Table::integers, u"Fullscreen");
         const std::int32_t bars
-            = full_screen && full_screen->integer != 0 ? 0 : 2 * bar_height(device, screen.width);
+            = full_screen && full_screen->integer != 0 ? 0 : 2 * bar_height(device, screen);
         const std::int32_t width = size ? size->x * scale : 0;
         const std::int32_t height = size ? size->y * scale : 0;
         if (width <= screen.width && height <= screen.height - bars)

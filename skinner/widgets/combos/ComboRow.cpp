@@ -11,7 +11,7 @@ constexpr std::int32_t text_vcenter = 1;
 }
 
 void paint_combo_row(const List* list, std::u16string_view text, Canvas& canvas, Point position, Size size,
-    bool selected, bool highlighted)
+    bool selected, bool highlighted, RowEllipsis ellipsis)
 {
     if (!list)
         return;
@@ -20,8 +20,12 @@ void paint_combo_row(const List* list, std::u16string_view text, Canvas& canvas,
     const Point low = list->get_border_min();
     const Point high = list->get_border_max();
     const std::int32_t left = low.x + list->indent();
-    canvas.draw_text(look.font, look.text_color, text, { position.x + left, position.y + low.y },
-        { size.width - left - high.x, size.height - low.y - high.y }, text_left, text_vcenter);
+    const Point at { position.x + left, position.y + low.y };
+    const Size box { size.width - left - high.x, size.height - low.y - high.y };
+    if (ellipsis == RowEllipsis::middle)
+        canvas.draw_text_ellipsis_middle(look.font, look.text_color, text, at, box, text_left, text_vcenter);
+    else
+        canvas.draw_text_ellipsis(look.font, look.text_color, text, at, box, text_left, text_vcenter);
 }
 
 }

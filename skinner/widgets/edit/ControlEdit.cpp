@@ -10,6 +10,7 @@
 #include "skinner/core/Form.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/graphics/Canvas.h"
+#include "skinner/graphics/TextParts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +94,7 @@ void ControlEdit::load_edit()
     m_impl->set_rect(position(), size());
     m_impl->set_input_mode(m_input_mode);
     m_impl->set_readonly(m_read_only);
+    m_impl->set_limit_text(m_limit);
     m_impl->set_text(m_text);
     m_impl->set_visible(is_visible());
 }
@@ -158,8 +160,26 @@ void ControlEdit::delete_selection()
     erase(selection_start(), selection_end());
 }
 
-void ControlEdit::replace_selection(std::u16string_view text)
+void ControlEdit::set_limit_text(std::int32_t limit)
 {
+    m_limit = std::max(limit, 0);
+    m_impl->set_limit_text(m_limit);
+}
+
+// What of a text fits in place of the selection under the limit, cut
+// between characters rather than inside a surrogate pair.
+std::u16string_view ControlEdit::fitting(std::u16string_view text) const
+{
+    if (m_limit == 0)
+        return text;
+    const std::int64_t kept = std::int64_t(m_text.size()) - (selection_end() - selection_start());
+    const auto room = std::size_t(std::max<std::int64_t>(m_limit - kept, 0));
+    return kept_parts(text, room, TextKeep::start).head;
+}
+
+void ControlEdit::replace_selection(std::u16string_view whole)
+{
+    const std::u16string_view text = fitting(whole);
     const std::int32_t start = selection_start();
     const std::u16string before = m_text;
     m_text.replace(std::size_t(start), std::size_t(selection_end() - start), text);

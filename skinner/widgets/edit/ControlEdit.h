@@ -63,6 +63,11 @@ public:
     void take_text_from_impl(std::u16string_view text);
     // Anchor and caret, each kept inside the text.
     void set_selection(std::int32_t start, std::int32_t end);
+    // The most UTF-16 units the text may hold, 0 for no limit: what is typed,
+    // pasted or set beyond it is left out. A text already longer stays.
+    void set_limit_text(std::int32_t limit);
+
+    std::int32_t limit_text() const { return m_limit; }
 
     // The editing operations of the keys and the menu.
     // False when the clipboard took nothing.
@@ -126,6 +131,7 @@ private:
     void measure();
     void scroll_to_caret(std::int32_t avail);
     void erase(std::int32_t start, std::int32_t end);
+    std::u16string_view fitting(std::u16string_view text) const;
     void move_caret(std::int32_t target, bool extend);
     void show_context_menu(Point point);
     std::int32_t clamp(std::int32_t position) const;
@@ -158,6 +164,7 @@ private:
     bool m_dragging = false;
     bool m_read_only = false;
     std::int32_t m_text_offset = 0;
+    std::int32_t m_limit = 0;
     std::vector<std::int32_t> m_char_right;
     char16_t m_password_char = 0;
 };

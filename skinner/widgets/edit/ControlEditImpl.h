@@ -34,6 +34,9 @@ public:
 
     virtual void set_readonly(bool /*read_only*/) { }
 
+    // The most characters the text may hold, 0 for no limit.
+    virtual void set_limit_text(std::int32_t /*limit*/) { }
+
     virtual void set_visible(bool /*visible*/) { }
 
     virtual void on_focus_gained() { }

@@ -84,6 +84,11 @@ void ControlEditNativeImpl::set_readonly(bool read_only)
     platform::send_message(m_window, platform::em::set_read_only, read_only ? 1 : 0);
 }
 
+void ControlEditNativeImpl::set_limit_text(std::int32_t limit)
+{
+    platform::send_message(m_window, platform::em::limit_text, platform::WParam(limit));
+}
+
 void ControlEditNativeImpl::set_visible(bool visible)
 {
     platform::show_window(m_window, visible ? platform::sw::show : platform::sw::hide);

@@ -21,6 +21,7 @@ public:
     bool on_form_activate() override;
     void set_selection(std::int32_t start, std::int32_t end) override;
     void set_readonly(bool read_only) override;
+    void set_limit_text(std::int32_t limit) override;
     void set_visible(bool visible) override;
     void on_focus_gained() override;
     void on_focus_lost() override;

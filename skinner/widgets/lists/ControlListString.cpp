@@ -29,8 +29,9 @@ void ControlListString::paint_item(std::int32_t, std::int32_t row, Canvas& canva
     look.picture.draw(canvas, position, size);
     if (row < 0 || std::size_t(row) >= items.size())
         return;
-    canvas.draw_text(look.font, look.text_color, items[std::size_t(row)], { position.x + m_indent, position.y },
-        { size.width - m_indent, size.height }, text_left, text_vcenter);
+    canvas.draw_text_ellipsis(look.font, look.text_color, items[std::size_t(row)],
+        { position.x + m_indent, position.y }, { size.width - m_indent, size.height }, text_left,
+        text_vcenter);
 }
 
 }

@@ -72,7 +72,7 @@ void ControlFrame::set_text(std::u16string_view text)
     store_text(text, false);
 }
 
-void ControlFrame::set_text_with_values(std::u16string_view text, std::initializer_list<TextValue> values)
+void ControlFrame::set_text_with_values(std::u16string_view text, std::span<const TextValue> values)
 {
     // Markers only break lines in a wrapping frame; elsewhere they stay text.
     std::u16string message = m_wrap ? replace_all(text, m_break_marker, u"\n") : std::u16string(text);
@@ -94,6 +94,14 @@ void ControlFrame::store_text(std::u16string_view text, bool markers_expanded)
 void ControlFrame::set_picture(const Picture& picture)
 {
     m_picture = picture;
+    invalidate();
+}
+
+void ControlFrame::set_ellipsis_in_middle(bool in_middle)
+{
+    if (in_middle == m_ellipsis_in_middle)
+        return;
+    m_ellipsis_in_middle = in_middle;
     invalidate();
 }
 
@@ -190,7 +198,10 @@ void ControlFrame::paint(Canvas& canvas, Point area_position, Size area_size)
             at.y -= grow;
             box.height += 2 * grow;
         }
-        if (m_ellipsis)
+        if (m_ellipsis && m_ellipsis_in_middle)
+            canvas.draw_text_ellipsis_middle(
+                m_font, m_color, m_lines.front(), at, box, m_h_alignment, m_v_alignment);
+        else if (m_ellipsis)
             canvas.draw_text_ellipsis(
                 m_font, m_color, m_lines.front(), at, box, m_h_alignment, m_v_alignment);
         else

@@ -3,6 +3,7 @@
 #include "skinner/core/Control.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,17 @@ public:
     // A message whose placeholders become paths or file names: its break
     // markers are turned into line breaks first, so that a value holding a
     // backslash and an n shows as it is.
-    void set_text_with_values(std::u16string_view text, std::initializer_list<TextValue> values);
+    void set_text_with_values(std::u16string_view text, std::initializer_list<TextValue> values)
+    {
+        set_text_with_values(text, std::span<const TextValue>(values.begin(), values.size()));
+    }
+
+    void set_text_with_values(std::u16string_view text, std::span<const TextValue> values);
     void set_picture(const Picture& picture);
+    // Where the skin asks for an ellipsis, a line too wide keeps both its ends
+    // and loses its middle rather than its end (texts that differ at their
+    // ends); kept across skin reloads.
+    void set_ellipsis_in_middle(bool in_middle);
 
     const std::u16string& text() const { return m_text; }
 
@@ -87,6 +97,7 @@ private:
     bool m_wrap = false;
     bool m_auto_size = false;
     bool m_ellipsis = false;
+    bool m_ellipsis_in_middle = false;
 };
 
 }

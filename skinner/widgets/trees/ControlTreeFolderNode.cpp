@@ -83,7 +83,7 @@ void ControlTreeFolderNode::paint(Canvas& canvas, Point position, Size size, boo
     const Picture& icon = liba::paths_equal(m_path, device_root) ? tree.icon_root() : tree.icon_folder();
     const std::int32_t width = tree.icon_width();
     icon.draw(canvas, { position.x + (width - icon.get_size().width) / 2, position.y }, icon.get_size());
-    canvas.draw_text(look.font, look.text_color, m_name, { position.x + width, position.y },
+    canvas.draw_text_ellipsis(look.font, look.text_color, m_name, { position.x + width, position.y },
         { size.width - width, size.height }, align_left, align_vcenter);
 }
 

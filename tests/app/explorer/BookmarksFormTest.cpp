@@ -370,4 +370,56 @@ TEST_P(BookmarksLooks, TheTimeColumnsKeepApart)
 
 INSTANTIATE_TEST_SUITE_P(Scales, BookmarksLooks, ::testing::Values(1, 2));
 
+// The Smartphone's own small screen, where names soon outgrow their column.
+class SmallBookmarks : public BookmarksFormTest {
+protected:
+    SmallBookmarks()
+        : BookmarksFormTest({ { 176, 220 }, 96 })
+    {
+    }
+
+    // Only the Smartphone's skins lay the form out for this screen.
+    void SetUp() override
+    {
+        ORVANTA_SMARTPHONE_ONLY();
+        BookmarksFormTest::SetUp();
+    }
+
+    // What the name cell of the row shows, column by column.
+    std::vector<std::vector<platform::ColorRef>> name_cell(std::int32_t row)
+    {
+        skinner::Size size;
+        const skinner::Point at = form->grid().get_cell_rect(1, row, size);
+        const platform::Point origin = on_screen(*form, at);
+        std::vector<std::vector<platform::ColorRef>> columns(std::size_t(size.width));
+        for (std::int32_t x = 0; x < size.width; ++x)
+            for (std::int32_t y = 0; y < size.height; ++y)
+                columns[std::size_t(x)].push_back(screen->pixel({ origin.x + x, origin.y + y }));
+        return columns;
+    }
+};
+
+// A name too long for its column shows its start and leaves the column's edge as an empty
+// cell has it: it ends in an ellipsis, not in a letter cut by the edge.
+TEST_F(SmallBookmarks, ANameTooLongForItsColumnEndsInAnEllipsis)
+{
+    std::vector<std::vector<platform::ColorRef>> empty, named;
+    const auto rename = [&](std::u16string name) {
+        form->grid().items[0].name = std::move(name);
+        form->grid().refresh();
+    };
+    screen->call([&] { rename(u""); }, 100);
+    screen->call([&] { empty = name_cell(0); }, 10);
+    screen->call([&] { rename(u"Bookmark of the morning meeting"); }, 10);
+    screen->call([&] { named = name_cell(0); }, 10);
+    screen->call([&] { platform::post_message(form->window().handle(), platform::msg::close); }, 10);
+    edit_and_reload();
+    ASSERT_FALSE(empty.empty());
+    ASSERT_EQ(named.size(), empty.size());
+    const auto first_half = [](const auto& columns) {
+        return std::vector(columns.begin(), columns.begin() + std::ptrdiff_t(columns.size() / 2));
+    };
+    EXPECT_NE(first_half(named), first_half(empty)) << "the name's start shows";
+    EXPECT_EQ(named.back(), empty.back()) << "a letter reaches the column's edge";
+}
 }

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -476,6 +477,111 @@ TEST_F(ExplorerRecording, TheFileBeingRecordedIsNeitherDeletedNorRenamed)
     EXPECT_EQ(renamer.reported.size(), 2u);
     EXPECT_TRUE(fs::exists(test::narrow(recording)));
     document->stop();
+}
+
+}
+
+#include "app/SkinMessageBox.h"
+
+namespace {
+
+// The boxes of the explorer on a screen on its side, the program's own message box among them.
+class LandscapeBoxes : public ExplorerTest {
+protected:
+    LandscapeBoxes()
+        : ExplorerTest({ { 320, 240 }, 96 })
+    {
+        get_settings_skin().load_language(u"%app_path%/English.lng");
+    }
+
+    // What the next box's message shows, line by line; it is answered by the button.
+    void read_next_box(std::u16string button)
+    {
+        screen->call([this, button] {
+            skinner::Form* form = skinner::Form::current_modal();
+            ASSERT_NE(form, nullptr);
+            auto* frame = dynamic_cast<skinner::ControlFrame*>(form->get_control(u"frmMessage"));
+            ASSERT_NE(frame, nullptr);
+            shown_lines = frame->lines();
+            needed = 0;
+            for (const std::u16string& line : shown_lines)
+                needed += skinner::Control::measure_text(frame->font(), line).height;
+            room = frame->size().height;
+            form->on_click(*form->get_control(button));
+        });
+    }
+
+    std::u16string joined() const
+    {
+        std::u16string text;
+        for (const std::u16string& line : shown_lines)
+            text += (text.empty() ? u"" : u" ") + line;
+        return text;
+    }
+
+    platform::ScopedService<platform::MessageBox, SkinMessageBox> skin_box { platform::message_box_slot() };
+    std::vector<std::u16string> shown_lines;
+    std::int32_t needed = 0;
+    std::int32_t room = 0;
+};
+
+// A name of 219 characters, too long for a box on a screen on its side: the question or
+// message keeps its words and the name its start and its end, and every line shows.
+TEST_F(LandscapeBoxes, ALongNameGivesWayToTheWordsOfTheSentence)
+{
+    const auto long_name = [](std::string start, const std::string& end) {
+        while (start.size() < 219 - end.size())
+            start += " and more";
+        return start.substr(0, 219 - end.size()) + end;
+    };
+    const std::string name = long_name("Recording of the long meeting of the board", " at its end.wav");
+    const std::string folder = long_name("Meetings of the board", " kept");
+    ASSERT_EQ(name.size(), 219u);
+    make_folder("to");
+    make_folder(folder);
+    make_file(name);
+    make_file("to/" + name);
+    make_file(folder + "/" + name);
+    open();
+
+    // The question names the file, the box of a file that does not play its path, a folder's
+    // long name in it.
+    struct Case {
+        const char* what;
+        const char16_t* button;
+        std::u16string start;
+        std::u16string ending;
+        std::function<void()> ask;
+    };
+
+    const Case cases[] = {
+        { "Replace", u"btnNo", u"Recording of", u"is there already. Replace it?",
+            [&] {
+                select(panel->file_list(), { name });
+                panel->execute_command(u"Copy");
+                panel->change_folder(file("to"), false);
+                panel->execute_command(u"Paste");
+                panel->change_folder(files(), false);
+            } },
+        { "cannot be played", u"btnOk", files().substr(0, 8), u"cannot be played.",
+            [&] {
+                panel->change_folder(file(folder), false);
+                select(panel->file_list(), { name });
+                EXPECT_FALSE(panel->play_selection());
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown_lines.clear();
+        read_next_box(c.button);
+        c.ask();
+        ASSERT_FALSE(shown_lines.empty()) << "no box";
+        EXPECT_LE(needed, room) << "every line shows";
+        const std::u16string text = joined();
+        EXPECT_TRUE(text.starts_with(c.start)) << test::narrow(text);
+        EXPECT_TRUE(text.ends_with(u"its end.wav " + c.ending)) << test::narrow(text);
+        EXPECT_NE(text.find(u"\u2026"), std::u16string::npos) << "the name lost its middle";
+    }
 }
 
 }

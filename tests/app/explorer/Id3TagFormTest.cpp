@@ -166,6 +166,59 @@ TEST_F(Id3TagFormTest, AFileWithoutATagOpensEmptyWithNoGenre)
     EXPECT_EQ(probed.count("genre"), 0u) << "no genre";
 }
 
+// Typed past what the tag holds, each field stops there (the comment leaves two bytes to the
+// track), so the file gets what the form showed: the skinned fields of the Pocket PC and the
+// shell's edit windows of the Smartphone alike.
+TEST_F(Id3TagFormTest, EachFieldStopsAtWhatTheTagHolds)
+{
+    struct Case {
+        skinner::ControlEdit& (Id3TagForm::*field)();
+        std::size_t typed;
+        std::size_t kept;
+        std::string probed;
+        std::u16string audio::Id3Tag::*saved;
+    };
+
+    const Case cases[] = {
+        { &Id3TagForm::title, 45, 30, "title", &audio::Id3Tag::title },
+        { &Id3TagForm::artist, 31, 30, "artist", &audio::Id3Tag::artist },
+        { &Id3TagForm::comment, 40, 28, "comment", &audio::Id3Tag::comment },
+        { &Id3TagForm::year, 6, 4, "date", &audio::Id3Tag::year },
+    };
+    const auto letters = [](std::size_t count) {
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += char16_t(u'a' + i % 26);
+        return text;
+    };
+    const std::u16string path = lame_mp3("long.mp3");
+    audio::Id3Tag tag(path);
+    Id3TagForm form(nullptr, settings);
+    std::vector<std::u16string> shown;
+    for (const Case& c : cases) {
+        skinner::ControlEdit& field = (form.*c.field)();
+        screen->call([&field] { field.take_focus(); }, 50);
+        for (std::size_t i = 0; i < c.typed; ++i)
+            screen->key(std::uint32_t('A' + i % 26), 5);
+        screen->call([&] { shown.push_back(field.get_text()); }, 10);
+    }
+    screen->call([&] { platform::post_message(form.window().handle(), platform::msg::close); }, 10);
+    form.edit(tag);
+    EXPECT_FALSE(screen->stalled());
+    ASSERT_EQ(shown.size(), std::size(cases));
+    ASSERT_TRUE(tag.write(path));
+    const audio::Id3Tag again(path);
+    const auto probed = probed_tags(path);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.probed);
+        EXPECT_EQ(shown[i], letters(c.kept));
+        EXPECT_EQ(tag.*c.saved, shown[i]);
+        EXPECT_EQ(again.*c.saved, shown[i]);
+        EXPECT_EQ(probed.count(c.probed) ? probed.at(c.probed) : "", platform::to_utf8(shown[i]));
+    }
+}
+
 // The rest needs no file: the record alone goes through the form.
 class Id3TagRecordTest : public test::DialogScreen {
 protected:
@@ -224,18 +277,6 @@ TEST_F(Id3TagRecordTest, TrackTextKeepsItsLeadingDigitsOrTheOldNumber)
         form.edit(tag);
         EXPECT_EQ(tag.track, c.track) << platform::to_utf8(c.text);
     }
-}
-
-TEST_F(Id3TagRecordTest, LongTextsStayWholeInTheForm)
-{
-    ORVANTA_POCKET_PC_ONLY();
-    audio::Id3Tag tag = record();
-    const std::u16string long_title(80, u'x');
-    Id3TagForm form(nullptr, settings);
-    screen->call([&] { form.title().set_text(long_title); }, 50);
-    tap_title_ok(50);
-    form.edit(tag);
-    EXPECT_EQ(tag.title, long_title);
 }
 
 // A mouse with no button down shows the text beam over the fields and the

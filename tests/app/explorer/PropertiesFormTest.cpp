@@ -13,6 +13,11 @@ namespace {
 
 class PropertiesFormTest : public test::DialogScreen {
 protected:
+    explicit PropertiesFormTest(platform::ScreenMode mode = {})
+        : DialogScreen(mode)
+    {
+    }
+
     // A mono 16-bit 8 kHz WAV file of the given sample frames, made by sox.
     std::u16string sox_wav(const std::string& name, int frames)
     {
@@ -122,6 +127,31 @@ TEST_F(PropertiesFormTest, AnMp3FromLame)
     EXPECT_EQ(frame_text(form, u"frmBits"), u"16");
     EXPECT_EQ(frame_text(form, u"frmSize"), u"11K");
     EXPECT_FALSE(frame_text(form, u"frmFormat").empty());
+}
+
+// The Smartphone's own small screen: a file's name has the width of the form, so a short one
+// shows whole, and a long one keeps its start and its type around an ellipsis.
+class SmallProperties : public PropertiesFormTest {
+protected:
+    SmallProperties()
+        : PropertiesFormTest({ { 176, 220 }, 96 })
+    {
+    }
+};
+
+TEST_F(SmallProperties, TheFileNameHasTheFormsWidth)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const std::u16string path = sox_wav("memo-one.wav", 8000);
+    PropertiesForm form(nullptr, settings, u"Properties", path);
+    run();
+    const auto* name = dynamic_cast<const skinner::ControlFrame*>(form.get_control(u"frmFileName"));
+    ASSERT_NE(name, nullptr);
+    const std::int32_t room = name->size().width - name->border_min().x - name->border_max().x;
+    EXPECT_LT(skinner::Control::measure_text(name->font(), u"memo-one.wav").width, room);
+    EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-properties-176x220"));
 }
 
 }

@@ -135,6 +135,27 @@ TEST_F(EditBoxTest, TypingReplacesTheSelection)
     EXPECT_EQ(send_message(box, em::get_sel), 0);
 }
 
+// A box full to its limit drops what is typed, unless it replaces a selection; a text
+// set from outside is not limited.
+TEST_F(EditBoxTest, ABoxFullToItsLimitDropsWhatIsTyped)
+{
+    send_message(box, em::limit_text, 3);
+    type(u"abcd");
+    EXPECT_EQ(window_text(box), u"abc");
+    EXPECT_EQ(changes.size(), 3u) << "the dropped character told nobody";
+    screen->key_down(vk::shift).key(vk::left).key_up(vk::shift);
+    type(u"x");
+    EXPECT_EQ(window_text(box), u"abx");
+    screen->key(vk::back);
+    type(u"yz");
+    EXPECT_EQ(window_text(box), u"aby");
+    ASSERT_TRUE(set_edit_text(box, u"longer"));
+    EXPECT_EQ(window_text(box), u"longer");
+    send_message(box, em::limit_text, 0);
+    type(u"s");
+    EXPECT_EQ(window_text(box), u"longers");
+}
+
 TEST_F(EditBoxTest, AReadOnlyBoxChangesNothing)
 {
     set_edit_text(box, u"fixed");

@@ -3,6 +3,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/ShellLook.h"
+#include "platform/ui/Font.h"
 #include "tests/platform/ui/UiTest.h"
 
 #include <string>
@@ -105,6 +107,43 @@ TEST_P(SoftKeys, AHeldKeyPressesItsButtonOnce)
     EXPECT_EQ(heard(), (std::vector<std::string> { "init 18200", "command 40003" }));
 }
 
+// A label longer than its half of the bar takes what the other key leaves; where both are
+// long, each keeps to its own half, its start shown and its end an ellipsis.
+TEST_P(SoftKeys, LongLabelsTakeTheRoomTheOtherKeyLeavesAndNeverReachIntoIt)
+{
+    const std::u16string long_label = u"Visit the web site of the maker";
+    const auto label = [&](std::int32_t command, std::u16string text) {
+        ToolbarButtonInfo info;
+        info.mask = tbif::text;
+        info.text = std::move(text);
+        EXPECT_TRUE(toolbar_set_button_info(bar, command, info));
+        screen->run_until_idle();
+    };
+    const Rect area = bottom_bar_rect();
+    const std::int32_t need = look::font().width(long_label) + 2 * look::scaled(6);
+    ASSERT_GT(need, area.width() / 2);
+    ASSERT_LT(need, area.width() - look::font().width(u"OK") - 2 * look::scaled(6));
+    label(18201, u"OK");
+    label(18200, long_label);
+    EXPECT_EQ(toolbar_item_rect(bar, 1)->width(), need);
+    EXPECT_EQ(toolbar_item_rect(bar, 0)->right, toolbar_item_rect(bar, 1)->left);
+
+    label(18201, long_label);
+    const Rect left = *toolbar_item_rect(bar, 0);
+    EXPECT_EQ(left.right, area.left + area.width() / 2);
+    const auto left_key = [&] {
+        std::vector<ColorRef> pixels;
+        for (std::int32_t y = left.top; y < left.bottom; ++y)
+            for (std::int32_t x = left.left; x < left.right; ++x)
+                pixels.push_back(shown({ x, y }));
+        return pixels;
+    };
+    const std::vector<ColorRef> beside_a_long_label = left_key();
+    label(18200, u"Another label, as long as the first one");
+    EXPECT_EQ(toolbar_item_rect(bar, 0), left);
+    EXPECT_EQ(left_key(), beside_a_long_label) << "the right key's label reached into the left key";
+}
+
 TEST_P(SoftKeys, ADisabledKeyAndAHiddenBarDoNothing)
 {
     toolbar_enable_button(bar, 18201, false);
@@ -161,8 +200,12 @@ TEST(SmartphoneShell, BarsAreAsHighAsTheDevicesAndThePocketPcKeepsItsOwn)
         std::int32_t smartphone;
         std::int32_t pocket_pc;
     };
+
+    // A screen on its side keeps its device's bars; a size no device has gets none.
     const Case cases[] = { { { { 176, 220 }, 96 }, 20, 26 }, { { { 240, 320 }, 96 }, 27, 26 },
-        { { { 352, 416 }, 96 }, 40, 26 }, { { { 480, 640 }, 192 }, 54, 52 }, { { { 320, 240 }, 96 }, 0, 26 } };
+        { { { 352, 416 }, 96 }, 40, 26 }, { { { 480, 640 }, 192 }, 54, 52 }, { { { 320, 240 }, 96 }, 27, 26 },
+        { { { 220, 176 }, 96 }, 20, 26 }, { { { 640, 480 }, 192 }, 54, 52 },
+        { { { 200, 200 }, 96 }, 0, 26 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.size.width);
         ScopedService<Display, headless::HeadlessDisplay> screen(display_slot(), c.mode);

@@ -174,48 +174,80 @@ TEST_F(TextDrawing, NothingWithoutAFontOrText)
     EXPECT_EQ(ink(), platform::Rect {});
 }
 
-// Over a table of widths, each end: the longest part of the text that fits
-// beside the ellipsis, found here by walking every length, and nothing
-// outside the box.
-TEST_F(TextDrawing, EllipsisAtEitherEndOverATableOfWidths)
+// Over a table of widths, each end and both: the longest part of the text
+// that fits beside the ellipsis, found here by walking every length, and
+// nothing outside the box.
+TEST_F(TextDrawing, EllipsisAtEitherEndOrInTheMiddleOverATableOfWidths)
 {
+    enum class Cut { end, start, middle };
     const std::u16string text = u"Orvanta plays a rather long title.mp3";
     const std::int32_t full = skinner::measure_text(font, text).width;
     const std::int32_t dots = skinner::measure_text(font, u"\u2026").width;
     ASSERT_GT(dots, 1);
     const std::int32_t widths[]
         = { 0, 1, dots - 1, dots, dots + 1, dots + 7, full / 2, full - 1, full, full + 1, full * 2 };
-    for (bool at_start : { false, true })
+    for (Cut cut : { Cut::end, Cut::start, Cut::middle })
         for (std::int32_t width : widths) {
-            SCOPED_TRACE(testing::Message() << (at_start ? "start, " : "end, ") << width);
+            SCOPED_TRACE(testing::Message() << int(cut) << ", " << width);
+            // The kept start and end of n characters; the middle keeps the odd one at the start.
+            const auto head = [&](std::size_t n) {
+                return text.substr(0, cut == Cut::end ? n : cut == Cut::start ? 0 : (n + 1) / 2);
+            };
+            const auto tail = [&](std::size_t n) { return text.substr(text.size() - (n - head(n).size())); };
+            const auto width_of = [&](std::size_t n) {
+                return skinner::measure_text(font, head(n)).width
+                    + skinner::measure_text(font, tail(n)).width;
+            };
             std::u16string expected = text;
             if (full >= width) {
                 std::size_t keep = text.size();
-                const auto part = [&](std::size_t n) {
-                    return at_start ? text.substr(text.size() - n) : text.substr(0, n);
-                };
-                while (keep > 0 && skinner::measure_text(font, part(keep)).width + dots >= width)
+                while (keep > 0 && width_of(keep) + dots >= width)
                     --keep;
-                expected = at_start ? u"\u2026" + part(keep) : part(keep) + u"\u2026";
+                expected = head(keep) + u"\u2026" + tail(keep);
             }
+            const std::int32_t alignment = cut == Cut::start ? 2 : 0;
             const platform::Rect box { 30, 10, 30 + width, 30 };
             draw([&](Canvas& c) {
                 const Point at { box.left, box.top };
                 const Size size { width, box.height() };
-                if (at_start)
-                    c.draw_text_ellipsis_start(font, ink_color, text, at, size, 2, 1);
+                if (cut == Cut::start)
+                    c.draw_text_ellipsis_start(font, ink_color, text, at, size, alignment, 1);
+                else if (cut == Cut::middle)
+                    c.draw_text_ellipsis_middle(font, ink_color, text, at, size, alignment, 1);
                 else
-                    c.draw_text_ellipsis(font, ink_color, text, at, size, 0, 1);
+                    c.draw_text_ellipsis(font, ink_color, text, at, size, alignment, 1);
             });
             const platform::Rect drawn = ink();
             EXPECT_EQ(drawn.intersect(box), drawn);
             const std::vector<platform::ColorRef> shown = block(box);
             draw([&](Canvas& c) {
-                c.draw_text(font, ink_color, expected, { box.left, box.top }, { width, box.height() },
-                    at_start ? 2 : 0, 1);
+                c.draw_text(
+                    font, ink_color, expected, { box.left, box.top }, { width, box.height() }, alignment, 1);
             });
             EXPECT_EQ(block(box), shown);
         }
+}
+
+// Rows that differ only at their ends stay apart when their middles go.
+TEST_F(TextDrawing, RowsThatDifferAtTheirEndsStayApartWithTheEllipsisInTheMiddle)
+{
+    const std::u16string rows[]
+        = { u"mp3 11kHz; 16bit, mono (16 kbps)", u"mp3 11kHz; 16bit, mono (32 kbps)" };
+    const std::int32_t width = skinner::measure_text(font, rows[0]).width * 2 / 3;
+    const platform::Rect box { 10, 10, 10 + width, 30 };
+    std::vector<platform::ColorRef> shown[2];
+    for (int middle = 0; middle < 2; ++middle) {
+        for (int row = 0; row < 2; ++row) {
+            draw([&](Canvas& c) {
+                if (middle)
+                    c.draw_text_ellipsis_middle(font, ink_color, rows[row], { 10, 10 }, { width, 20 }, 0, 1);
+                else
+                    c.draw_text_ellipsis(font, ink_color, rows[row], { 10, 10 }, { width, 20 }, 0, 1);
+            });
+            shown[row] = block(box);
+        }
+        EXPECT_EQ(shown[0] != shown[1], middle == 1) << "the end ellipsis makes the rows one";
+    }
 }
 
 TEST_F(TextDrawing, ATextAsWideAsTheBoxIsShortenedAndANarrowerOneIsNot)

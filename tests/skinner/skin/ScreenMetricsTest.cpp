@@ -64,7 +64,8 @@ TEST(ScreenMetrics, TheWorkAreaLeavesABarAtTheTopAndTheBottom)
     });
 }
 
-TEST(ScreenMetrics, TheSmartphonesBarsFollowItsScreenWidth)
+// Upright or on its side, a screen keeps its device's bars.
+TEST(ScreenMetrics, TheSmartphonesBarsFollowItsScreensShortSide)
 {
     ORVANTA_SMARTPHONE_ONLY();
     check_work_areas({
@@ -73,7 +74,9 @@ TEST(ScreenMetrics, TheSmartphonesBarsFollowItsScreenWidth)
         { { { 240, 320 }, 96 }, true, { { 0, 0 }, { 240, 320 } } },
         { { { 352, 416 }, 96 }, false, { { 0, 40 }, { 352, 336 } } },
         { { { 480, 640 }, 192 }, false, { { 0, 54 }, { 480, 532 } } },
-        { { { 320, 240 }, 96 }, false, { { 0, 0 }, { 320, 240 } } },
+        { { { 320, 240 }, 96 }, false, { { 0, 27 }, { 320, 186 } } },
+        { { { 640, 480 }, 192 }, false, { { 0, 54 }, { 640, 372 } } },
+        { { { 200, 200 }, 96 }, false, { { 0, 0 }, { 200, 200 } } },
     });
 }
 

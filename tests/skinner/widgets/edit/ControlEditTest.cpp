@@ -475,6 +475,53 @@ TEST_F(EditTest, PasteDropsControlCharactersAndStopsAtTheTextsEnd)
     }
 }
 
+// A field of a limited length takes what fits, typed, pasted or set, and never half a
+// surrogate pair; a selection it replaces makes room.
+TEST_F(EditTest, ALimitedFieldTakesWhatFitsHoweverTheTextComes)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    field->set_limit_text(4);
+    type(u"abcdef");
+    EXPECT_EQ(field->get_text(), u"abcd");
+    EXPECT_EQ(field->caret(), 4);
+    events.changes = 0;
+    press('Z', false, false, u'z');
+    EXPECT_EQ(field->get_text(), u"abcd");
+    EXPECT_EQ(events.changes, 0) << "a full field changed nothing";
+    field->set_selection(1, 3);
+    type(u"XYZ");
+    EXPECT_EQ(field->get_text(), u"aXYd");
+    EXPECT_EQ(field->caret(), 3);
+
+    field->set_text(u"");
+    put_on_clipboard(u"pasted text");
+    press('V', true);
+    EXPECT_EQ(field->get_text(), u"past");
+    field->set_text(u"123\U0001F3B5");
+    EXPECT_EQ(field->get_text(), u"123") << "the pair would cross the limit";
+    field->set_text(u"longer text");
+    EXPECT_EQ(field->get_text(), u"long");
+
+    field->set_limit_text(0);
+    type(u"er");
+    EXPECT_EQ(field->get_text(), u"longer");
+}
+
+// The shell's edit window over a Smartphone field keeps to the field's limit too.
+TEST_F(EditTest, TheShellsEditWindowStopsAtTheFieldsLimit)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    field->set_limit_text(3);
+    screen->key('A').key('B').key('C').key('D');
+    run();
+    EXPECT_EQ(field->get_text(), u"abc");
+    screen->key(platform::vk::back).key('E').key('F');
+    run();
+    EXPECT_EQ(field->get_text(), u"abe");
+    field->set_text(u"longer");
+    EXPECT_EQ(field->get_text(), u"lon");
+}
+
 TEST_F(EditTest, WithoutAClipboardCutKeepsTheTextAndPasteDoesNothing)
 {
     platform::ScopedService<platform::Clipboard, platform::headless::MemoryClipboard> held {

@@ -1,0 +1,33 @@
+#include "skinner/graphics/TextParts.h"
+
+#include <algorithm>
+
+namespace skinner {
+
+namespace {
+
+bool is_high_surrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+bool is_low_surrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+}
+
+TextParts kept_parts(std::u16string_view text, std::size_t n, TextKeep keep)
+{
+    n = std::min(n, text.size());
+    std::size_t head = keep == TextKeep::start ? n : keep == TextKeep::end ? 0 : (n + 1) / 2;
+    std::size_t tail = n - head;
+    if (head > 0 && is_high_surrogate(text[head - 1]))
+        --head;
+    if (tail > 0 && is_low_surrogate(text[text.size() - tail]))
+        --tail;
+    return { text.substr(0, head), text.substr(text.size() - tail) };
+}
+
+}
