@@ -120,7 +120,8 @@ TEST_F(FormWindowTest, AHeldKeyRepeatsOnlyWhereItMovesSomething)
         SCOPED_TRACE(c.name);
         a.clear();
         a.keys_first = c.edit_box;
-        a.takes_keys = c.edit_box;
+        // It uses what it hears, as a list does, so that no key moves the focus away.
+        a.takes_keys = true;
         screen->key_down(c.key).key_down(c.key, 500).key_down(c.key, 40).key_up(c.key, 40);
         const platform::Window window = form.window().handle();
         screen->call([window] { platform::post_message(window, platform::msg::form_close); });
