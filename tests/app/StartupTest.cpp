@@ -613,7 +613,7 @@ TEST_F(StartupTest, TheShellsKeysAreListedAndAnAssignedKeyRunsItsCommand)
     Startup::run(u"");
 }
 
-// The Smartphone's own screen, whose bars leave 176 x 180 for the forms.
+// The Smartphone's own screen, on which the Pocket PC's skins have no layout.
 class StartupOnASmallScreen : public test::AppScreen {
 protected:
     StartupOnASmallScreen()
@@ -622,23 +622,41 @@ protected:
     }
 };
 
-TEST_F(StartupOnASmallScreen, TheSmartphoneRunsOnItsOwnScreen)
+// A Smartphone screen upright and on its side: its title and soft-key bars show, and the main
+// form fills the room between them, the panel down to the menu bar.
+struct PhoneScreen {
+    platform::ScreenMode mode;
+    platform::Rect form;
+    const char* screenshot;
+};
+
+class StartupOnAPhoneScreen : public test::AppScreen, public ::testing::WithParamInterface<PhoneScreen> {
+protected:
+    StartupOnAPhoneScreen()
+        : AppScreen(GetParam().mode)
+    {
+    }
+};
+
+TEST_P(StartupOnAPhoneScreen, TheSmartphoneShowsItsBarsAndFillsTheRoomBetween)
 {
     ORVANTA_SMARTPHONE_ONLY();
     write_settings([](Settings& settings) {
         settings.explorer_folder = u"/";
         settings.show_folders = false;
     });
+    const PhoneScreen& phone = GetParam();
     bool ran = false;
     inside_loop(
         [&](MainForm& form) {
             ran = true;
             EXPECT_TRUE(form.is_window_visible());
-            EXPECT_EQ(form.get_size(), (skinner::Size { 176, 180 }));
+            EXPECT_EQ(platform::window_rect(form.window().handle()), phone.form);
             const skinner::Control& panel = *form.get_control(u"PanelFileExplorer");
             EXPECT_TRUE(panel.is_visible());
-            EXPECT_EQ(panel.position().y + panel.size().height, 180) << "the panel reaches the menu bar";
-            EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-main-176x220"));
+            EXPECT_EQ(panel.position().y + panel.size().height, phone.form.height())
+                << "the panel reaches the menu bar";
+            EXPECT_TRUE(test::matches_screenshot(screen->shown(), phone.screenshot));
         },
         500);
     EXPECT_EQ(Startup::run(u""), 0);
@@ -646,39 +664,12 @@ TEST_F(StartupOnASmallScreen, TheSmartphoneRunsOnItsOwnScreen)
     EXPECT_TRUE(box->shown.empty());
 }
 
-// The Smartphone on its side keeps its title and soft-key bars, and its main form fills the
-// room between them, the panel down to the menu bar.
-class StartupOnALandscapeScreen : public test::AppScreen {
-protected:
-    StartupOnALandscapeScreen()
-        : AppScreen({ { 320, 240 }, 96 })
-    {
-    }
-};
-
-TEST_F(StartupOnALandscapeScreen, TheSmartphoneShowsItsBarsAndFillsTheRoomBetween)
-{
-    ORVANTA_SMARTPHONE_ONLY();
-    write_settings([](Settings& settings) {
-        settings.explorer_folder = u"/";
-        settings.show_folders = false;
+INSTANTIATE_TEST_SUITE_P(Screens, StartupOnAPhoneScreen,
+    ::testing::Values(PhoneScreen { { { 176, 220 }, 96 }, { 0, 20, 176, 200 }, "smartphone-main-176x220" },
+        PhoneScreen { { { 320, 240 }, 96 }, { 0, 27, 320, 213 }, "smartphone-main-320x240" }),
+    [](const ::testing::TestParamInfo<PhoneScreen>& info) {
+        return std::to_string(info.param.mode.size.width) + "x" + std::to_string(info.param.mode.size.height);
     });
-    bool ran = false;
-    inside_loop(
-        [&](MainForm& form) {
-            ran = true;
-            EXPECT_EQ(platform::bar_height(), 27);
-            EXPECT_EQ(platform::window_rect(form.window().handle()), (platform::Rect { 0, 27, 320, 213 }));
-            const skinner::Control& panel = *form.get_control(u"PanelFileExplorer");
-            EXPECT_TRUE(panel.is_visible());
-            EXPECT_EQ(panel.position().y + panel.size().height, 186) << "the panel reaches the menu bar";
-            EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-main-320x240"));
-        },
-        500);
-    EXPECT_EQ(Startup::run(u""), 0);
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(box->shown.empty());
-}
 
 // Without a layout of its own for the screen, a skin is refused by name, with the screens it
 // has: the settings skin lays its forms out for the Pocket PC on 240 x 320 and 320 x 240 only.

@@ -451,13 +451,8 @@ protected:
 TEST_F(ExplorerRecording, TheFileBeingRecordedIsNeitherDeletedNorRenamed)
 {
     open();
-    Settings& settings = document->get_settings();
-    settings.codec = u"PCM";
-    settings.channels = 1;
-    settings.bits = 16;
-    settings.samples = 8000;
-    ASSERT_TRUE(document->record(files()));
-    const std::u16string recording = document->get_record_file();
+    const std::u16string recording = start_recording();
+    ASSERT_TRUE(document->is_recording());
     panel->select_path(recording);
     ASSERT_EQ(panel->selection(), recording);
     answer_next(u"btnYes");

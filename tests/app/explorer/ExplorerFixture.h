@@ -105,6 +105,18 @@ protected:
         run();
     }
 
+    // Starts a recording of plain PCM into the files folder; the name it records to.
+    std::u16string start_recording()
+    {
+        Settings& settings = document->get_settings();
+        settings.codec = u"PCM";
+        settings.channels = 1;
+        settings.bits = 16;
+        settings.samples = 8000;
+        EXPECT_TRUE(document->record(files()));
+        return document->get_record_file();
+    }
+
     FakeMedia& fake_media()
     {
         auto owned = std::make_unique<FakeMedia>();

@@ -149,6 +149,27 @@ bool tools_present()
     return test::have_tool("sox") && test::have_tool("ffmpeg");
 }
 
+// What ffmpeg is asked for to write each coding, for files of another writer.
+struct FfmpegCoding {
+    Coding coding;
+    std::vector<std::string> codec;
+};
+
+const FfmpegCoding ffmpeg_codings[] = {
+    { Coding::PCM, { "-c:a", "pcm_s16le" } },
+    { Coding::ADPCM, { "-c:a", "adpcm_ms", "-block_size", "256" } },
+    { Coding::GSM, { "-c:a", "libgsm_ms" } },
+};
+
+// Ten seconds of sox's tone at 8 kHz, the source of those files.
+std::string ten_seconds(const test::TempDir& dir)
+{
+    const std::string ten = dir.file("ten.wav");
+    test::tool({ "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", ten, "synth", "10", "sine", "300", "vol",
+        "0.5" });
+    return ten;
+}
+
 // A file whose LIST chunk of another writer stands after its audio, as
 // several editors write their tags: ffmpeg's own file, LIST moved to its end.
 std::string list_after_data(const std::string& bytes)
@@ -230,21 +251,10 @@ TEST(FileWriterWAV, AppendsToFilesWithOtherChunks)
     if (!tools_present())
         GTEST_SKIP() << "sox or ffmpeg missing";
     test::TempDir dir;
-    std::string ten = dir.file("ten.wav");
-    test::tool({ "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", ten, "synth", "10", "sine", "300", "vol",
-        "0.5" });
+    const std::string ten = ten_seconds(dir);
     std::string more = sine(dir, 3, 700);
 
-    struct Case {
-        Coding coding;
-        std::vector<std::string> codec;
-    } cases[] = {
-        { Coding::PCM, { "-c:a", "pcm_s16le" } },
-        { Coding::ADPCM, { "-c:a", "adpcm_ms", "-block_size", "256" } },
-        { Coding::GSM, { "-c:a", "libgsm_ms" } },
-    };
-
-    for (const auto& c : cases) {
+    for (const FfmpegCoding& c : ffmpeg_codings) {
         SCOPED_TRACE(name_of(c.coding));
         // ffmpeg puts a LIST chunk before "data".
         std::string path = dir.file(std::string(name_of(c.coding)) + ".wav");
@@ -291,21 +301,10 @@ TEST(FileWriterWAV, AppendingKeepsTheChunksThatFollowTheAudio)
     if (!tools_present())
         GTEST_SKIP() << "sox or ffmpeg missing";
     test::TempDir dir;
-    std::string ten = dir.file("ten.wav");
-    test::tool({ "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", ten, "synth", "10", "sine", "300", "vol",
-        "0.5" });
+    const std::string ten = ten_seconds(dir);
     const std::string more = sine(dir, 3, 700);
 
-    struct Case {
-        Coding coding;
-        std::vector<std::string> codec;
-    } cases[] = {
-        { Coding::PCM, { "-c:a", "pcm_s16le" } },
-        { Coding::ADPCM, { "-c:a", "adpcm_ms", "-block_size", "256" } },
-        { Coding::GSM, { "-c:a", "libgsm_ms" } },
-    };
-
-    for (const auto& c : cases) {
+    for (const FfmpegCoding& c : ffmpeg_codings) {
         SCOPED_TRACE(name_of(c.coding));
         const std::string path = dir.file(std::string(name_of(c.coding)) + ".wav");
         std::vector<std::string> argv { "ffmpeg", "-loglevel", "error", "-i", ten, "-metadata",
