@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <string>
 
 namespace {
@@ -67,7 +68,13 @@ void BookmarksLoadAndShow(benchmark::State& state)
     };
     const std::u16string many = bookmark_file(100000);
     const std::u16string few = bookmark_file(10000);
-    bench::compare(state, 0, load_and_show(many), { { "10k_marks", load_and_show(few) } });
+    const std::string many_path = platform::to_utf8(many);
+    const auto parse_only = [&] {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_file(many_path.c_str()));
+    };
+    bench::compare(
+        state, 0, load_and_show(many), { { "10k_marks", load_and_show(few) }, { "pugixml", parse_only } });
 }
 
 }
