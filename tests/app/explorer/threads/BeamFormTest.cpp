@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -169,6 +170,9 @@ TEST_F(Beam, DestroyingTheFormDuringASearchWaitsForTheWorker)
     test::TempDir config;
     os::ScopedRegistryFile registry(config.file("registry"));
     test::set_obex_peers("");
+    // A sanitizer starts a helper thread of its own with the process's first thread, and it
+    // never ends: one thread started and joined first puts that one among those before.
+    std::thread([] {}).join();
     const std::set<std::string> before = threads();
     std::set<std::string> workers;
     auto form = std::make_unique<BeamForm>(nullptr, settings, file("note.txt", "text"));
