@@ -354,6 +354,9 @@ TEST_P(KeyFocus, TurningTheSettingsPagesShowsTheFocusOnEach)
     std::vector<Stop> stops;
     std::vector<std::int32_t> shown;
     press(Way::on);
+    // The phone's first Down stops in the Name box, whose Right moves its caret: one more.
+    if (skinner::is_smartphone)
+        press(Way::on);
     for (std::size_t page = 0; page < pages; ++page) {
         if (page > 0)
             screen->key(platform::vk::right);
@@ -369,6 +372,34 @@ TEST_P(KeyFocus, TurningTheSettingsPagesShowsTheFocusOnEach)
         EXPECT_TRUE(stops[page].marked) << describe(stops[page]) << " shows no focus on page "
                                         << narrow(form.tab().pages()[page]->id());
     }
+}
+
+// The keys that move a caret stay in the edit box: Left and Right in the Name box move its
+// caret and turn no settings page; once the focus has left the box, Right turns the page.
+TEST_P(KeyFocus, TheNameBoxKeepsItsCaretKeys)
+{
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    auto* name = dynamic_cast<skinner::ControlEdit*>(
+        form.tab().pages().front()->get_container()->get_control(u"editPrefix"));
+    ASSERT_NE(name, nullptr);
+    std::vector<std::int32_t> pages;
+    screen->call([&] { name->take_focus(); });
+    screen->key('A').key('B').key('C').key(platform::vk::left).key(platform::vk::left).key(platform::vk::right);
+    screen->key(platform::vk::home).key(platform::vk::del).key(platform::vk::end).key(platform::vk::back);
+    screen->call([&] { pages.push_back(form.tab().visible_page()); });
+    press(Way::on);
+    screen->key(platform::vk::right);
+    screen->call([&] {
+        pages.push_back(form.tab().visible_page());
+        form.close();
+    });
+    form.do_modal();
+    EXPECT_EQ(name->get_text(), u"b");
+    EXPECT_EQ(pages, (std::vector<std::int32_t> { 0, 1 }));
 }
 
 TEST_P(KeyFocus, InTheTagForm)

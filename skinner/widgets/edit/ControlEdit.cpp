@@ -34,6 +34,13 @@ bool control_down()
     return Control::is_key_down(key::control);
 }
 
+// The keys an edit box moves its caret or erases with.
+bool is_caret_or_erase_key(KeyCode key)
+{
+    return key == key::left || key == key::right || key == key::home || key == key::end || key == key::del
+        || key == key::back;
+}
+
 // Widths of every start of the text, as drawing measures them.
 std::vector<std::int32_t> prefix_widths(const Font& font, std::u16string_view text)
 {
@@ -385,8 +392,12 @@ void ControlEdit::move_caret(std::int32_t target, bool extend)
 
 bool ControlEdit::on_keydown(KeyCode key)
 {
-    if (!m_impl->drawn() || m_dragging)
+    if (m_dragging)
         return false;
+    // The shell's edit window edits by itself; the keys it uses are used, so that
+    // no page or form acts on them too (Right would turn a settings page).
+    if (!m_impl->drawn())
+        return is_caret_or_erase_key(key);
     const bool ctrl = control_down();
     const bool shift = shift_down();
     const bool masked = m_password_char != 0;

@@ -168,7 +168,9 @@ protected:
         std::optional<int> ended;
         wait_for(
             [&] {
-                found = xdotool({ "search", "--onlyvisible", "--name", "^Orvanta$" });
+                // Its own window: one of a copy killed just before may not be gone yet.
+                found = xdotool({ "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()),
+                    "--name", "^Orvanta$" });
                 return !found.empty() || (ended = program.wait_for(0)).has_value();
             },
             90s);
