@@ -475,7 +475,8 @@ bool PanelFileExplorer::on_back(skinner::KeyCode key)
 {
     if (shown_list().is_editing())
         return false;
-    if (key == skinner::key::back && m_escape_went_up)
+    // The Backspace of the same press, or a repeat of a held Back: one folder a press.
+    if (m_escape_went_up)
         return true;
     const bool went_up = go_up();
     if (key == skinner::key::escape)

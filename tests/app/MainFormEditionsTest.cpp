@@ -229,30 +229,34 @@ TEST_F(MainFormEditions, WithoutATouchScreenKeysReachEveryControl)
 
 // Back in the file list goes up one folder, as the folder-up button does:
 // Escape (which the Smartphone's Back brings with a Backspace, the same
-// press) and Backspace alike.
+// press) and Backspace alike. A held Back goes up once: its repeats only hold it.
 TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
 {
     ASSERT_TRUE(copied);
     ASSERT_TRUE(skin.load_language(program_file("English.lng")));
     test::TempDir files;
-    std::filesystem::create_directories(files.file("a/b"));
-    document.get_settings().explorer_folder = wide(files.file("a/b"));
+    std::filesystem::create_directories(files.file("a/b/c"));
+    document.get_settings().explorer_folder = wide(files.file("a/b/c"));
     document.get_settings().show_folders = true;
     MainForm form(skin, u"Main");
     form.show(true);
     screen->run_until_idle();
-    ASSERT_EQ(form.explorer().get_folder(), wide(files.file("a/b")));
+    ASSERT_EQ(form.explorer().get_folder(), wide(files.file("a/b/c")));
 
     std::u16string after_escape, selected;
-    screen->key(platform::vk::escape).call([&] {
-        after_escape = form.explorer().get_folder();
-        selected = form.explorer().selection();
-    });
+    screen->key_down(platform::vk::escape)
+        .key_down(platform::vk::escape, 500)
+        .key_down(platform::vk::escape, 40)
+        .key_up(platform::vk::escape, 40)
+        .call([&] {
+            after_escape = form.explorer().get_folder();
+            selected = form.explorer().selection();
+        });
     screen->key(platform::vk::back);
     run_keys(form);
-    EXPECT_EQ(after_escape, wide(files.file("a")));
-    EXPECT_EQ(selected, wide(files.file("a/b"))) << "the folder left is the selected row";
-    EXPECT_EQ(form.explorer().get_folder(), wide(files.path()));
+    EXPECT_EQ(after_escape, wide(files.file("a/b")));
+    EXPECT_EQ(selected, wide(files.file("a/b/c"))) << "the folder left is the selected row";
+    EXPECT_EQ(form.explorer().get_folder(), wide(files.file("a")));
 }
 
 // The explorer's questions by keys alone: Back answers them No, or Cancel
