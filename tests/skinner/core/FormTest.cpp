@@ -6,6 +6,7 @@
 #include "skinner/core/KeyCode.h"
 #include "tests/skinner/EditionOnly.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -115,24 +116,38 @@ TEST_F(FormTest, PocketPcKeyArrivesOnceAsTextOrKeyCode)
         ElementsAre("focus+", "key 4", "keyup 4", "text a", "key 20", "keyup 20", "focus-"));
 }
 
-TEST_F(FormTest, TabAndShiftTabThroughTheWindowMoveTheFocus)
-{
-    Form form { nullptr, properties, u"Board" };
+// The board form with three fields, and where the focus stood each time it was noted.
+struct Board {
+    explicit Board(skinner::Properties& properties)
+        : form { nullptr, properties, u"Board" }
+    {
+    }
+
+    std::function<void()> note()
+    {
+        return [this] { focused.push_back(test::narrow(form.focused()->id())); };
+    }
+
+    Form form;
     ProbeControl a { form, u"A" };
     ProbeControl b { form, u"B" };
     ProbeControl c { form, u"C" };
     std::vector<std::string> focused;
-    const auto note = [&] { focused.push_back(test::narrow(form.focused()->id())); };
-    screen->call(note)
+};
+
+TEST_F(FormTest, TabAndShiftTabThroughTheWindowMoveTheFocus)
+{
+    Board board(properties);
+    screen->call(board.note())
         .key(platform::vk::tab)
-        .call(note)
+        .call(board.note())
         .key_down(platform::vk::shift)
         .key(platform::vk::tab, 10)
         .key_up(platform::vk::shift, 10)
-        .call(note)
-        .call([&] { form.close(); });
-    form.do_modal();
-    EXPECT_THAT(focused, ElementsAre("A", "C", "A"));
+        .call(board.note())
+        .call([&] { board.form.close(); });
+    board.form.do_modal();
+    EXPECT_THAT(board.focused, ElementsAre("A", "C", "A"));
 }
 
 // A phone has no Tab: Down and Up walk the fields as Tab and Shift+Tab do,
@@ -140,26 +155,21 @@ TEST_F(FormTest, TabAndShiftTabThroughTheWindowMoveTheFocus)
 TEST_F(FormTest, OnTheSmartphoneDownAndUpWalkTheFieldsThatLeaveThem)
 {
     ORVANTA_SMARTPHONE_ONLY();
-    Form form { nullptr, properties, u"Board" };
-    ProbeControl a { form, u"A" };
-    ProbeControl b { form, u"B" };
-    ProbeControl c { form, u"C" };
-    std::vector<std::string> focused;
-    const auto note = [&] { focused.push_back(test::narrow(form.focused()->id())); };
-    screen->call(note)
+    Board board(properties);
+    screen->call(board.note())
         .key(platform::vk::down)
-        .call(note)
+        .call(board.note())
         .key(platform::vk::down)
-        .call(note)
+        .call(board.note())
         .key(platform::vk::up)
-        .call(note)
-        .call([&] { c.takes_keys = true; })
+        .call(board.note())
+        .call([&] { board.c.takes_keys = true; })
         .key(platform::vk::down)
-        .call(note)
-        .call([&] { form.close(); });
-    form.do_modal();
+        .call(board.note())
+        .call([&] { board.form.close(); });
+    board.form.do_modal();
     // The tab order is B, A, C.
-    EXPECT_THAT(focused, ElementsAre("A", "C", "B", "C", "C"));
+    EXPECT_THAT(board.focused, ElementsAre("A", "C", "B", "C", "C"));
 }
 
 class Button : public skinner::Pushable {
