@@ -114,19 +114,18 @@ WAVInfo::Walk WAVInfo::find_chunk_before(
             return Walk::found;
         if (stop && std::memcmp(got, stop, 4) == 0)
             return file.seek(file.tell() - 8) ? Walk::stopped : Walk::failed;
-        std::uint64_t next = file.tell() + size;
-        if (next >= file_size)
-            return Walk::failed;
-        // RIFF pads an odd chunk with a zero byte, though not every writer
-        // does: an identifier never starts with zero, so the byte tells.
-        if (size % 2 == 1) {
-            std::uint8_t pad = 1;
-            if (file.seek(next) && file.read(&pad, 1) == 1 && pad == 0)
-                ++next;
-        }
-        if (!file.seek(next))
+        const std::uint64_t end = file.tell() + size;
+        if (end >= file_size || !file.seek(next_chunk(file, end, size % 2 == 1)))
             return Walk::failed;
     }
+}
+
+std::uint64_t WAVInfo::next_chunk(os::File& file, std::uint64_t end, bool odd)
+{
+    std::uint8_t pad = 1;
+    if (odd && file.seek(end) && file.read(&pad, 1) == 1 && pad == 0)
+        return end + 1;
+    return end;
 }
 
 bool WAVInfo::skip_rest_of_fmt(os::File& file)

@@ -47,6 +47,10 @@ public:
     // Walks the chunks from where the file stands to the one named id and
     // leaves the file at its first data byte.
     static bool find_chunk(os::File& file, const char id[4], std::uint32_t& size);
+    // Where the chunk after one whose body ends at `end` begins: RIFF pads an
+    // odd body with a zero byte, though not every writer does, and an
+    // identifier never starts with zero, so the byte tells.
+    static std::uint64_t next_chunk(os::File& file, std::uint64_t end, bool odd);
     enum class Walk { found, stopped, failed };
     // The same, stopping before the chunk named `stop`, with the file at
     // that chunk's identifier.

@@ -33,17 +33,6 @@ bool is_id(const ChunkHead& head, const char* id)
     return std::memcmp(head.id, id, 4) == 0;
 }
 
-// Where the chunk after one whose body ends at `end` begins: RIFF pads an
-// odd body with a zero byte, though not every writer does, and an
-// identifier never starts with zero.
-std::uint64_t next_chunk(os::File& file, std::uint64_t end, bool odd)
-{
-    std::uint8_t pad = 1;
-    if (odd && file.seek(end) && file.read(&pad, 1) == 1 && pad == 0)
-        return end + 1;
-    return end;
-}
-
 }
 
 WAVTrailer::Follows WAVTrailer::what_follows(
@@ -114,7 +103,7 @@ bool WAVTrailer::read_other_chunks(os::File& file)
             if (odd)
                 m_bytes += '\0';
         }
-        at = next_chunk(file, end, odd);
+        at = WAVInfo::next_chunk(file, end, odd);
     }
     // No audio: not a file that plays.
     m_bytes.clear();
