@@ -86,16 +86,23 @@ PCMData FileReaderWAVPCM::get_data(std::int32_t frames)
     liba::MutexLock lock(m_lock);
     if (!m_open)
         return {};
-    std::int64_t wanted
-        = std::min<std::int64_t>(std::int64_t(frames) * m_info.block_align, m_length - get_position_bytes());
+    const std::int64_t at = get_position_bytes();
+    const std::int64_t wanted = std::min<std::int64_t>(std::int64_t(frames) * m_info.block_align, m_length - at);
     if (wanted <= 0)
         return {};
-    auto size = static_cast<std::size_t>(wanted);
-    liba::SharedBuffer bytes = m_output.take(size);
-    if (m_file.read(OutputBuffer::bytes(bytes), size) != size) {
+    liba::SharedBuffer bytes = m_output.take(static_cast<std::size_t>(wanted));
+    const auto got = static_cast<std::int64_t>(m_file.read(OutputBuffer::bytes(bytes), std::size_t(wanted)));
+    // A file cut short under the reader plays its whole frames up to where it
+    // ends now; the next read starts after them and finds nothing whole.
+    const std::int64_t whole = got - got % m_info.block_align;
+    if (whole < got)
+        m_file.seek(static_cast<std::uint64_t>(m_info.data_offset + at + whole));
+    if (whole == 0) {
         m_ran_dry = true;
         return {};
     }
+    const auto size = static_cast<std::size_t>(whole);
+    bytes = liba::SharedBuffer(bytes, 0, size);
     if (m_info.is_narrowed())
         return narrowed(bytes.data(), size);
     return PCMData(std::move(bytes), m_info.channels, m_info.bits_per_sample, m_info.sample_rate);

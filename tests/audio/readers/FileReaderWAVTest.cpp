@@ -3,12 +3,14 @@
 #include "audio/readers/FileReaderWAVPCM.h"
 #include "platform/core/Utf8.h"
 #include "tests/audio/CodecFiles.h"
+#include "tests/audio/DecodedAudio.h"
 #include "tests/audio/PipelineDoubles.h"
 #include "tests/audio/WavBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -463,6 +465,42 @@ TEST(FileReaders, ReadsStopAtTheEndOfTheAudioData)
     EXPECT_EQ(short_gsm.get_length_bytes(), 5);
     EXPECT_EQ(read_all(short_gsm, 100, 65), gsm.substr(94, 5 * 65));
     EXPECT_TRUE(short_gsm.is_end());
+}
+
+// A file cut short while it plays (inside a frame, in the middle of a
+// request) plays every whole frame before the cut, and then ends.
+TEST(FileReaderWAVPCM, AFileCutShortWhileItPlaysPlaysEveryWholeFrameBeforeTheCut)
+{
+    if (!test::have_tool("sox"))
+        GTEST_SKIP() << "sox missing";
+    test::TempDir dir;
+    struct Case {
+        const char* channels;
+        const char* bits;
+    } cases[] = { { "2", "16" }, { "1", "16" }, { "2", "8" }, { "1", "24" } };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.channels) + "x" + c.bits + ".wav";
+        SCOPED_TRACE(name);
+        const std::string made = test::make_file(dir, name,
+            { "sox", "-n", "-r", "8000", "-c", c.channels, "-b", c.bits, "%o", "synth", "0.5", "sine", "440" });
+        audio::FileReaderWAVPCM uncut(path_of(made));
+        const std::size_t out_frame = std::size_t(std::atoi(c.channels)) * (std::atoi(c.bits) == 8 ? 1 : 2);
+        const std::string whole = read_all(uncut, 1000, out_frame);
+        ASSERT_EQ(whole.size(), 4000 * out_frame);
+
+        const std::string path = dir.file("playing.wav");
+        std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing);
+        audio::FileReaderWAVPCM reader(path_of(path));
+        const std::int64_t frame = reader.get_wav_info().block_align;
+        std::string played = test::bytes_of(reader.get_data(1000));
+        // 777 whole frames after the first 1000, and all but a byte of the next.
+        std::filesystem::resize_file(
+            path, std::uint64_t(reader.get_wav_info().data_offset + 1778 * frame - 1));
+        played += read_all(reader, 4096, out_frame);
+        EXPECT_EQ(played.size(), 1777 * out_frame);
+        EXPECT_TRUE(played == whole.substr(0, 1777 * out_frame)) << "not the audio before the cut";
+        EXPECT_TRUE(reader.is_end());
+    }
 }
 
 namespace {
