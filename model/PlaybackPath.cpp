@@ -293,7 +293,10 @@ bool PlaybackPath::seek(double fraction)
     if (!r || std::isnan(fraction))
         return false;
     liba::MutexLock lock(m_player.get_lock());
-    r->seek_bytes(static_cast<std::int64_t>(double(r->get_length_bytes()) * liba::clamp(fraction, 0.0, 1.0)));
+    // The span of the audio: an MP3 file's tags before it are none of it.
+    const std::int64_t start = std::max<std::int64_t>(r->time_to_bytes(0), 0);
+    const std::int64_t span = std::max<std::int64_t>(r->get_length_bytes() - start, 0);
+    r->seek_bytes(start + static_cast<std::int64_t>(double(span) * liba::clamp(fraction, 0.0, 1.0)));
     restart_play_path();
     return true;
 }
@@ -367,8 +370,11 @@ bool PlaybackPath::plays_on_device(audio::PlayChain& chain)
 double PlaybackPath::position_fraction()
 {
     audio::FileReader* r = reader();
-    const std::int64_t whole = r ? r->get_length_bytes() : 0;
-    return whole > 0 ? double(heard_bytes(*r)) / double(whole) : 0.0;
+    if (!r)
+        return 0.0;
+    const std::int64_t start = std::max<std::int64_t>(r->time_to_bytes(0), 0);
+    const std::int64_t span = r->get_length_bytes() - start;
+    return span > 0 ? std::max(0.0, double(heard_bytes(*r) - start) / double(span)) : 0.0;
 }
 
 std::u16string PlaybackPath::format_name()

@@ -1,5 +1,6 @@
 #include "audio/readers/FileReaderMP3.h"
 
+#include "audio/Id3Tag.h"
 #include "audio/readers/WAVInfo.h"
 #include "liba/MutexLock.h"
 
@@ -53,6 +54,9 @@ bool has_id(const std::uint8_t* bytes, const char* id)
 
 void FileReaderMP3::open()
 {
+    // An ID3v1 trailer is no audio: the stream, its length and its times end before it.
+    if (const std::int64_t tag = id3_find_trailer(m_file); tag >= 3)
+        m_length = tag - 3;
     std::int64_t start = stream_start();
     if (start < 0 || !find_stream(start)) {
         m_first = {};
@@ -230,7 +234,8 @@ std::int64_t FileReaderMP3::time_to_bytes(double seconds)
 {
     if (timed_by_header())
         return m_header_frame + m_vbr.offset_at(seconds);
-    return truncate(m_first.bitrate * seconds * 125.0);
+    // Time 0 is the first frame that plays, after any tags.
+    return m_audio_start + truncate(m_first.bitrate * seconds * 125.0);
 }
 
 double FileReaderMP3::bytes_to_time(std::int64_t bytes)
@@ -239,7 +244,7 @@ double FileReaderMP3::bytes_to_time(std::int64_t bytes)
         return m_vbr.time_at(bytes - m_header_frame);
     if (m_first.bitrate == 0)
         return 0;
-    return double(bytes) * 8 / m_first.bitrate * 0.001;
+    return double(std::max<std::int64_t>(bytes - m_audio_start, 0)) * 8 / m_first.bitrate * 0.001;
 }
 
 std::int64_t FileReaderMP3::get_length_bytes()

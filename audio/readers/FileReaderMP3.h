@@ -19,9 +19,11 @@ namespace audio {
 // a frame near the start of the file (after any ID3v2 tag, or at the data of
 // a RIFF WAVE file that says it holds MPEG audio) followed by frames that
 // agree with it; later frames must agree with it too, and tags and damaged
-// stretches are stepped over. Positions count bytes of the file. Times assume
-// the first frame's bitrate throughout, unless a VBR header frame (which is
-// not played) gives the frame count and a table of offsets.
+// stretches are stepped over. Positions count bytes of the file; the length
+// ends before an ID3v1 trailer, and time 0 is the first frame that plays, so
+// tags at either end are no time. Times assume the first frame's bitrate
+// throughout, unless a VBR header frame (which is not played) gives the frame
+// count and a table of offsets.
 class FileReaderMP3 : public Provider<MP3Data>, public FileReader {
 public:
     static constexpr std::int32_t buffer_size = 10000;

@@ -31,6 +31,8 @@ public:
 
     std::int64_t length = 10000;
     std::int64_t position = 0;
+    // Where time 0 is: an MP3 file's tags before its audio.
+    std::int64_t start = 0;
     bool end = false;
     bool open = true;
     int bitrate = 128000;
@@ -50,9 +52,9 @@ public:
 
     int get_bitrate() override { return bitrate; }
 
-    std::int64_t time_to_bytes(double seconds) override { return std::int64_t(seconds * rate); }
+    std::int64_t time_to_bytes(double seconds) override { return start + std::int64_t(seconds * rate); }
 
-    double bytes_to_time(std::int64_t units) override { return double(units) / rate; }
+    double bytes_to_time(std::int64_t units) override { return double(units - start) / rate; }
 
     std::int64_t get_length_bytes() override { return length; }
 

@@ -465,6 +465,26 @@ TEST_F(DocumentTest, SkipAndSeekStayInsideTheItem)
     }
 }
 
+// The slider spans the audio: tags before it (time 0 two seconds into the
+// file's units) are none of it.
+TEST_F(DocumentTest, TheFractionAndItsSeekSpanTheAudioOnly)
+{
+    Document document;
+    auto& media = fake_list(document, { u"/music/tagged.mp3" });
+    auto reader = media.readers[u"/music/tagged.mp3"];
+    ASSERT_TRUE(document.play_item(0));
+    reader->start = 2000;
+    reader->length = 12000;
+    for (const auto& [position, fraction] : { std::pair { 0, 0.0 }, { 2000, 0.0 }, { 7000, 0.5 }, { 12000, 1.0 } }) {
+        reader->position = position;
+        EXPECT_DOUBLE_EQ(document.get_position_fraction(), fraction) << position;
+    }
+    for (const auto& [fraction, lands] : { std::pair { 0.0, 2000 }, { 0.25, 4500 }, { 1.0, 12000 } }) {
+        ASSERT_TRUE(document.seek(fraction));
+        EXPECT_EQ(reader->position, lands) << fraction;
+    }
+}
+
 TEST_F(DocumentTest, PlayItemLetsTheModeChooseAnIndexOutsideTheList)
 {
     test::FakeMedia* media = nullptr;

@@ -1,5 +1,6 @@
 #include "model/Router.h"
 
+#include "audio/Id3Tag.h"
 #include "audio/readers/FileReaderWAVADPCM.h"
 #include "model/RangeMarkList.h"
 #include "tests/audio/DecodedAudio.h"
@@ -152,6 +153,36 @@ TEST(RouterMp3, ASegmentEndsAfterTheLastFrameThatBeginsInIt)
     expected.insert(expected.end(), starts.begin(), starts.begin() + 5);
     EXPECT_EQ(played, expected);
     EXPECT_TRUE(router.is_end());
+}
+
+// The last segment runs to the end of the audio, not of the file: writing a
+// tag into the file moves neither its end nor what it plays.
+TEST(RouterMp3, TheLastSegmentsEndStaysWhenATagIsWritten)
+{
+    test::TempDir dir;
+    // The fixture's frames without its ID3v1 trailer.
+    std::string bytes = test::read_file(test::fixture("mp3/lame_mpeg1_stereo.mp3"));
+    bytes.resize(bytes.size() - 128);
+    const std::string path = dir.write("untagged.mp3", bytes);
+    const std::int64_t middle = std::int64_t(bytes.size()) / 2;
+    const RangeMarkList list = marks({ 0, middle }, { 1 });
+    const auto segment = [&] {
+        Router<audio::FileReaderMP3> router(test::u16(path), list);
+        const double end = router.bytes_to_time(middle + list.play_length(0, router.get_length_bytes()));
+        std::string played;
+        for (audio::MP3Data f = router.get_data(1); !f.is_empty(); f = router.get_data(1))
+            played += test::bytes_of(f).substr(0, std::size_t(f.frame_length));
+        return std::make_pair(end, played);
+    };
+    const auto before = segment();
+    audio::Id3Tag tag(test::u16(path));
+    tag.title = u"Tagged";
+    ASSERT_TRUE(tag.write(test::u16(path)));
+    ASSERT_EQ(test::read_file(path).size(), bytes.size() + 128);
+    const auto after = segment();
+    EXPECT_DOUBLE_EQ(after.first, before.first);
+    EXPECT_FALSE(before.second.empty());
+    EXPECT_TRUE(after.second == before.second);
 }
 
 TEST(RouterAdpcm, SegmentsCountWholeBlocks)

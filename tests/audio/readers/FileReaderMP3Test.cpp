@@ -93,8 +93,11 @@ TEST(FileReaderMP3, HandsOutEveryFrameBetweenTheTags)
         EXPECT_EQ(reader.get_sample_rate(), c.rate);
         EXPECT_EQ(reader.get_bitrate(), c.kbits * 1000);
         EXPECT_EQ(reader.get_bits_per_sample(), 16);
-        EXPECT_EQ(reader.get_length_bytes(), std::int64_t(bytes.size()));
-        EXPECT_DOUBLE_EQ(reader.get_length(), double(bytes.size()) * 8 / c.kbits / 1000);
+        // The length is the frames', and time 0 their start.
+        EXPECT_EQ(reader.get_length_bytes(), std::int64_t(end));
+        EXPECT_DOUBLE_EQ(reader.get_length(), double(end - begin) * 8 / c.kbits / 1000);
+        EXPECT_EQ(reader.time_to_bytes(0), std::int64_t(begin));
+        EXPECT_DOUBLE_EQ(reader.get_position(), 0);
         EXPECT_FALSE(reader.is_end());
 
         std::vector<std::string> frames = all_frames(reader);
@@ -102,6 +105,83 @@ TEST(FileReaderMP3, HandsOutEveryFrameBetweenTheTags)
         EXPECT_TRUE(reader.is_end());
         EXPECT_EQ(reader.get_position_bytes(), reader.get_length_bytes());
         EXPECT_TRUE(reader.get_data(1).is_empty());
+    }
+}
+
+// One stream with tags of lame's or ffmpeg's at either end, or none: the
+// same length, and the same positions and seeks in time.
+TEST(FileReaderMP3, TagsAtEitherEndTakeNoTime)
+{
+    for (const char* tool : { "sox", "lame", "ffmpeg" }) {
+        if (!test::have_tool(tool))
+            GTEST_SKIP() << tool << " missing";
+    }
+    test::TempDir dir;
+    const std::string source = dir.file("source.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-c", "1", "-b", "16", source, "synth", "2", "sine",
+                                 "300:3000" })
+                  .exit_code,
+        0);
+    const auto lame = [&](const std::string& name, std::vector<std::string> options) {
+        std::vector<std::string> argv { "lame", "--quiet", "-b", "32" };
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(), { source, dir.file(name) });
+        EXPECT_EQ(test::run_tool(argv).exit_code, 0) << name;
+        return dir.file(name);
+    };
+    const auto ffmpeg = [&](const std::string& name, std::vector<std::string> options) {
+        std::vector<std::string> argv { "ffmpeg", "-loglevel", "error", "-y", "-i", source, "-c:a", "libmp3lame",
+            "-b:a", "32k", "-write_xing", "0" };
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back(dir.file(name));
+        EXPECT_EQ(test::run_tool(argv).exit_code, 0) << name;
+        return dir.file(name);
+    };
+    const std::vector<std::string> title { "--tt", "Title" };
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // Each group: the bare stream first, then the same stream with tags.
+    const std::vector<std::vector<std::string>> groups {
+        { lame("bare.mp3", { "-t" }), lame("v1.mp3", with({ "-t", "--id3v1-only" }, title)),
+            lame("v2.mp3", with({ "-t", "--id3v2-only", "--pad-id3v2-size", "5000" }, title)),
+            lame("both.mp3", with({ "-t", "--add-id3v2", "--pad-id3v2-size", "5000" }, title)) },
+        // LAME's "Info" frame times the stream.
+        { lame("info.mp3", {}), lame("info_both.mp3", with({ "--add-id3v2", "--pad-id3v2-size", "5000" }, title)) },
+        { ffmpeg("ffmpeg_bare.mp3", { "-id3v2_version", "0" }),
+            ffmpeg("ffmpeg_tags.mp3", { "-write_id3v1", "1", "-metadata", "title=Title" }) },
+    };
+    for (const auto& group : groups) {
+        FileReaderMP3 bare(path_of(group.front()));
+        ASSERT_TRUE(bare.is_open()) << group.front();
+        const double length = bare.get_length();
+        // Two seconds, give or take the coder's delay and last frame.
+        EXPECT_NEAR(length, 2.0, 0.15) << group.front();
+        std::vector<std::string> frames = all_frames(bare);
+        for (const std::string& path : group) {
+            SCOPED_TRACE(path);
+            FileReaderMP3 tagged(path_of(path));
+            ASSERT_TRUE(tagged.is_open());
+            EXPECT_DOUBLE_EQ(tagged.get_length(), length);
+            EXPECT_DOUBLE_EQ(tagged.get_position(), 0);
+            bare.seek_bytes(0);
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_EQ(test::bytes_of(tagged.get_data(1)).substr(0, frames[std::size_t(i)].size()),
+                    frames[std::size_t(i)]);
+                bare.get_data(1);
+            }
+            EXPECT_DOUBLE_EQ(tagged.get_position(), bare.get_position());
+            for (const double at : { 0.0, 0.7, 1.9 }) {
+                tagged.seek(at);
+                bare.seek(at);
+                EXPECT_DOUBLE_EQ(tagged.get_position(), bare.get_position()) << at;
+                const MP3Data ours = tagged.get_data(1), theirs = bare.get_data(1);
+                EXPECT_EQ(test::bytes_of(ours).substr(0, std::size_t(ours.frame_length)),
+                    test::bytes_of(theirs).substr(0, std::size_t(theirs.frame_length)))
+                    << at;
+            }
+        }
     }
 }
 
