@@ -1,5 +1,7 @@
 #include "model/RecordingFiles.h"
 
+#include "audio/chains/ChainFactory.h"
+#include "audio/readers/FileReader.h"
 #include "liba/Conversion.h"
 #include "liba/DateTime.h"
 #include "liba/Path.h"
@@ -42,7 +44,7 @@ std::u16string new_recording_file(const std::u16string& folder, const Settings& 
 bool remove_if_never_written(const std::u16string& path)
 {
     const os::FileInfo file(path);
-    if (!file.exists() || file.is_directory() || file.size() != 0 || !os::FileInfo(path).remove())
+    if (!file.exists() || file.is_directory() || holds_audio(path) || !os::FileInfo(path).remove())
         return false;
     os::FileInfo(bookmark_file_name(path)).remove();
     return true;
@@ -51,7 +53,11 @@ bool remove_if_never_written(const std::u16string& path)
 bool holds_audio(const std::u16string& path)
 {
     const os::FileInfo file(path);
-    return file.exists() && !file.is_directory() && file.size() > 0;
+    if (!file.exists() || file.is_directory() || file.size() == 0)
+        return false;
+    // A WAV writer gives a new file its header at once: a header alone is no audio.
+    auto chain = audio::create_play_chain(path);
+    return !chain || chain->get_reader()->get_length_bytes() > 0;
 }
 
 void forget_bookmarks(const std::u16string& path)

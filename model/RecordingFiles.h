@@ -16,9 +16,11 @@ std::u16string new_recording_folder(const std::u16string& folder, const Settings
 // folder when the folder refuses it. Empty when no file can be made.
 std::u16string new_recording_file(const std::u16string& folder, const Settings& settings);
 // Removes the file, and its marks with it, when the recording never wrote
-// to it (a disk full from the start); whether it did.
+// audio to it (a disk full from the start): it is empty, or holds only the
+// header its writer made at once; whether it did.
 bool remove_if_never_written(const std::u16string& path);
-// Whether the recording's file holds anything at all.
+// Whether the recording's file holds any audio: anything but nothing or a
+// header that counts none.
 bool holds_audio(const std::u16string& path);
 // A recording that starts over a file starts its marks afresh, on disk too:
 // the bookmark file is removed, or emptied when it cannot be.

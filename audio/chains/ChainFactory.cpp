@@ -52,6 +52,8 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
                       << sample_rate << " Hz, " << channels << " channels\n";
             return nullptr;
         }
+        if (!append)
+            chain->begin(format);
         return chain;
     }
     if (format_name == u"mp3") {
@@ -76,14 +78,25 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
                       << channels << " channels cannot be coded\n";
             return nullptr;
         }
+        if (!append) {
+            ADPCMData blocks;
+            blocks.channels = channels;
+            blocks.bits_per_sample = 4;
+            blocks.sample_rate = sample_rate;
+            blocks.block_align = ADPCMFormat::block_align_for(sample_rate, channels);
+            writer->begin(blocks);
+        }
         return std::make_unique<RecordChainBase<EncoderADPCM, FileWriterWAVADPCM, FileReaderWAVADPCM>>(
             format_name, std::make_unique<EncoderADPCM>(block_align), std::move(writer));
     }
     if (format_name == u"GSM") {
         if (!takes<EncoderGSM>(format_name, format))
             return nullptr;
+        auto writer = std::make_unique<FileWriterWAVGSM>(path, append, std::move(opener));
+        if (!append)
+            writer->begin(GSMData {});
         return std::make_unique<RecordChainBase<EncoderGSM, FileWriterWAVGSM, FileReaderWAVGSM>>(
-            format_name, std::make_unique<EncoderGSM>(), path, append, std::move(opener));
+            format_name, std::make_unique<EncoderGSM>(), std::move(writer));
     }
     return nullptr;
 }

@@ -22,6 +22,9 @@ public:
     // Whether the recording's PCM goes into the file (see FileWriterWAVPCM::takes).
     bool takes(const PCMData& format) { return m_writer->takes(format); }
 
+    // A new file gets its header now (see FileWriterWAV::begin).
+    void begin(const PCMData& format) { m_writer->begin(format); }
+
     std::u16string get_format_name() override { return u"PCM"; }
 
     using RecordChain::connect_reader;

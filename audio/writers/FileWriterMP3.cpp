@@ -34,6 +34,7 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append, Opener ope
     }
     m_ok = m_ok && m_file->seek(static_cast<std::uint64_t>(size));
     m_data_size = size;
+    m_opens = size > 0;
 }
 
 FileWriterMP3::~FileWriterMP3()
@@ -98,6 +99,7 @@ bool FileWriterMP3::flush_buffer(bool all)
         return true;
     bool written = write_frames(m_buffer.data(), m_frame_ends);
     m_frames_written += m_frame_ends.size();
+    m_opens = m_opens || (written && m_frames_written >= playable_frames);
     // A frame begun stays for the chunks that complete it; after a failed
     // write nothing more goes to the file.
     std::size_t rest = written ? m_fill - m_whole : 0;
@@ -152,9 +154,12 @@ void FileWriterMP3::on_data(const MP3Data& chunk)
     std::memcpy(m_buffer.data() + m_fill, chunk.bytes(), size);
     m_fill += size;
     find_frames();
-    // The first frames go to the file as they come, so that a recording
-    // killed before its first half second leaves a file that players open.
-    if (m_buffered_seconds >= buffer_seconds || (m_frames_written < first_frames && m_whole > 0))
+    // The first frames go to the file as soon as players open it with them,
+    // then as they come, so that a recording killed soon after its first
+    // audio was coded leaves a file that players open.
+    const bool first = m_frames_written < first_frames && m_whole > 0
+        && (m_opens || m_frame_ends.size() >= playable_frames);
+    if (m_buffered_seconds >= buffer_seconds || first)
         flush_buffer(false);
 }
 

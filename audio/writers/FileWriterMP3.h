@@ -13,18 +13,21 @@
 namespace audio {
 
 // Stores MPEG audio frames as they come, through a write-behind buffer (few
-// large writes suit slow flash storage) that goes to the file with each of
-// the first frames and then at least every half second of audio: a killed
-// process loses no more, and a full disk is seen as soon. The file ends at
-// its last whole frame. Appending keeps a file's ID3v1 trailer at the end,
-// after the new frames.
+// large writes suit slow flash storage) that goes to the file once it holds
+// enough frames for players to open it, then with each of the next few and
+// then at least every half second of audio: a killed process loses no more,
+// and a full disk is seen as soon. The file ends at its last whole frame.
+// Appending keeps a file's ID3v1 trailer at the end, after the new frames.
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr std::size_t buffer_size = 120000;
     // The most audio the buffer holds before it is written.
     static constexpr double buffer_seconds = 0.5;
-    // Frames written one by one as they come: players need a few before they
-    // take a file for MP3 (our reader and sox two, ffmpeg up to four).
+    // Players need a few frames before they take a file for MP3 (our reader
+    // and sox two, ffmpeg up to four): a new file gets its first ones in one
+    // write, so that a killed recording leaves none or a file that opens.
+    static constexpr std::size_t playable_frames = 4;
+    // Frames written one by one as they come, those first ones included.
     static constexpr std::size_t first_frames = 8;
 
     explicit FileWriterMP3(const std::u16string& path, bool append = false, Opener opener = {});
@@ -63,6 +66,9 @@ private:
     std::vector<std::size_t> m_frame_ends;
     double m_buffered_seconds = 0;
     std::size_t m_frames_written = 0;
+    // The file holds frames that players open: this writer's first ones, or
+    // those of the file appended to.
+    bool m_opens = false;
     // Where the file's trailer stood when appending began, and its bytes.
     std::int64_t m_trailer_offset = -1;
     std::array<std::uint8_t, 128> m_trailer {};

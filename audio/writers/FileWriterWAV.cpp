@@ -10,6 +10,7 @@
 #include "audio/writers/WAVTrailer.h"
 #include "liba/MutexLock.h"
 #include "os/File.h"
+#include "os/FileInfo.h"
 #include "os/Log.h"
 
 #include <algorithm>
@@ -124,19 +125,43 @@ bool FileWriterWAV<Info, Data>::open_for_append()
 }
 
 template<typename Info, typename Data>
+void FileWriterWAV<Info, Data>::begin(const Data& expected)
+{
+    liba::MutexLock lock(this->get_lock());
+    const os::FileInfo existing(m_path);
+    if (!m_ok || m_file || (existing.exists() && existing.size() > 0) || !set_format(expected))
+        return;
+    // A header that cannot be written (a full disk) is tried again with the
+    // first audio, which then stops the recording as before.
+    m_begun = write_new_header();
+    if (!m_begun)
+        m_file.reset();
+}
+
+template<typename Info, typename Data>
+bool FileWriterWAV<Info, Data>::write_new_header()
+{
+    if (!m_file)
+        m_file = m_opener(m_path, os::File::Mode::write);
+    // A new header ends with "fact" (when its coding has one) and "data".
+    if constexpr (has_fact<Info>)
+        m_fact_offset = m_format.data_offset - 12;
+    // Sizes that hold as they stand: the header and no audio yet.
+    m_format.riff_size = static_cast<std::uint32_t>(m_format.data_offset - 8);
+    return m_file && m_file->seek(0) && m_format.write(*m_file);
+}
+
+template<typename Info, typename Data>
 Data FileWriterWAV<Info, Data>::process(const Data& chunk)
 {
     liba::MutexLock lock(this->get_lock());
     if (!m_ok || chunk.is_empty())
         return chunk;
-    if (!m_file) {
+    if (!m_file || m_begun) {
         if (!set_format(chunk))
             return chunk;
-        m_file = m_opener(m_path, os::File::Mode::write);
-        m_ok = m_file && m_format.write(*m_file);
-        // A new header ends with "fact" (when its coding has one) and "data".
-        if constexpr (has_fact<Info>)
-            m_fact_offset = m_format.data_offset - 12;
+        m_begun = false;
+        m_ok = write_new_header();
     }
     if (m_ok) {
         m_ok = write_chunk(chunk);

@@ -10,8 +10,8 @@
 namespace audio {
 
 // A pass-through node that stores the chunks it sees in a WAV file. A new
-// file is created when the first usable chunk arrives; appending continues
-// an existing file of the same coding. Only whole units (sample frames or
+// file is created when the first usable chunk arrives, or with its header
+// at once by begin; appending continues an existing file of the same coding. Only whole units (sample frames or
 // blocks) are counted, so after a failed write the header still describes
 // a playable file. The header's sizes follow the audio every half second, so
 // a file whose writer never closes it (a killed process) plays to within
@@ -21,6 +21,13 @@ class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
 public:
     // Writes the final sizes into the header and closes the file.
     ~FileWriterWAV() override;
+
+    // Creates a new file now, with a header for the format the recording
+    // expects, so that one killed before its first chunk leaves a file that
+    // opens (empty). A file that holds something stays as it is until audio
+    // comes (a recording over it that never starts keeps it), and so does a
+    // file appended to. The first chunk still sets the format.
+    void begin(const Data& expected);
 
     Data process(const Data& chunk) override;
     bool is_ok() override;
@@ -43,6 +50,9 @@ protected:
 
 private:
     bool open_for_append();
+    // Writes the header of a new file for m_format: the file is created, or
+    // written over from its start when begin made it.
+    bool write_new_header();
     bool write_chunk(const Data& chunk);
     void close();
     // Writes the sizes into the header where they stand: a file being
@@ -63,6 +73,8 @@ private:
     bool m_ok = true;
     bool m_unlinked = false;
     bool m_cut_short = false;
+    // The header was written by begin, for a format the first chunk may change.
+    bool m_begun = false;
     std::int64_t m_units = 0;
     // Units that the header on disk counts; stale_header when it counts
     // another amount (a file appended to after its recording was killed).

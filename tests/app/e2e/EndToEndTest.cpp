@@ -1,5 +1,6 @@
 // The real program on an X server of its own (Xvfb), driven with xdotool as
 // a user would: SDL's disk driver writes what it plays into a file.
+#include "audio/chains/ChainFactory.h"
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/readers/FileReaderWAVADPCM.h"
 #include "audio/readers/FileReaderWAVGSM.h"
@@ -364,6 +365,110 @@ TEST_F(EndToEnd, ARecordingKilledWhileItRecordsPlaysInEveryFormat)
         };
         for (const double seconds : played)
             EXPECT_NEAR(seconds, on_disk, 1.0) << "of " << on_disk << " s on disk";
+    }
+    server.kill(SIGTERM);
+    server.wait();
+}
+
+// A recording killed before its first audio reached the disk (the recorder's
+// first buffer of 5000 frames takes more than half a second at 8 and 11 kHz):
+// a WAV file has held its header from the start, so it opens, empty, in our
+// readers, sox and ffmpeg. An MP3 file holds nothing until its first frames
+// are written, and then enough of them at once to open.
+TEST_F(EndToEnd, ARecordingKilledBeforeItsFirstAudioOpens)
+{
+    if (const std::string tool = missing_tool(); !tool.empty())
+        GTEST_SKIP() << tool << " is not installed";
+    if (tool_path("ffprobe").empty())
+        GTEST_SKIP() << "ffprobe is not installed";
+    const platform::Point record = screen_position_of(u"btnRecord");
+    const std::string input = home.file("in.raw");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "11025", "-b", "16", "-c", "1", "-e", "signed", "-t", "raw",
+                                 input, "synth", "30", "sine", "440", "vol", "0.4" })
+                  .exit_code,
+        0);
+
+    test::Child server({ tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    const std::string display = server.read_line(20000);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    test::EnvironmentOverride on_display("DISPLAY", (":" + display).c_str());
+    test::EnvironmentOverride disk_audio("SDL_AUDIODRIVER", "disk");
+    test::EnvironmentOverride disk_file("SDL_DISKAUDIOFILE", output.c_str());
+    test::EnvironmentOverride disk_input("SDL_DISKAUDIOFILEIN", input.c_str());
+    // Real time, as a microphone fills the buffers.
+    test::EnvironmentOverride real_time("SDL_DISKAUDIODELAY", nullptr);
+    test::EnvironmentOverride unzoomed("ORVANTA_ZOOM", "1");
+    test::EnvironmentOverride device_screen("ORVANTA_SCREEN", nullptr);
+    test::EnvironmentOverride own_registry("ORVANTA_REGISTRY_FILE", home.file("registry").c_str());
+    test::EnvironmentOverride no_leak_report("ASAN_OPTIONS", "detect_leaks=0");
+
+    struct Case {
+        std::u16string codec;
+        int rate;
+        std::size_t header; // bytes of a new WAV file's header; 0 for MP3
+        std::string probed;
+    } cases[] = {
+        { u"PCM", 8000, 44, "pcm_s16le,8000,1\n" },
+        { u"PCM", 11025, 44, "pcm_s16le,11025,1\n" },
+        { u"ADPCM", 8000, 90, "adpcm_ms,8000,1\n" },
+        { u"ADPCM", 11025, 90, "adpcm_ms,11025,1\n" },
+        { u"GSM", 8000, 60, "gsm_ms,8000,1\n" },
+        { u"mp3", 8000, 0, "mp3,8000,1\n" },
+        { u"mp3", 11025, 0, "mp3,11025,1\n" },
+    };
+    for (const Case& c : cases) {
+        const std::string name = platform::to_utf8(c.codec) + "-" + std::to_string(c.rate);
+        SCOPED_TRACE(name);
+        const std::string folder = home.file("early-" + name);
+        std::filesystem::create_directories(folder);
+        write_settings([&](Settings& s) {
+            s.codec = c.codec;
+            s.channels = 1;
+            s.bits = 16;
+            s.samples = c.rate;
+            s.bitrate = 16000;
+            s.default_folder = true;
+            s.folder = test::u16(folder);
+            s.vas_on = false;
+        });
+        test::Child program({ ORVANTA_PROGRAM });
+        ASSERT_TRUE(program.started());
+        const std::string window = program_window(program);
+        ASSERT_FALSE(window.empty()) << "no window";
+
+        std::string file;
+        auto made = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                file = entry.path().string();
+            return !file.empty();
+        };
+        for (int attempt = 0; attempt < 4 && !made(); ++attempt) {
+            click(window, record);
+            test::eventually(made, 30s, 5ms);
+        }
+        ASSERT_FALSE(file.empty()) << "Record does not start a recording";
+        // It is killed as soon as the file holds something: a WAV file's
+        // whole header, an MP3 file's first frames.
+        std::string seen;
+        const bool early = test::eventually(
+            [&] {
+                seen = test::read_file(file);
+                return seen.size() >= std::max<std::size_t>(c.header, 1);
+            },
+            60s, 5ms);
+        program.kill(SIGKILL);
+        program.wait();
+        ASSERT_TRUE(early) << "the recording does not reach the disk";
+        if (c.header > 0)
+            EXPECT_EQ(seen.size(), c.header) << "the header came with the first audio, not before it";
+
+        EXPECT_NE(audio::create_play_chain(test::u16(file)), nullptr) << "our readers refuse it";
+        EXPECT_EQ(test::run_tool({ "sox", file, "-t", "raw", "-e", "signed", "-b", "16", "-" }).exit_code, 0)
+            << "sox refuses it";
+        EXPECT_EQ(test::run_tool({ "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                     "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", file })
+                      .out,
+            c.probed);
     }
     server.kill(SIGTERM);
     server.wait();

@@ -138,7 +138,7 @@ TEST(CreateRecordChain, ByExactFormatName)
         bool made;
         int encoder_bitrate;
     } cases[] = {
-        { u"PCM", 8000, 0, true, 0 }, // the writer knows its rate once the first chunk came
+        { u"PCM", 8000, 0, true, 128000 }, // a new file's format is known at once
         { u"ADPCM", 8000, 0, true, 0 },
         { u"GSM", 8000, 0, true, 13000 },
         { u"mp3", 8000, 16000, true, 16000 },
@@ -482,4 +482,76 @@ TEST(CreateRecordChain, ARecordingKilledSoonAfterItStartsLeavesAFileThatOpens)
         EXPECT_FALSE(test::sox_decode(cut).empty());
         EXPECT_EQ(test::probe_stream(cut), c.codec + ",8000,1\n");
     }
+}
+
+// A new recording's WAV file holds its header before any audio comes, so one
+// killed before its first chunk (the recorder's first buffer takes more than
+// half a second at 8000 Hz) leaves a file that opens, with nothing in it. A
+// file that holds something is left as it is until audio comes, and the first
+// chunk still sets the format.
+TEST(CreateRecordChain, ANewWavFileHoldsItsHeaderBeforeAnyAudio)
+{
+    if (!test::have_tool("sox") || !test::have_tool("ffprobe"))
+        GTEST_SKIP() << "sox or ffmpeg missing";
+    test::TempDir dir;
+
+    struct Case {
+        std::u16string name;
+        int channels, bits, rate;
+        std::string probed;
+    } cases[] = {
+        { u"PCM", 1, 16, 8000, "pcm_s16le,8000,1\n" },
+        { u"PCM", 2, 8, 11025, "pcm_u8,11025,2\n" },
+        { u"ADPCM", 1, 16, 11025, "adpcm_ms,11025,1\n" },
+        { u"ADPCM", 2, 16, 44100, "adpcm_ms,44100,2\n" },
+        { u"GSM", 1, 16, 8000, "gsm_ms,8000,1\n" },
+    };
+    for (const auto& c : cases) {
+        const std::string label = platform::to_utf8(c.name) + " " + std::to_string(c.channels) + "x"
+            + std::to_string(c.bits) + " " + std::to_string(c.rate);
+        SCOPED_TRACE(label);
+        // A name held by an empty file, as Record makes it, and one not there yet.
+        for (const bool held : { true, false }) {
+            const std::string path = dir.file(std::string(held ? "held" : "new") + ".wav");
+            std::filesystem::remove(path);
+            if (held)
+                dir.write("held.wav", "");
+            std::string killed;
+            {
+                auto chain = audio::create_record_chain(
+                    test::u16(path), c.name, c.channels, c.bits, c.rate, 16000, false);
+                ASSERT_NE(chain, nullptr);
+                killed = test::read_file(path);
+            }
+            const std::string cut = dir.write("killed.wav", killed);
+            auto play = audio::create_play_chain(test::u16(cut));
+            ASSERT_NE(play, nullptr);
+            EXPECT_EQ(play->get_format_name(), c.name);
+            EXPECT_EQ(play->get_reader()->get_length_bytes(), 0);
+            EXPECT_EQ(play->get_reader()->get_sample_rate(), c.rate);
+            EXPECT_TRUE(test::sox_decode(cut).empty());
+            EXPECT_EQ(test::probe_stream(cut), c.probed);
+            // Closed without audio, the file is the same empty one.
+            EXPECT_TRUE(test::read_file(path) == killed);
+        }
+    }
+
+    // A file with something in it stays as it is until audio comes.
+    const std::string old = test::read_file(test::fixture("wav/pcm16_stereo.wav"));
+    const std::string kept = dir.write("kept.wav", old);
+    for (const char* name : { "PCM", "ADPCM", "GSM" }) {
+        auto chain = audio::create_record_chain(test::u16(kept), platform::from_utf8(name), 1, 16, 8000, 0, false);
+        ASSERT_NE(chain, nullptr);
+        EXPECT_TRUE(test::read_file(kept) == old) << name;
+    }
+
+    // Audio of another format than the header said: the file takes the audio's.
+    const std::string other = dir.file("other.wav");
+    {
+        auto chain = audio::create_record_chain(test::u16(other), u"PCM", 1, 16, 8000, 0, false);
+        ASSERT_NE(chain, nullptr);
+        chain->get_input()->on_data(tone(2205, 22050));
+    }
+    EXPECT_EQ(test::probe_stream(other), "pcm_s16le,22050,1\n");
+    EXPECT_EQ(test::sox_decode(other).size(), 2205u * 2);
 }

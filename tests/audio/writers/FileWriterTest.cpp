@@ -751,6 +751,28 @@ audio::MpegHeader header_of(std::uint32_t word)
 
 }
 
+// A new file holds no frame until it holds as many as players need to open
+// it, written at once: a recording killed in between leaves nothing, or a
+// file that opens. A file appended to opens already and gets each at once.
+TEST(FileWriterMP3, TheFirstFramesGoToTheFileTogetherOnceTheyOpenIt)
+{
+    test::TempDir dir;
+    const std::string frame = test::mpeg_frame(test::mpeg1_128k);
+    const std::size_t playable = audio::FileWriterMP3::playable_frames;
+    const std::string path = dir.file("new.mp3");
+    {
+        audio::FileWriterMP3 writer(test::u16(path));
+        for (std::size_t i = 1; i <= audio::FileWriterMP3::first_frames; ++i) {
+            writer.on_data(frame_data(frame));
+            EXPECT_EQ(test::read_file(path).size(), i < playable ? 0 : i * frame.size()) << i;
+        }
+    }
+    const std::string appended = dir.write("appended.mp3", frame + frame);
+    audio::FileWriterMP3 writer(test::u16(appended), true);
+    writer.on_data(frame_data(frame));
+    EXPECT_EQ(test::read_file(appended).size(), 3 * frame.size());
+}
+
 TEST(FileWriterMP3, AppendingKeepsTheTagLastOnDiskThroughout)
 {
     test::TempDir dir;
