@@ -87,7 +87,8 @@ PCMData FileReaderWAVPCM::get_data(std::int32_t frames)
     if (!m_open)
         return {};
     const std::int64_t at = get_position_bytes();
-    const std::int64_t wanted = std::min<std::int64_t>(std::int64_t(frames) * m_info.block_align, m_length - at);
+    const std::int64_t wanted
+        = std::min<std::int64_t>(std::int64_t(frames) * m_info.block_align, m_length - at);
     if (wanted <= 0)
         return {};
     liba::SharedBuffer bytes = m_output.take(static_cast<std::size_t>(wanted));

@@ -10,12 +10,12 @@
 namespace audio {
 
 // A pass-through node that stores the chunks it sees in a WAV file. A new
-// file is created when the first usable chunk arrives, or with its header
-// at once by begin; appending continues an existing file of the same coding. Only whole units (sample frames or
-// blocks) are counted, so after a failed write the header still describes
-// a playable file. The header's sizes follow the audio every half second, so
-// a file whose writer never closes it (a killed process) plays to within
-// that much of its end.
+// file is created when the first usable chunk arrives, or with its header at
+// once by begin; appending continues an existing file of the same coding.
+// Only whole units (sample frames or blocks) are counted, so after a failed
+// write the header still describes a playable file. The header's sizes
+// follow the audio every half second, so a file whose writer never closes it
+// (a killed process) plays to within that much of its end.
 template<typename Info, typename Data>
 class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
 public:

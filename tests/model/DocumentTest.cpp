@@ -475,7 +475,8 @@ TEST_F(DocumentTest, TheFractionAndItsSeekSpanTheAudioOnly)
     ASSERT_TRUE(document.play_item(0));
     reader->start = 2000;
     reader->length = 12000;
-    for (const auto& [position, fraction] : { std::pair { 0, 0.0 }, { 2000, 0.0 }, { 7000, 0.5 }, { 12000, 1.0 } }) {
+    for (const auto& [position, fraction] :
+        { std::pair { 0, 0.0 }, { 2000, 0.0 }, { 7000, 0.5 }, { 12000, 1.0 } }) {
         reader->position = position;
         EXPECT_DOUBLE_EQ(document.get_position_fraction(), fraction) << position;
     }

@@ -388,7 +388,8 @@ TEST_F(EndToEnd, ARecordingKilledBeforeItsFirstAudioOpens)
                   .exit_code,
         0);
 
-    test::Child server({ tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    test::Child server(
+        { tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
     const std::string display = server.read_line(20000);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     test::EnvironmentOverride on_display("DISPLAY", (":" + display).c_str());
@@ -416,6 +417,7 @@ TEST_F(EndToEnd, ARecordingKilledBeforeItsFirstAudioOpens)
         { u"mp3", 8000, 0, "mp3,8000,1\n" },
         { u"mp3", 11025, 0, "mp3,11025,1\n" },
     };
+
     for (const Case& c : cases) {
         const std::string name = platform::to_utf8(c.codec) + "-" + std::to_string(c.rate);
         SCOPED_TRACE(name);

@@ -506,6 +506,7 @@ TEST(CreateRecordChain, ANewWavFileHoldsItsHeaderBeforeAnyAudio)
         { u"ADPCM", 2, 16, 44100, "adpcm_ms,44100,2\n" },
         { u"GSM", 1, 16, 8000, "gsm_ms,8000,1\n" },
     };
+
     for (const auto& c : cases) {
         const std::string label = platform::to_utf8(c.name) + " " + std::to_string(c.channels) + "x"
             + std::to_string(c.bits) + " " + std::to_string(c.rate);
@@ -540,7 +541,8 @@ TEST(CreateRecordChain, ANewWavFileHoldsItsHeaderBeforeAnyAudio)
     const std::string old = test::read_file(test::fixture("wav/pcm16_stereo.wav"));
     const std::string kept = dir.write("kept.wav", old);
     for (const char* name : { "PCM", "ADPCM", "GSM" }) {
-        auto chain = audio::create_record_chain(test::u16(kept), platform::from_utf8(name), 1, 16, 8000, 0, false);
+        auto chain
+            = audio::create_record_chain(test::u16(kept), platform::from_utf8(name), 1, 16, 8000, 0, false);
         ASSERT_NE(chain, nullptr);
         EXPECT_TRUE(test::read_file(kept) == old) << name;
     }

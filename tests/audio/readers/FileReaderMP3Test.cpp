@@ -118,8 +118,8 @@ TEST(FileReaderMP3, TagsAtEitherEndTakeNoTime)
     }
     test::TempDir dir;
     const std::string source = dir.file("source.wav");
-    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-c", "1", "-b", "16", source, "synth", "2", "sine",
-                                 "300:3000" })
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-c", "1", "-b", "16", source, "synth", "2",
+                                 "sine", "300:3000" })
                   .exit_code,
         0);
     const auto lame = [&](const std::string& name, std::vector<std::string> options) {
@@ -130,8 +130,8 @@ TEST(FileReaderMP3, TagsAtEitherEndTakeNoTime)
         return dir.file(name);
     };
     const auto ffmpeg = [&](const std::string& name, std::vector<std::string> options) {
-        std::vector<std::string> argv { "ffmpeg", "-loglevel", "error", "-y", "-i", source, "-c:a", "libmp3lame",
-            "-b:a", "32k", "-write_xing", "0" };
+        std::vector<std::string> argv { "ffmpeg", "-loglevel", "error", "-y", "-i", source, "-c:a",
+            "libmp3lame", "-b:a", "32k", "-write_xing", "0" };
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back(dir.file(name));
         EXPECT_EQ(test::run_tool(argv).exit_code, 0) << name;
@@ -148,7 +148,8 @@ TEST(FileReaderMP3, TagsAtEitherEndTakeNoTime)
             lame("v2.mp3", with({ "-t", "--id3v2-only", "--pad-id3v2-size", "5000" }, title)),
             lame("both.mp3", with({ "-t", "--add-id3v2", "--pad-id3v2-size", "5000" }, title)) },
         // LAME's "Info" frame times the stream.
-        { lame("info.mp3", {}), lame("info_both.mp3", with({ "--add-id3v2", "--pad-id3v2-size", "5000" }, title)) },
+        { lame("info.mp3", {}),
+            lame("info_both.mp3", with({ "--add-id3v2", "--pad-id3v2-size", "5000" }, title)) },
         { ffmpeg("ffmpeg_bare.mp3", { "-id3v2_version", "0" }),
             ffmpeg("ffmpeg_tags.mp3", { "-write_id3v1", "1", "-metadata", "title=Title" }) },
     };

@@ -474,15 +474,18 @@ TEST(FileReaderWAVPCM, AFileCutShortWhileItPlaysPlaysEveryWholeFrameBeforeTheCut
     if (!test::have_tool("sox"))
         GTEST_SKIP() << "sox missing";
     test::TempDir dir;
+
     struct Case {
         const char* channels;
         const char* bits;
     } cases[] = { { "2", "16" }, { "1", "16" }, { "2", "8" }, { "1", "24" } };
+
     for (const Case& c : cases) {
         const std::string name = std::string(c.channels) + "x" + c.bits + ".wav";
         SCOPED_TRACE(name);
         const std::string made = test::make_file(dir, name,
-            { "sox", "-n", "-r", "8000", "-c", c.channels, "-b", c.bits, "%o", "synth", "0.5", "sine", "440" });
+            { "sox", "-n", "-r", "8000", "-c", c.channels, "-b", c.bits, "%o", "synth", "0.5", "sine",
+                "440" });
         audio::FileReaderWAVPCM uncut(path_of(made));
         const std::size_t out_frame = std::size_t(std::atoi(c.channels)) * (std::atoi(c.bits) == 8 ? 1 : 2);
         const std::string whole = read_all(uncut, 1000, out_frame);
