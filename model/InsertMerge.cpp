@@ -1,5 +1,6 @@
 #include "model/InsertMerge.h"
 
+#include "audio/Id3Tag.h"
 #include "audio/readers/FileReader.h"
 #include "audio/writers/FileWriter.h"
 #include "audio/writers/WAVTrailer.h"
@@ -7,10 +8,12 @@
 #include "model/DocumentMedia.h"
 #include "model/FileHelpers.h"
 #include "model/RangeMarkList.h"
+#include "os/File.h"
 #include "os/FileInfo.h"
 #include "os/Log.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -65,6 +68,23 @@ bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordCha
     return writer.is_ok();
 }
 
+// An MP3 target's ID3v1 trailer follows the new file's frames, as it followed its own.
+bool carry_id3_trailer(const std::u16string& from, const std::u16string& to)
+{
+    std::array<std::uint8_t, 128> trailer {};
+    {
+        os::File source(from, os::File::Mode::read);
+        const std::int64_t tag = source.is_ok() ? audio::id3_find_trailer(source) : -1;
+        if (tag < 0)
+            return true;
+        if (!source.seek(std::uint64_t(tag - 3)) || source.read(trailer.data(), trailer.size()) != trailer.size())
+            return false;
+    }
+    os::File target(to, os::File::Mode::read_write);
+    return target.is_ok() && target.seek(target.size())
+        && target.write(trailer.data(), trailer.size()) == trailer.size();
+}
+
 // Whether the new file reads back as long as what went into it.
 bool reads_whole(DocumentMedia& media, const std::u16string& path, std::int64_t total)
 {
@@ -82,6 +102,7 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
         return false;
     Copied copied;
     bool written = false;
+    bool mp3 = false;
     {
         // Deleted last: the readers joined to its writer let go of it first.
         std::unique_ptr<audio::RecordChain> out_chain;
@@ -93,11 +114,12 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
         }
         out_chain = chain_like(media, *part_chain, out);
         written = out_chain && copy_all(*target_chain, *part_chain, *out_chain, position, copied);
+        mp3 = target_chain->get_format_name() == u"mp3";
         // Deleting the chains completes the new file and closes all three.
     }
     // The target's other chunks (tags before or after its audio) follow the
     // new file's audio, or the target stays.
-    written = written && audio::WAVTrailer::carry(target, out);
+    written = written && (mp3 ? carry_id3_trailer(target, out) : audio::WAVTrailer::carry(target, out));
     if (!written || !reads_whole(media, out, copied.total) || !media.replace_file(out, target)) {
         os::log() << u"merge_insert: " << target << u" stays as it was; the part stays in " << part << u"\n";
         os::FileInfo(out).remove();

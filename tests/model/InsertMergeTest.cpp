@@ -1,5 +1,7 @@
 #include "model/InsertMerge.h"
 
+#include "audio/Id3Tag.h"
+#include "audio/readers/FileReaderMP3.h"
 #include "audio/readers/FileReaderWAVPCM.h"
 #include "audio/writers/WAVTrailer.h"
 #include "model/RangeMarkList.h"
@@ -137,6 +139,28 @@ TEST_F(InsertMerge, TheTargetsOtherChunksAreKept)
             "TAG:title=Morning memo\n");
         EXPECT_EQ(test::sox_decode(t).size(), 15000u);
     }
+}
+
+// An MP3 target's ID3v1 tag stays its last bytes, after the merged frames,
+// and is no part of the audio the part goes into.
+TEST_F(InsertMerge, AnMp3TargetKeepsItsTag)
+{
+    if (!test::have_tool("lame"))
+        GTEST_SKIP() << "lame makes the files";
+    const std::string t = test::make_file(
+        dir, "memo.mp3", { "lame", "--quiet", "-t", "-b", "16", "--id3v1-only", "--tt", "Memo", target, "%o" });
+    const std::string p
+        = test::make_file(dir, "part.tmp", { "lame", "--quiet", "-t", "-b", "16", part, "%o" });
+    const std::string tagged = test::read_file(t);
+    ASSERT_EQ(tagged.compare(tagged.size() - 128, 3, "TAG"), 0);
+    const std::int64_t frames = std::int64_t(tagged.size()) - 128 + std::int64_t(test::read_file(p).size());
+
+    ASSERT_TRUE(merge_insert(media, u16(t), u16(p), 0, {}));
+    const std::string merged = test::read_file(t);
+    EXPECT_EQ(std::int64_t(merged.size()), frames + 128);
+    EXPECT_EQ(merged.substr(merged.size() - 128), tagged.substr(tagged.size() - 128));
+    EXPECT_EQ(audio::Id3Tag(u16(t)).title, u"Memo");
+    EXPECT_EQ(audio::FileReaderMP3(u16(t)).get_length_bytes(), frames);
 }
 
 TEST_F(InsertMerge, PositionsOutsideTheFileInsertAtItsEnds)
