@@ -132,8 +132,9 @@ void FileReaderMP3::refill(std::int32_t wanted)
     std::int32_t kept = std::max(m_fill - m_index, 0);
     if (kept > 0)
         std::memmove(m_buffer.data(), m_buffer.data() + m_index, std::size_t(kept));
-    auto read
-        = static_cast<std::int32_t>(m_file.read(m_buffer.data() + kept, std::size_t(buffer_size - kept)));
+    // Reading stops at the stream's end: no frame runs into or hides in an ID3v1 tag.
+    std::int64_t room = std::clamp<std::int64_t>(m_length - m_read_offset, 0, buffer_size - kept);
+    auto read = static_cast<std::int32_t>(m_file.read(m_buffer.data() + kept, std::size_t(room)));
     m_fill = kept + read;
     m_index = 0;
     m_read_offset += read;

@@ -265,6 +265,35 @@ TEST(FileReaderMP3, StepsOverTagsDamageAndStrangers)
     }
 }
 
+// What follows the stream's end in an ID3v1 trailer is never played, nor
+// read as the rest of a frame: the position stays within the length.
+TEST(FileReaderMP3, NoFrameReachesIntoAnId3v1Trailer)
+{
+    std::string frames = test::mpeg_frames(test::mpeg1_128k, 5);
+    std::string tag_with_frame = "TAG" + test::mpeg_frame(test::mpeg25_16k_mono).substr(0, 125);
+    tag_with_frame.replace(3, 4, test::header_bytes(test::mpeg1_128k));
+    std::string plain_tag = "TAG" + std::string(125, '\x22');
+
+    struct Case {
+        const char* name;
+        std::string stream, tag;
+    } cases[] = {
+        { "a frame's header in the tag", frames, tag_with_frame },
+        { "a last frame cut short by the tag", frames + frames.substr(0, 200), plain_tag },
+        { "both", frames + frames.substr(0, 200), tag_with_frame },
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileReaderMP3 reader(path_of(dir.write("case.mp3", c.stream + c.tag)));
+        ASSERT_TRUE(reader.is_open());
+        ASSERT_EQ(reader.get_length_bytes(), std::int64_t(c.stream.size()));
+        EXPECT_EQ(joined(all_frames(reader)), frames);
+        EXPECT_TRUE(reader.is_end());
+        EXPECT_LE(reader.get_position_bytes(), reader.get_length_bytes());
+    }
+}
+
 TEST(FileReaderMP3, MeasuresAndSeeksInBytesOfTheFile)
 {
     test::TempDir dir;
