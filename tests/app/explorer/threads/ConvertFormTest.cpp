@@ -169,40 +169,46 @@ double strict_decode_rms(const std::string& file)
     return std::sqrt(sum / double(count));
 }
 
-TEST_F(Convert, EachWavCodingBecomesAnMp3FileThatDecodesWhole)
-{
-    const struct {
-        std::string name;
-        std::vector<std::string> make;
-    } cases[] = {
-        { "pcm.wav", { "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "-e", "signed", "%o", "synth", "3", "sine",
-                         "440" } },
-        { "stereo.wav", { "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=3",
-                            "-ac", "2", "-c:a", "pcm_s16le", "%o" } },
-        { "adpcm.wav", { "sox", "-n", "-r", "8000", "-c", "1", "-e", "ms-adpcm", "%o", "synth", "3", "sine", "440" } },
-        { "gsm.wav", { "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=3",
-                         "-c:a", "libgsm_ms", "%o" } },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string source = make(c.name, c.make);
-        const std::string before = test::read_file(source);
-        const std::string target = dir.file(c.name + ".mp3");
+struct WavCoding {
+    std::string name;
+    std::vector<std::string> make;
+};
 
-        EXPECT_EQ(convert(source, target), Outcome::converted);
-        expect_mp3_of(target, 3.0);
-        // The tone, as loud as in the recording, not silence.
-        const double loudness = strict_decode_rms(source);
-        EXPECT_NEAR(strict_decode_rms(target), loudness, loudness * 0.3);
-        EXPECT_EQ(test::read_file(source), before);
-    }
-    std::set<std::string> expected;
-    for (const auto& c : cases) {
-        expected.insert(c.name);
-        expected.insert(c.name + ".mp3");
-    }
-    EXPECT_EQ(names_in(dir.path()), expected);
+// One test for each coding: each conversion gets its own screen, whose stall
+// watch measures that conversion alone on a loaded machine.
+class ConvertCoding : public Convert, public ::testing::WithParamInterface<WavCoding> { };
+
+TEST_P(ConvertCoding, BecomesAnMp3FileThatDecodesWhole)
+{
+    const WavCoding& c = GetParam();
+    const std::string source = make(c.name, c.make);
+    const std::string before = test::read_file(source);
+    const std::string target = dir.file(c.name + ".mp3");
+
+    EXPECT_EQ(convert(source, target), Outcome::converted);
+    expect_mp3_of(target, 3.0);
+    // The tone, as loud as in the recording, not silence.
+    const double loudness = strict_decode_rms(source);
+    EXPECT_NEAR(strict_decode_rms(target), loudness, loudness * 0.3);
+    EXPECT_EQ(test::read_file(source), before);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { c.name, c.name + ".mp3" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWavCoding, ConvertCoding,
+    ::testing::Values(WavCoding { "pcm.wav",
+                          { "sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "-e", "signed", "%o", "synth", "3",
+                              "sine", "440" } },
+        WavCoding { "stereo.wav",
+            { "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=3", "-ac",
+                "2", "-c:a", "pcm_s16le", "%o" } },
+        WavCoding { "adpcm.wav", { "sox", "-n", "-r", "8000", "-c", "1", "-e", "ms-adpcm", "%o", "synth", "3", "sine",
+                                     "440" } },
+        WavCoding { "gsm.wav",
+            { "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=3", "-c:a",
+                "libgsm_ms", "%o" } }),
+    [](const ::testing::TestParamInfo<WavCoding>& info) {
+        return info.param.name.substr(0, info.param.name.find('.'));
+    });
 
 TEST_F(Convert, BookmarksKeepTheirTimesNamesAndPlayOrder)
 {
