@@ -36,7 +36,11 @@ public:
 
     ScreenMode mode() const override { return m_mode; }
     void present(const Bitmap& screen, const Rect& changed) override;
-    void show_cursor(CursorShape shape) override { m_cursors.push_back(shape); }
+    void show_cursor(CursorShape shape) override
+    {
+        m_cursors.push_back(shape);
+        m_cursor_now = shape;
+    }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
     // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
@@ -79,6 +83,8 @@ public:
     Rect last_changed() const { return m_last_changed; }
     // Every pointer shape shown, in order; the last one shows now.
     const std::vector<CursorShape>& cursors() const { return m_cursors; }
+    // The shape shown now, for a thread that waits for it to show.
+    CursorShape cursor_now() const { return m_cursor_now; }
     // Writes what is shown as a PNG file; false when it cannot be written.
     bool save_png(const std::string& path) const;
 
@@ -106,6 +112,7 @@ private:
     int m_presents = 0;
     Rect m_last_changed;
     std::vector<CursorShape> m_cursors;
+    std::atomic<CursorShape> m_cursor_now { CursorShape::arrow };
     std::array<bool, 256> m_keys_held {}; // by the screen's keyboard
     bool m_can_minimize = true;
     bool m_minimized = false;
