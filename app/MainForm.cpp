@@ -133,6 +133,8 @@ MainForm::MainForm(skinner::Properties& properties, std::u16string_view name)
     const Settings& settings = document().get_settings();
     m_power.set_interval(static_cast<double>(settings.play_turn_off));
     m_keys.set_release_on_deactivate(settings.unmap_when_inactive);
+    // A held button steps the volume or the position on; any other command runs once a press.
+    m_keys.set_repeating_commands({ u"VolumeUp", u"VolumeDown", u"Forward", u"Rewind" });
     m_timer_id = set_timer(0.2);
     assign_hardware_keys(settings);
 
@@ -309,6 +311,14 @@ bool MainForm::on_keyup(skinner::KeyCode key)
     m_explorer.on_back_released(key);
     const bool handled = Form::on_keyup(key);
     return (key == skinner::key::enter && m_explorer.on_action_released()) || handled;
+}
+
+void MainForm::set_active(bool active)
+{
+    // A key held as the form loses the focus comes up where the form does not hear it.
+    if (!active)
+        m_explorer.forget_held_keys();
+    Form::set_active(active);
 }
 
 void MainForm::command_settings()

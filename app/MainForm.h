@@ -47,6 +47,7 @@ public:
     bool on_build_menu(skinner::Control& sender, skinner::MenuEntry& menu) override;
     bool on_keydown(skinner::KeyCode key) override;
     bool on_keyup(skinner::KeyCode key) override;
+    void set_active(bool active) override;
     void on_timer_broadcast(std::uint32_t timer_id) override;
     void on_copy_data(std::u16string_view text) override;
     void update(const Document::Changes& changes) override;

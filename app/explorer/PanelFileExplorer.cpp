@@ -471,6 +471,12 @@ void PanelFileExplorer::on_focus_lost()
     ControlPanel::on_focus_lost();
 }
 
+void PanelFileExplorer::forget_held_keys()
+{
+    m_action_pressed = false;
+    m_escape_went_up = false;
+}
+
 bool PanelFileExplorer::on_back(skinner::KeyCode key)
 {
     if (shown_list().is_editing())

@@ -68,6 +68,9 @@ public:
     // is being named.
     bool on_back(skinner::KeyCode key);
     void on_back_released(skinner::KeyCode key);
+    // The form lost the focus: a key down now comes up where the form does not
+    // hear it, so no press is held any more.
+    void forget_held_keys();
 
     // The pop-up menu of the list, with each entry enabled as the state allows.
     skinner::MenuEntry build_context_menu(const skinner::Control& list) const;

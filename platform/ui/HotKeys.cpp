@@ -97,19 +97,16 @@ void post_hot_key(const HotKey& h, std::uint32_t modifiers)
     post_message(h.window, msg::hot_key, WParam(h.id), LParam(modifiers | h.key << 16));
 }
 
-bool press(std::uint32_t key)
+bool press(std::uint32_t key, bool repeat)
 {
     auto& s = hot_keys();
     forget_gone_windows();
-    // Taken and not yet released: the held key repeats.
-    const std::optional<Taken>& held = s.taken[key & 0xFF];
-    const bool repeat = held.has_value();
-    if (repeat && held->hot_key && held->hot_key->no_repeat)
-        return true;
     std::uint32_t modifiers = current_modifiers(key);
     for (auto& h : s.keys) {
         if (h.key == key && h.modifiers == modifiers) {
-            post_hot_key(h, modifiers);
+            // A repeat only holds a key registered for its press alone.
+            if (!repeat || !h.no_repeat)
+                post_hot_key(h, modifiers);
             s.taken[key & 0xFF] = Taken { false, h, modifiers };
             return true;
         }
@@ -138,9 +135,9 @@ bool release(std::uint32_t key)
 
 namespace detail {
 
-bool hot_key_input(std::uint32_t key, bool down)
+bool hot_key_input(std::uint32_t key, bool down, bool repeat)
 {
-    return down ? press(key) : release(key);
+    return down ? press(key, repeat) : release(key);
 }
 
 }

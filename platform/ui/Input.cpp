@@ -240,22 +240,21 @@ void hold_up(Point p)
     pen_up(p);
 }
 
-void key_down(std::uint32_t key)
+void key_down(std::uint32_t key, bool repeat)
 {
     auto& s = input();
     s.keys_last_on = display().serial;
-    bool was_down = s.keys[key & 0xFF];
     s.keys[key & 0xFF] = true;
-    if (detail::hot_key_input(key, true))
+    if (detail::hot_key_input(key, true, repeat))
         return;
     if (Window w = key_target(); w != no_window)
-        post_message(w, msg::key_down, key, LParam(1 | (was_down ? 1 << 30 : 0)));
+        post_message(w, msg::key_down, key, LParam(1 | (repeat ? 1 << 30 : 0)));
 }
 
 void key_up(std::uint32_t key)
 {
     input().keys[key & 0xFF] = false;
-    if (detail::hot_key_input(key, false))
+    if (detail::hot_key_input(key, false, false))
         return;
     if (Window w = key_target(); w != no_window)
         post_message(w, msg::key_up, key, LParam(1 | 1 << 30 | 1u << 31));

@@ -16,9 +16,11 @@
 //     as msg::left_button_double_click. The messages of a press of the
 //     second button carry pen_second_button in wparam, its release too.
 //   keys: msg::key_down / key_up (wparam the virtual key, lparam 1, bit 30
-//     when the key was down already) to the focus window, else the active one.
-//     A held key repeats its key_down (bit 30 set) as the display's keyboard
-//     repeats it; is_key_repeat tells those.
+//     on a repeat) to the focus window, else the active one. A held key
+//     repeats its key_down (bit 30 set) as the display's keyboard repeats it;
+//     is_key_repeat tells those. Which press is a repeat is the display's
+//     word, not a guess from a key still marked down: a release that never
+//     came must not turn the next press into a repeat.
 //   text: msg::ime_composition (lparam gcs_result_string) with the text as
 //     input_method_result.
 //   pointer: msg::set_cursor (sent) to the window under a pointer moving
@@ -113,7 +115,8 @@ Point pointer_position();
 // where nobody asks, it is an ordinary tap.
 void hold_down(Point);
 void hold_up(Point);
-void key_down(std::uint32_t virtual_key);
+// repeat: the display's keyboard repeats the held key.
+void key_down(std::uint32_t virtual_key, bool repeat = false);
 void key_up(std::uint32_t virtual_key);
 void text_input(std::u16string_view);
 // The wheel turned by whole or partial notches (wheel_delta each; positive

@@ -33,4 +33,9 @@ void HardwareKeys::set_known_commands(std::vector<std::u16string> commands)
     m_impl->set_known_commands(std::move(commands));
 }
 
+void HardwareKeys::set_repeating_commands(std::vector<std::u16string> commands)
+{
+    m_impl->set_repeating_commands(std::move(commands));
+}
+
 }

@@ -25,6 +25,8 @@ public:
     void set_release_on_deactivate(bool release);
     // When set, commands outside the list are traced and assigned nothing.
     void set_known_commands(std::vector<std::u16string> commands);
+    // The commands a held key runs again at each repeat; others run once a press.
+    void set_repeating_commands(std::vector<std::u16string> commands);
 
     // The keys in key-code order.
     std::size_t get_count() const { return m_impl->record_count(); }

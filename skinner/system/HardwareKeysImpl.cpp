@@ -87,20 +87,28 @@ void HardwareKeysImpl::register_key(std::size_t index, std::u16string_view comma
     register_all();
 }
 
-// Two records may name one key: it stays taken while either has a command.
-bool HardwareKeysImpl::is_wanted(std::uint32_t key) const
+// The command that answers a key is the first record's that has one.
+const HardwareKeysImpl::Record* HardwareKeysImpl::answering(std::uint32_t key) const
 {
-    return std::ranges::any_of(m_records, [key](const Record& r) { return r.key == key && !r.command.empty(); });
+    auto found = std::ranges::find_if(
+        m_records, [key](const Record& r) { return r.key == key && !r.command.empty(); });
+    return found == m_records.end() ? nullptr : &*found;
+}
+
+bool HardwareKeysImpl::repeats_when_held(std::uint32_t key) const
+{
+    const Record* record = answering(key);
+    return record && std::ranges::find(m_repeating_commands, record->command) != m_repeating_commands.end();
 }
 
 void HardwareKeysImpl::register_all()
 {
     for (const Record& r : m_records) {
         platform::release_shell_hot_key(platform::mod::win, r.key);
-        // A held button runs its command once, as a tap does.
-        if (is_wanted(r.key))
-            platform::register_hot_key(
-                m_window, int(r.key), platform::mod::win | platform::mod::no_repeat, r.key);
+        // A held button steps on (the volume, a skip) or runs its command once, as a tap does.
+        const std::uint32_t repeats = repeats_when_held(r.key) ? 0 : platform::mod::no_repeat;
+        if (answering(r.key))
+            platform::register_hot_key(m_window, int(r.key), platform::mod::win | repeats, r.key);
         else
             platform::unregister_hot_key(m_window, int(r.key));
     }
@@ -119,10 +127,8 @@ void HardwareKeysImpl::on_hotkey(std::uint32_t key)
     if (!m_listener)
         return;
     os::log() << u"WM_HOTKEY" << int(key) << u"\n";
-    auto found = std::ranges::find_if(
-        m_records, [key](const Record& r) { return r.key == key && !r.command.empty(); });
-    if (found != m_records.end())
-        m_listener->on_command(found->command);
+    if (const Record* record = answering(key))
+        m_listener->on_command(record->command);
 }
 
 platform::LResult HardwareKeysImpl::window_proc(

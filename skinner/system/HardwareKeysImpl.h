@@ -43,6 +43,13 @@ public:
     void set_release_on_deactivate(bool release) { m_release_on_deactivate = release; }
     // When set, a command outside the list is traced and assigned nothing.
     void set_known_commands(std::vector<std::u16string> commands) { m_known_commands = std::move(commands); }
+    // The commands that a held key runs again at each of its repeats (those
+    // that step something); any other runs once a press. Takes effect at the
+    // next assignment.
+    void set_repeating_commands(std::vector<std::u16string> commands)
+    {
+        m_repeating_commands = std::move(commands);
+    }
 
     platform::LResult window_proc(platform::MessageId message, platform::WParam wparam, platform::LParam lparam,
         MessageContext& context) override;
@@ -54,7 +61,10 @@ public:
 private:
     void read_records();
     bool is_known(std::u16string_view command) const;
-    bool is_wanted(std::uint32_t key) const;
+    // Two records may name one key: it stays taken while either has a
+    // command, and the first of them answers.
+    const Record* answering(std::uint32_t key) const;
+    bool repeats_when_held(std::uint32_t key) const;
     void register_all();
     void give_all_back();
     void on_hotkey(std::uint32_t key);
@@ -64,6 +74,7 @@ private:
     std::vector<Record> m_records;
     Listener* m_listener = nullptr;
     std::vector<std::u16string> m_known_commands;
+    std::vector<std::u16string> m_repeating_commands;
 };
 
 }

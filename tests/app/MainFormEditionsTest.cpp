@@ -259,6 +259,43 @@ TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
     EXPECT_EQ(form.explorer().get_folder(), wide(files.file("a")));
 }
 
+// A Back that went up is still down as another window comes in front: it
+// comes up there, where the main form does not hear it. Back pressed once the
+// form is in front again is a new press, and goes up once more.
+TEST_F(MainFormEditions, BackAfterTheFormLostTheFocusGoesUpAgain)
+{
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
+    test::TempDir files;
+    std::filesystem::create_directories(files.file("a/b/c"));
+    document.get_settings().explorer_folder = wide(files.file("a/b/c"));
+    document.get_settings().show_folders = true;
+    MainForm form(skin, u"Main");
+    form.show(true);
+    screen->run_until_idle();
+    const platform::Window main = form.window().handle();
+    platform::Window other {};
+    std::u16string after_first;
+    screen->key_down(platform::vk::escape)
+        .call([&] {
+            after_first = form.explorer().get_folder();
+            platform::WindowParams params;
+            params.class_name = u"STATIC";
+            params.style = platform::ws::popup | platform::ws::visible;
+            other = platform::create_window(params);
+            platform::set_foreground_window(other);
+        }, 40)
+        .key_up(platform::vk::escape, 200)
+        .call([&] {
+            platform::destroy_window(other);
+            platform::set_foreground_window(main);
+        }, 40)
+        .key(platform::vk::escape, 200);
+    run_keys(form);
+    EXPECT_EQ(after_first, wide(files.file("a/b")));
+    EXPECT_EQ(form.explorer().get_folder(), wide(files.file("a")));
+}
+
 // The explorer's questions by keys alone: Back answers them No, or Cancel
 // where there is one, and the file stays as it was, neither deleted nor
 // replaced. The soft key's menu passes its greyed rows (Paste with nothing

@@ -613,6 +613,75 @@ TEST_F(StartupTest, TheShellsKeysAreListedAndAnAssignedKeyRunsItsCommand)
     Startup::run(u"");
 }
 
+// A hardware button held down (its press and one repeat of the platform's)
+// over a file paused at 20 s: the commands that step run at each, the
+// toggles and file commands once.
+struct HeldButtonCase {
+    const char* name;
+    const char16_t* command;
+    double volume;
+    double position; // seconds; negative for a file started anew
+    const char* playing;
+    bool paused;
+
+    friend void PrintTo(const HeldButtonCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HeldHardwareButton : public StartupTest, public ::testing::WithParamInterface<HeldButtonCase> {
+};
+
+TEST_P(HeldHardwareButton, StepsOnWhereItsCommandSteps)
+{
+    const HeldButtonCase& c = GetParam();
+    std::string first;
+    for (const char* name : { "a.wav", "b.wav", "c.wav" }) {
+        const std::string made = make_wav(name, 40.0, 8000);
+        first = first.empty() ? made : first;
+    }
+    write_settings([&](Settings& settings) {
+        settings.volume = 0.5;
+        settings.buttons = { c.command };
+    });
+    screen->call([] {
+        Document& document = *Document::instance();
+        ASSERT_TRUE(document.is_playing());
+        document.pause();
+        document.seek(0.5);
+    });
+    // Button 1, F1 on the desktop.
+    screen->key_down(0xC1, 20).key_down(0xC1, 500).key_up(0xC1, 40);
+    double volume = -1.0, position = -1.0;
+    std::string playing;
+    bool paused = false;
+    inside_loop([&](MainForm&) {
+        Document& document = *Document::instance();
+        volume = document.get_volume();
+        position = document.get_position_seconds();
+        playing = std::filesystem::path(platform::to_utf8(document.get_current_file())).filename().string();
+        paused = document.is_paused();
+    }, 50);
+    Startup::run(u16(first));
+    EXPECT_NEAR(volume, c.volume, 1e-9);
+    if (c.position >= 0) {
+        EXPECT_NEAR(position, c.position, 1.0);
+    }
+    EXPECT_EQ(playing, c.playing);
+    EXPECT_EQ(paused, c.paused);
+}
+
+const HeldButtonCase held_button_cases[] = {
+    { "VolumeUp", u"VolumeUp", 0.7, 20.0, "a.wav", true },
+    { "VolumeDown", u"VolumeDown", 0.3, 20.0, "a.wav", true },
+    { "Forward", u"Forward", 0.5, 30.0, "a.wav", true },
+    { "Rewind", u"Rewind", 0.5, 10.0, "a.wav", true },
+    // Twice would pause it again, or skip to c.wav.
+    { "Play", u"Play", 0.5, 20.0, "a.wav", false },
+    { "Next", u"Next", 0.5, -1.0, "b.wav", false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldHardwareButton, ::testing::ValuesIn(held_button_cases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The Smartphone's own screen, on which the Pocket PC's skins have no layout.
 class StartupOnASmallScreen : public test::AppScreen {
 protected:

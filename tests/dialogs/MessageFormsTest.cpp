@@ -310,13 +310,14 @@ TEST_F(Completion, TheWaitShowsTheWaitCursorUntilTheBufferIsDrained)
 {
     queue(2);
     CompletionDrain drain(settings);
+    // The writer takes the chunks only once the wait shows, so the wait outlasts them.
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(test::eventually([&] { return screen->cursor_now() == platform::CursorShape::wait; }));
         sink.pass(2);
     });
     drain.wait(buffer);
-    writer.join();
     EXPECT_EQ(buffer.get_queued_chunks(), 0);
+    writer.join();
     using platform::CursorShape;
     EXPECT_EQ(screen->cursors(), (std::vector { CursorShape::wait, CursorShape::arrow }));
 }

@@ -9,6 +9,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace platform::headless {
 
@@ -116,12 +117,20 @@ HeadlessDisplay& HeadlessDisplay::key(std::uint32_t k, std::uint32_t after)
 
 HeadlessDisplay& HeadlessDisplay::key_down(std::uint32_t k, std::uint32_t after)
 {
-    return add(after, [k] { platform::key_down(k); });
+    return add(after, [this, k] { platform::key_down(k, std::exchange(m_keys_held[k & 0xFF], true)); });
 }
 
 HeadlessDisplay& HeadlessDisplay::key_up(std::uint32_t k, std::uint32_t after)
 {
-    return add(after, [k] { platform::key_up(k); });
+    return add(after, [this, k] {
+        m_keys_held[k & 0xFF] = false;
+        platform::key_up(k);
+    });
+}
+
+HeadlessDisplay& HeadlessDisplay::key_up_unheard(std::uint32_t k, std::uint32_t after)
+{
+    return add(after, [this, k] { m_keys_held[k & 0xFF] = false; });
 }
 
 HeadlessDisplay& HeadlessDisplay::text(std::u16string t, std::uint32_t after)

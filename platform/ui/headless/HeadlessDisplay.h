@@ -4,6 +4,7 @@
 #include "platform/ui/Display.h"
 #include "platform/core/Geometry.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -35,7 +36,11 @@ public:
 
     ScreenMode mode() const override { return m_mode; }
     void present(const Bitmap& screen, const Rect& changed) override;
-    void show_cursor(CursorShape shape) override { m_cursors.push_back(shape); }
+    void show_cursor(CursorShape shape) override
+    {
+        m_cursors.push_back(shape);
+        m_cursor_now = shape;
+    }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
     // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
@@ -53,8 +58,13 @@ public:
     HeadlessDisplay& hold_down(Point, std::uint32_t after_ms = 0); // second button
     HeadlessDisplay& hold_up(Point, std::uint32_t after_ms = 0);
     HeadlessDisplay& key(std::uint32_t virtual_key, std::uint32_t after_ms = 0); // down and up
+    // A key pressed again before its release is the keyboard's repeat of the held key.
     HeadlessDisplay& key_down(std::uint32_t virtual_key, std::uint32_t after_ms = 0);
     HeadlessDisplay& key_up(std::uint32_t virtual_key, std::uint32_t after_ms = 0);
+    // The key comes up but the program never hears of it (the desktop kept the
+    // release): the next key_down is a press again, though the program still
+    // has the key down.
+    HeadlessDisplay& key_up_unheard(std::uint32_t virtual_key, std::uint32_t after_ms = 0);
     HeadlessDisplay& text(std::u16string, std::uint32_t after_ms = 0);
     HeadlessDisplay& wheel(Point, std::int32_t notches, std::uint32_t after_ms = 0); // + away from the user
     HeadlessDisplay& close_request(std::uint32_t after_ms = 0); // the desktop closes the program
@@ -73,6 +83,8 @@ public:
     Rect last_changed() const { return m_last_changed; }
     // Every pointer shape shown, in order; the last one shows now.
     const std::vector<CursorShape>& cursors() const { return m_cursors; }
+    // The shape shown now, for a thread that waits for it to show.
+    CursorShape cursor_now() const { return m_cursor_now; }
     // Writes what is shown as a PNG file; false when it cannot be written.
     bool save_png(const std::string& path) const;
 
@@ -100,6 +112,8 @@ private:
     int m_presents = 0;
     Rect m_last_changed;
     std::vector<CursorShape> m_cursors;
+    std::atomic<CursorShape> m_cursor_now { CursorShape::arrow };
+    std::array<bool, 256> m_keys_held {}; // by the screen's keyboard
     bool m_can_minimize = true;
     bool m_minimized = false;
 };

@@ -422,7 +422,7 @@ void SdlDisplay::handle(const SDL_Event& e)
     }
     case SDL_KEYDOWN:
         if (std::uint32_t key = virtual_key(e.key.keysym.sym)) {
-            key_down(key);
+            key_down(key, e.key.repeat != 0);
             // The character the key makes reaches the program through translation.
             m_last_char = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == vk::space
                     || (key >= vk::oem_1 && key <= vk::oem_3) || (key >= vk::oem_4 && key <= vk::oem_7)

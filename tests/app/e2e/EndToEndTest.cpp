@@ -41,6 +41,14 @@ bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds 
     return test::eventually(condition, limit, 50ms);
 }
 
+// A process's state as /proc tells it: 'T' when stopped by a signal, 0 when it is gone.
+char process_state(int pid)
+{
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto name_end = stat.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
+}
+
 // The samples of a WAV file of sox's: what follows the "data" chunk's header.
 std::string wav_data(const std::string& path)
 {
@@ -881,8 +889,12 @@ TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgr
 }
 
 // A termination signal that comes while a file's bookmarks load (a million
-// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in order without reading them
-// all first: the load gives way, and the trace says so.
+// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in
+// order without reading them all first: the load gives way, and the trace says
+// so. The program is held still (SIGSTOP) as soon as the trace shows the load
+// begun, and the signal comes while it is held: a load that was over by then
+// (the file began to play), on a machine faster than this test, had nothing
+// to give way to; any other gives way at its next look.
 TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
 {
     const std::string wav = make_wav("marked.wav", 4.0);
@@ -902,11 +914,26 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
     };
     std::remove((test::app_folder() + "/orvanta.txt").c_str());
     start();
-    test::Child { { ORVANTA_PROGRAM, wav } }.wait();
-    ASSERT_TRUE(wait_for([&] { return trace().find("RangeMarkList::load") != std::string::npos; }, 90s))
+    test::Child second({ ORVANTA_PROGRAM, wav });
+    ASSERT_TRUE(test::eventually([&] { return trace().find("RangeMarkList::load") != std::string::npos; }, 90s,
+        2ms))
         << "the marks never load";
-    expect_orderly_end([&] { program->kill(SIGTERM); }, "a long bookmark load");
-    EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
+    program->kill(SIGSTOP);
+    ASSERT_TRUE(test::eventually([&] { return process_state(program->pid()) == 'T'; })) << "it never stopped";
+    const std::string at_signal = trace();
+    const bool loading = at_signal.find("play item: ", at_signal.find("RangeMarkList::load")) == std::string::npos;
+    expect_orderly_end(
+        [&] {
+            program->kill(SIGTERM);
+            program->kill(SIGCONT);
+        },
+        "a long bookmark load");
+    if (loading) {
+        EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
+    } else {
+        std::cout << "[  NOTE    ] the marks had loaded before the signal came\n";
+    }
+    EXPECT_TRUE(second.wait_for(90000).has_value()) << "the second launch waits on";
 }
 
 TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)

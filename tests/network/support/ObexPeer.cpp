@@ -58,9 +58,15 @@ ObexPeer::ObexPeer(std::vector<std::string> options)
 
 ObexPeer::~ObexPeer()
 {
+    stop();
+}
+
+void ObexPeer::stop()
+{
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 }
 

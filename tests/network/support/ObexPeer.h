@@ -29,6 +29,9 @@ public:
 
     std::string received(const std::string& name) const { return read_file(m_out.file(name)); }
 
+    // Ends the peer at once: what it was sent to fails.
+    void stop();
+
 private:
     TempDir m_out;
     TempDir m_config;

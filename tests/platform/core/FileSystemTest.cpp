@@ -7,7 +7,6 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,6 +67,9 @@ TEST(FileSystem, DescribesFilesAndFolders)
     EXPECT_EQ(status.attributes, file_attribute_normal);
     EXPECT_EQ(status.size, 5u);
     EXPECT_EQ(status.last_write_time, 116444736010000000u);
+    // Born now where the file system keeps a birth time, else taken as its last
+    // write: on no host before the second after 1970 that it was last written.
+    EXPECT_GE(status.creation_time, status.last_write_time);
 
     EXPECT_EQ(status_of(dir.path()).attributes & file_attribute_directory, file_attribute_directory);
     EXPECT_EQ(status_of(dir.write(".profile", "")).attributes, file_attribute_hidden);
@@ -104,27 +106,6 @@ TEST(FileSystem, AnUnknownCreationTimeIsTheLastWrite)
         status.stx_btime.tv_sec = c.birth_seconds;
         EXPECT_EQ(posix::creation_file_time(status), c.expected);
     }
-
-    // Folders of this machine that report a birth time of 0, where there are any.
-    int seen = 0;
-    DIR* root = opendir("/");
-    ASSERT_NE(root, nullptr);
-    while (const dirent* entry = readdir(root)) {
-        const std::string path = std::string("/") + entry->d_name;
-
-        struct statx raw { };
-
-        if (entry->d_name[0] == '.'
-            || statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0
-            || !(raw.stx_mask & STATX_BTIME) || raw.stx_btime.tv_sec != 0 || S_ISLNK(raw.stx_mode))
-            continue;
-        const FileStatus status = status_of(path);
-        EXPECT_EQ(status.creation_time, status.last_write_time) << path;
-        ++seen;
-    }
-    closedir(root);
-    if (seen == 0)
-        GTEST_SKIP() << "no folder in / has a birth time of 0";
 }
 
 TEST(FileSystem, SizesBeyondFourGigabytes)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace platform;
@@ -90,20 +91,31 @@ TEST_F(MessageThreads, ThreadQueuesExistFromTheirFirstUseUntilTheThreadEnds)
     EXPECT_FALSE(post_thread_message(t, 1030));
 }
 
+// The owner ends with the send in its queue, never taken: the queue wakes
+// its thread's wait hook when the send comes, which tells the owner to end.
 TEST_F(MessageThreads, AWindowWhoseThreadEndsFailsItsWaitingSenders)
 {
+    struct Arrival : WaitHook {
+        void wait(std::optional<std::uint32_t>) override { }
+        void wake() override
+        {
+            if (!woken.exchange(true))
+                came.set_value();
+        }
+        std::atomic<bool> woken { false };
+        std::promise<void> came;
+    };
     std::promise<Window> made;
-    std::promise<void> release;
     std::thread owner([&] {
+        Arrival arrival;
         Window w = create_window(u"TestWindow");
+        set_wait_hook(&arrival);
         made.set_value(w);
-        release.get_future().wait(); // ends without taking its messages
+        arrival.came.get_future().wait(); // ends without taking its messages
+        set_wait_hook(nullptr);
     });
     Window w = made.get_future().get();
     auto sent = std::async(std::launch::async, [w] { return send_message_checked(w, 1030); });
-    // Whether the send is queued before the owner ends or finds the window gone, it fails.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    release.set_value();
     owner.join();
     EXPECT_FALSE(sent.get());
     EXPECT_FALSE(is_window(w));

@@ -99,6 +99,29 @@ TEST_F(HotKeys, AHeldKeyRepeatsItsHotKeyUnlessRegisteredWithoutRepeats)
     }
 }
 
+// A release the program never heard (the desktop kept it) leaves the key
+// marked down; the next press is still a press, not a repeat to swallow:
+// neither the hot key taken for its press alone nor the key message.
+TEST_F(HotKeys, AReleaseNeverHeardLeavesTheNextPressAPress)
+{
+    ASSERT_TRUE(register_hot_key(form, 7, mod::win | mod::no_repeat, button));
+    screen->key_down(button).key_up_unheard(button, 40).key_down(button, 200).key_up(button, 40);
+    screen->run_until_idle();
+    EXPECT_EQ(heard(), (std::vector<std::string> { "form hot 7 8 195", "form hot 7 8 195" }));
+    EXPECT_TRUE(unregister_hot_key(form, 7));
+
+    screen->key_down(vk::enter).key_up_unheard(vk::enter, 40).key_down(vk::enter, 200);
+    screen->key_down(vk::enter, 500).key_up(vk::enter, 40);
+    screen->run_until_idle();
+    std::vector<bool> repeats;
+    for (const auto& l : log) {
+        if (l.id == msg::key_down)
+            repeats.push_back(is_key_repeat(l.lparam));
+    }
+    EXPECT_EQ(repeats, (std::vector<bool> { false, false, true })) << "the press, the press, its repeat";
+    log.clear();
+}
+
 TEST_F(HotKeys, ModifiersMustMatch)
 {
     ASSERT_TRUE(register_hot_key(form, 1, mod::control, 'P'));

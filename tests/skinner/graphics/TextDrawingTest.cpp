@@ -174,58 +174,71 @@ TEST_F(TextDrawing, NothingWithoutAFontOrText)
     EXPECT_EQ(ink(), platform::Rect {});
 }
 
-// Over a table of widths, each end and both: the longest part of the text
-// that fits beside the ellipsis, found here by walking every length, and
-// nothing outside the box.
+// What shows of a text too wide for its box, each end kept and both, at the
+// widths where one more letter would fit or not (the font pinned, its
+// ellipsis 12 pixels): the text shows whole only when narrower than the box;
+// a letter outside the basic plane (two UTF-16 units) is kept whole or not at
+// all; a file name as a message names it keeps its start and its type. And
+// nothing is drawn outside the box.
 TEST_F(TextDrawing, EllipsisAtEitherEndOrInTheMiddleOverATableOfWidths)
 {
     enum class Cut { end, start, middle };
-    const std::u16string text = u"Orvanta plays a rather long title.mp3";
-    const std::int32_t full = skinner::measure_text(font, text).width;
-    const std::int32_t dots = skinner::measure_text(font, u"\u2026").width;
-    ASSERT_GT(dots, 1);
-    const std::int32_t widths[]
-        = { 0, 1, dots - 1, dots, dots + 1, dots + 7, full / 2, full - 1, full, full + 1, full * 2 };
-    for (Cut cut : { Cut::end, Cut::start, Cut::middle })
-        for (std::int32_t width : widths) {
-            SCOPED_TRACE(testing::Message() << int(cut) << ", " << width);
-            // The kept start and end of n characters; the middle keeps the odd one at the start.
-            const auto head = [&](std::size_t n) {
-                return text.substr(0, cut == Cut::end ? n : cut == Cut::start ? 0 : (n + 1) / 2);
-            };
-            const auto tail = [&](std::size_t n) { return text.substr(text.size() - (n - head(n).size())); };
-            const auto width_of = [&](std::size_t n) {
-                return skinner::measure_text(font, head(n)).width
-                    + skinner::measure_text(font, tail(n)).width;
-            };
-            std::u16string expected = text;
-            if (full >= width) {
-                std::size_t keep = text.size();
-                while (keep > 0 && width_of(keep) + dots >= width)
-                    --keep;
-                expected = head(keep) + u"\u2026" + tail(keep);
-            }
-            const std::int32_t alignment = cut == Cut::start ? 2 : 0;
-            const platform::Rect box { 30, 10, 30 + width, 30 };
-            draw([&](Canvas& c) {
-                const Point at { box.left, box.top };
-                const Size size { width, box.height() };
-                if (cut == Cut::start)
-                    c.draw_text_ellipsis_start(font, ink_color, text, at, size, alignment, 1);
-                else if (cut == Cut::middle)
-                    c.draw_text_ellipsis_middle(font, ink_color, text, at, size, alignment, 1);
-                else
-                    c.draw_text_ellipsis(font, ink_color, text, at, size, alignment, 1);
-            });
-            const platform::Rect drawn = ink();
-            EXPECT_EQ(drawn.intersect(box), drawn);
-            const std::vector<platform::ColorRef> shown = block(box);
-            draw([&](Canvas& c) {
-                c.draw_text(
-                    font, ink_color, expected, { box.left, box.top }, { width, box.height() }, alignment, 1);
-            });
-            EXPECT_EQ(block(box), shown);
-        }
+    const std::u16string title = u"Orvanta plays a rather long title.mp3"; // 224 pixels
+    const std::u16string clefs = u"Take \U0001D11E\U0001D11E\U0001D11E at dawn.wav"; // 135
+    const std::u16string recording = u"Recording 2026-12-12 07-45-10 of the long meeting.wav"; // 348
+    struct Case {
+        Cut cut;
+        const std::u16string& text;
+        std::int32_t width;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        { Cut::end, title, 0, u"\u2026" },
+        { Cut::end, title, 21, u"\u2026" },
+        { Cut::end, title, 22, u"O\u2026" },
+        { Cut::end, title, 75, u"Orvanta p\u2026" },
+        { Cut::end, title, 76, u"Orvanta pl\u2026" },
+        { Cut::end, title, 224, u"Orvanta plays a rather long title.m\u2026" },
+        { Cut::end, title, 225, title },
+        { Cut::start, title, 20, u"\u2026" },
+        { Cut::start, title, 21, u"\u20263" },
+        { Cut::start, title, 223, u"\u2026vanta plays a rather long title.mp3" },
+        { Cut::start, title, 225, title },
+        { Cut::middle, title, 29, u"O\u2026" },
+        { Cut::middle, title, 30, u"O\u20263" },
+        { Cut::middle, title, 224, u"Orvanta plays a ra\u2026er long title.mp3" },
+        { Cut::end, clefs, 59, u"Take \U0001D11E\u2026" },
+        { Cut::end, clefs, 60, u"Take \U0001D11E\U0001D11E\u2026" },
+        { Cut::start, clefs, 107, u"\u2026\U0001D11E at dawn.wav" },
+        { Cut::start, clefs, 108, u"\u2026\U0001D11E\U0001D11E at dawn.wav" },
+        { Cut::middle, clefs, 98, u"Take \u2026wn.wav" },
+        { Cut::middle, clefs, 99, u"Take \U0001D11E\u2026wn.wav" },
+        { Cut::middle, recording, 163, u"Recording 2\u2026eeting.wav" },
+        { Cut::middle, recording, 164, u"Recording 2\u2026meeting.wav" },
+        { Cut::middle, recording, 348, u"Recording 2026-12-12 07-4\u20260 of the long meeting.wav" },
+        { Cut::middle, recording, 349, recording },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << platform::to_utf8(c.shown) << " in " << c.width);
+        const std::int32_t alignment = c.cut == Cut::start ? 2 : 0;
+        const platform::Rect box { 10, 10, 10 + c.width, 30 };
+        const Point at { box.left, box.top };
+        const Size size { c.width, box.height() };
+        draw([&](Canvas& canvas) {
+            if (c.cut == Cut::start)
+                canvas.draw_text_ellipsis_start(font, ink_color, c.text, at, size, alignment, 1);
+            else if (c.cut == Cut::middle)
+                canvas.draw_text_ellipsis_middle(font, ink_color, c.text, at, size, alignment, 1);
+            else
+                canvas.draw_text_ellipsis(font, ink_color, c.text, at, size, alignment, 1);
+        });
+        const platform::Rect drawn = ink();
+        EXPECT_EQ(drawn.intersect(box), drawn);
+        const std::vector<platform::ColorRef> shown = block(box);
+        draw([&](Canvas& canvas) { canvas.draw_text(font, ink_color, c.shown, at, size, alignment, 1); });
+        EXPECT_EQ(block(box), shown);
+    }
+    EXPECT_EQ(skinner::measure_text(font, u"\u2026").width, 12) << "the font the widths were stated for";
 }
 
 // Rows that differ only at their ends stay apart when their middles go.

@@ -135,18 +135,29 @@ TEST_F(HardwareKeys, AnAssignedKeyIsTakenAndSendsItsCommandUntilUnassigned)
         EXPECT_TRUE(keys.record(i).command.empty());
 }
 
-// A held button runs its command once, however long the keyboard repeats it.
-TEST_F(HardwareKeys, AHeldKeySendsItsCommandOnce)
+// A held button runs a command that steps something (the volume) at each of
+// the keyboard's repeats, and any other once, however long it is held.
+TEST_F(HardwareKeys, AHeldKeyRepeatsOnlyACommandThatSteps)
 {
+    struct Case {
+        std::u16string_view command;
+        std::size_t sent; // by the press and its two repeats
+    };
+    const Case cases[] = { { u"Play", 1 }, { u"VolumeUp", 3 } };
     seed_hardware_keys(os::registry_store());
     HardwareKeysImpl keys(form, &listener);
+    keys.set_repeating_commands({ u"VolumeUp", u"VolumeDown" });
     const std::uint32_t third = vk::application_1 + 2;
-    keys.register_key(2, u"Play");
-    screen->key_down(third).key_down(third, 500).key_down(third, 40).key_up(third, 40);
-    screen->run_until_idle();
-    EXPECT_EQ(listener.commands, (std::vector<std::u16string> { u"Play" }));
-    press(third);
-    EXPECT_EQ(listener.commands.size(), 2u) << "the next press sends it again";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::to_utf8(c.command));
+        listener.commands.clear();
+        keys.register_key(2, c.command);
+        screen->key_down(third).key_down(third, 500).key_down(third, 40).key_up(third, 40);
+        screen->run_until_idle();
+        EXPECT_EQ(listener.commands, std::vector<std::u16string>(c.sent, std::u16string(c.command)));
+        press(third);
+        EXPECT_EQ(listener.commands.size(), c.sent + 1) << "the next press sends it again";
+    }
 }
 
 TEST_F(HardwareKeys, TwoRecordsOfOneKeyShareItAndTheFirstAnswers)

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -140,7 +141,9 @@ TEST_F(Beam, NoDeviceInRangeLeavesOnlyASearchAgain)
 }
 
 // The peer never answers: only the abort ends the transfer, else the close
-// waits for the worker for ever.
+// waits for the worker for ever. A watch ends the peer past a limit far beyond
+// a busy machine's delays, so that such a close fails here rather than hang
+// until the suite's time-out.
 TEST_F(Beam, ClosingDuringABlockedTransferEndsIt)
 {
     test::ObexPeer peer({ "--stall" });
@@ -148,16 +151,27 @@ TEST_F(Beam, ClosingDuringABlockedTransferEndsIt)
     BeamForm form(nullptr, settings, file("big.bin", std::string(100000, 'x')));
     int shown = 0;
     std::u16string message;
+    std::atomic<bool> closed { false };
+    std::thread watch;
     screen->call([&] { ASSERT_TRUE(wait_for(form, Phase::searched)); });
     tap(form, u"btnBeam", 300);
     screen->call([&] {
         ASSERT_TRUE(wait_for(form, Phase::sending));
         // The peer stops answering once the first body has reached it.
         ASSERT_TRUE(test::eventually([&] { return peer.log().size() >= 3; })) << "the first body never arrived";
+        watch = std::thread([&] {
+            if (!test::eventually([&] { return closed.load(); })) {
+                ADD_FAILURE() << "the close left the blocked transfer waiting";
+                peer.stop();
+            }
+        });
         form.close();
     });
     screen->call([&] { close_error_forms(shown, message); }, 500);
     form.do_modal();
+    closed = true;
+    if (watch.joinable())
+        watch.join();
     EXPECT_FALSE(form.sent());
     EXPECT_EQ(shown, 0) << "a transfer the user ended is no failure to report";
 }
