@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 TEST(OpenPlayChain, WholeFilesAndBookmarkedSegments)
@@ -82,8 +81,6 @@ struct GivingOutCase {
     // Makes the file from a WAV source; "%i" is the source.
     std::vector<std::string> make;
     bool ranged; // the format has a reading of segments
-    // The reader that does not yet play everything up to a cut, and why.
-    const char* short_at_cut = nullptr;
 };
 
 // The most sample frames that one coding unit of the streams here holds
@@ -184,8 +181,7 @@ TEST(OpenPlayChain, AChainWhoseFileGivesOutPlaysItsAudioUpToWhereItEnds)
     const std::string long_source = tone("long_source.wav", "4");
     const std::string short_source = tone("short_source.wav", "0.2");
     const GivingOutCase cases[] = {
-        { "PCM", "wav", { "sox", "%i", "-r", "8000", "-c", "1", "%o" }, true,
-            "the PCM reader drops the part of a request it did read where the file ends" },
+        { "PCM", "wav", { "sox", "%i", "-r", "8000", "-c", "1", "%o" }, true },
         { "ADPCM", "wav", { "sox", "%i", "-r", "8000", "-c", "1", "-e", "ms-adpcm", "%o" }, true },
         { "GSM", "wav", { "sox", "%i", "-r", "8000", "-c", "1", "-e", "gsm-full-rate", "%o" }, true },
         { "mp3", "mp3", { "lame", "--quiet", "-b", "64", "%i", "%o" }, true },
@@ -264,11 +260,6 @@ TEST(OpenPlayChain, AChainWhoseFileGivesOutPlaysItsAudioUpToWhereItEnds)
                 } else {
                     least = ffmpeg_decoded(path, channels, rate).size();
                     least -= std::min(least, unit_bytes);
-                }
-                if (c.short_at_cut && heard.size() < least) {
-                    std::cout << "[  KNOWN   ] " << name << (ranged ? ", ranged" : "") << ": " << c.short_at_cut
-                              << " (" << (least - heard.size()) / frame_bytes << " frames short of the cut)\n";
-                    continue;
                 }
                 EXPECT_GE(heard.size() / frame_bytes, least / frame_bytes) << "frames up to the cut";
                 if (wav) {
