@@ -3,6 +3,7 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/Notice.h"
 #include "model/PlayFailure.h"
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
@@ -119,8 +120,8 @@ public:
     // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     // Writes the settings file. A file that cannot be written (a full disk, a
-    // folder in its place) is reported in a message box once, until a save
-    // succeeds again; the settings stay in force meanwhile.
+    // folder in its place) is told once, until a save succeeds again; the
+    // settings stay in force meanwhile.
     bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
@@ -162,11 +163,13 @@ public:
     // False once the running path has failed.
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
 
-    // Why the item asked for does not play; none while it plays, records or
-    // nothing was asked.
-    PlayFailure get_play_failure();
-    // The same, once for each item asked for: the view that tells it takes it.
-    PlayFailure take_play_failure();
+    // What the user is to be told, in the order it came about, each once:
+    // taking them empties the queue. An item that does not play is told when
+    // it is refused, or when it stops after it failed (once for each item
+    // asked for; no output device is not told); a recording that failed when
+    // it stops; a kept insert part, bookmarks kept aside or not saved, the
+    // settings file not written, as they happen.
+    std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
 
     double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
 
@@ -226,16 +229,10 @@ public:
     RangeMarkList& get_bookmarks() { return m_bookmarks; }
 
     // At the current position, saved to the bookmark file at once; a mark
-    // that cannot be saved is not kept (take_unsaved_bookmarks).
+    // that cannot be saved is not kept, and is told once for that file, again
+    // only after a save of its marks worked in between.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
-
-    // Where a bookmark file that did not read was kept aside when marks were
-    // saved in its place, told once; empty when there is none.
-    std::u16string take_kept_bookmarks() { return std::exchange(m_kept_bookmarks, {}); }
-    // The file whose bookmark file could not take a new mark, once; a file
-    // is named again only after a save of its marks worked in between.
-    std::u16string take_unsaved_bookmarks() { return std::exchange(m_unsaved_bookmarks, {}); }
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -273,25 +270,6 @@ public:
     // closed whole, an insert put in), first.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
-
-    // A recorded part that could not be put into its target.
-    struct KeptPart {
-        std::u16string part; // where it is kept, beside the target
-        std::u16string target;
-    };
-
-    // The last such part, told once; empty when there is none.
-    KeptPart take_kept_part() { return std::exchange(m_kept_part, {}); }
-
-    // A recording whose file lost its name while it ran (deleted, or its
-    // folder removed): it stopped, and what it recorded is gone.
-    struct LostRecording {
-        std::u16string file;
-        double seconds { 0 };
-    };
-
-    // The last one, told once; its file is empty when there is none.
-    LostRecording take_lost_recording() { return std::exchange(m_lost_recording, {}); }
 
     // Whether the recording that stopped last recorded nothing (its recorder
     // never started, or its empty file was removed), so a failed one is told
@@ -348,16 +326,19 @@ private:
     // Saves the marks beside the file; when they cannot be saved they are
     // read again from what the file holds.
     void save_bookmarks(const std::u16string& file);
+    // Why the item asked for does not play; none while it plays, records or
+    // nothing was asked.
+    PlayFailure get_play_failure();
+    // Queues why the item asked for does not play, once for each item.
+    void tell_play_failure();
+    void tell(Notice::Kind kind, std::u16string file = {}, std::u16string other = {});
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
-    // The failure of the item asked for was taken by a view.
+    // The failure of the item asked for was told.
     bool m_play_failure_told { false };
-    KeptPart m_kept_part;
-    LostRecording m_lost_recording;
+    std::vector<Notice> m_notices;
     bool m_recorded_nothing = false;
-    std::u16string m_kept_bookmarks;
-    std::u16string m_unsaved_bookmarks;
     // The files whose unsaved marks were told and not saved since.
     std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;

@@ -1,4 +1,5 @@
 // The file explorer's named commands.
+#include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "app/explorer/BookmarksForm.h"
 #include "app/explorer/ConfirmForm.h"
@@ -65,6 +66,7 @@ bool PanelFileExplorer::execute_command(std::u16string_view name)
         if (command.name == name) {
             (this->*command.run)();
             notify(general_change);
+            tell_notices(document());
             if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
                 show_error_box(&get_form(), *error);
             return true;
