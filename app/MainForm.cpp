@@ -322,6 +322,21 @@ void MainForm::command_settings()
     m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
     update_power_interval();
     show_play_mode();
+    start_due_recording();
+}
+
+// As the timed start would have, had the period been there when it began.
+void MainForm::start_due_recording()
+{
+    Document& doc = document();
+    const Document::DueStart due = doc.start_due_recording();
+    if (due == Document::DueStart::none_due)
+        return;
+    // As Record: a device that fails is told by the tick, a file that cannot be made here.
+    if (due == Document::DueStart::not_started && !doc.is_recording())
+        m_command_error = record_failed_error;
+    else
+        m_explorer.select_path(doc.get_record_file());
 }
 
 void MainForm::update_power_interval()

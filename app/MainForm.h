@@ -102,6 +102,8 @@ private:
     // text also goes to stderr.
     void show_error(std::u16string_view caption_key, std::u16string_view message_key,
         std::u16string_view source = {}, std::u16string_view target = {});
+    // A period of the schedule that covers the present records at once.
+    void start_due_recording();
     void follow_activity();
     void keep_awake();
 

@@ -603,13 +603,11 @@ bool Document::record_insert_current()
     return is_playing() && record_insert(m_queue.current().path, m_playback->position());
 }
 
-std::u16string Document::start_scheduled_recording()
+Document::DueStart Document::start_due_recording()
 {
     const int task = is_recording() ? -1 : m_settings.schedule.find_containing(liba::DateTime::now());
-    if (task < 0) {
-        schedule_next_start();
-        return {};
-    }
+    if (task < 0)
+        return DueStart::none_due;
     const liba::DateTime end = m_settings.schedule[task].end;
     const bool started = record(m_settings.folder);
     notify();
@@ -617,7 +615,21 @@ std::u16string Document::start_scheduled_recording()
         m_recording->stop_at(end);
     m_settings.schedule.remove(task);
     apply_settings(Settings(m_settings));
-    return started ? m_recording->file() : std::u16string();
+    return started ? DueStart::started : DueStart::not_started;
+}
+
+std::u16string Document::start_scheduled_recording()
+{
+    switch (start_due_recording()) {
+    case DueStart::none_due:
+        schedule_next_start();
+        return {};
+    case DueStart::started:
+        return m_recording->file();
+    case DueStart::not_started:
+        break;
+    }
+    return {};
 }
 
 void Document::schedule_next_start()

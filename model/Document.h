@@ -276,9 +276,15 @@ public:
     // as one that could not start and nothing of it is said to be kept.
     bool recorded_nothing() const { return m_recorded_nothing; }
 
+    // What start_due_recording did.
+    enum class DueStart { none_due, started, not_started };
+
     // When a task of the schedule covers the present time and nothing
-    // records: starts its recording and gives its file. Otherwise registers
-    // the next timed start and gives nothing.
+    // records, starts its recording as its timed start would, and takes the
+    // task off the schedule (the settings are saved).
+    DueStart start_due_recording();
+    // The timed start: the due task's recording, giving its file when it
+    // started. Otherwise registers the next timed start and gives nothing.
     std::u16string start_scheduled_recording();
     // Null when no reader opens the file or its format cannot be captured.
     std::unique_ptr<audio::RecorderPCM> create_recorder_for(const std::u16string& path);
