@@ -7,6 +7,7 @@
 #include "model/PlaybackPath.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
+#include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "platform/core/EndRequest.h"
@@ -651,7 +652,12 @@ void Document::add_bookmark(const std::u16string& name)
 void Document::save_bookmarks(const std::u16string& file)
 {
     std::u16string kept_aside;
-    const bool saved = m_bookmarks.save_beside(file, &kept_aside);
+    // A file deleted while it plays (the player reads on from what it opened)
+    // takes no marks: they would go to the next file of its name. A
+    // recording's file may come only with its first audio.
+    const os::FileInfo audio(file);
+    const bool there = is_recording() || (audio.exists() && !audio.is_directory());
+    const bool saved = there && m_bookmarks.save_beside(file, &kept_aside);
     if (!kept_aside.empty())
         tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
     if (saved) {

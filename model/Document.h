@@ -229,8 +229,9 @@ public:
     RangeMarkList& get_bookmarks() { return m_bookmarks; }
 
     // At the current position, saved to the bookmark file at once; a mark
-    // that cannot be saved is not kept, and is told once for that file, again
-    // only after a save of its marks worked in between.
+    // that cannot be saved (its audio file is gone, say) is not kept, and is
+    // told once for that file, again only after a save of its marks worked
+    // in between.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
 

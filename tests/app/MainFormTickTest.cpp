@@ -326,6 +326,25 @@ INSTANTIATE_TEST_SUITE_P(Files, UnsavedBookmarks,
             [](const std::string& path) { std::filesystem::remove(path); }, 0 }),
     [](const auto& info) { return info.param.name; });
 
+// A file deleted while it plays (by another program) takes no mark: New Bookmark says that
+// its bookmark file cannot be written, and leaves none behind, which the next file of that
+// name would take for its own.
+TEST_F(MainFormTick, AMarkOnAFileDeletedWhileItPlaysIsRefused)
+{
+    const std::string wav = make_wav("a.wav", 10.0);
+    screen->call([&] {
+        ASSERT_TRUE(Document::instance()->is_playing());
+        std::filesystem::remove(wav);
+        main_form()->execute_command(u"NewBookmark");
+    });
+    inside_loop([&](MainForm&) { EXPECT_EQ(Document::instance()->get_bookmarks().mark_count(), 0); }, 300);
+    Startup::run(u16(wav));
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Bookmarks|The bookmark file " + wav
+            + ".bm could not be written, so the changes to these bookmarks are not kept."));
+    EXPECT_FALSE(std::filesystem::exists(wav + ".bm"));
+}
+
 // A settings file that cannot be written is told once, in the words of the language in use.
 TEST_F(MainFormTick, SettingsThatCannotBeSavedAreToldInTheLanguagesWords)
 {
