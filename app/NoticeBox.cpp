@@ -48,6 +48,8 @@ constexpr NoticeWords notice_words[] {
         Naming::none },
     { Kind::settings_unsaved, u"on_settings_unsaved_caption"_key, u"on_settings_unsaved"_key, Naming::whole,
         Naming::none },
+    { Kind::format_not_recordable, u"on_format_not_recordable_caption"_key, u"on_format_not_recordable"_key,
+        Naming::file_name, Naming::none },
 };
 
 std::u16string name(const std::u16string& text, Naming naming)

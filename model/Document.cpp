@@ -581,14 +581,24 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 bool Document::record_onto(const std::u16string& path, bool append)
 {
     m_pending.state = true;
-    return !is_recording() && may_record_into(path) && prepare_record_target(path, path, append)
-        && m_recording->start();
+    return !is_recording() && may_record_into(path) && records_coding_of(path)
+        && prepare_record_target(path, path, append) && m_recording->start();
+}
+
+bool Document::records_coding_of(const std::u16string& path)
+{
+    if (RecordingPlan::records_coding_of(*m_media, path))
+        return true;
+    tell(Notice::Kind::format_not_recordable, path);
+    return false;
 }
 
 bool Document::record_insert(std::u16string target, std::int64_t position)
 {
     m_pending.state = true;
-    if (target.empty())
+    // Refused before what plays is stopped for it. What the recording
+    // writes is in a coding it records (and is not read while it is written).
+    if (target.empty() || (!is_file_in_use(target) && !records_coding_of(target)))
         return false;
     // Before the part is taken from the target.
     stop_all();

@@ -168,7 +168,8 @@ public:
     // it is refused, or when it stops after it failed (once for each item
     // asked for; no output device is not told); a recording that failed when
     // it stops; a kept insert part, bookmarks kept aside or not saved, the
-    // settings file not written, as they happen.
+    // settings file not written, and a file whose coding nothing is recorded
+    // in, as they happen.
     std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
 
     double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
@@ -261,14 +262,16 @@ public:
     bool start_recording(const RecordChainMaker& make, std::u16string path, const RecordFormat& format);
 
     // Over, or onto the end of, an existing file, in its own coding; refused
-    // while a recording runs.
+    // while a recording runs, and, told, for a coding nothing is recorded in
+    // (Ogg Vorbis, Musepack, Windows Media).
     bool record_overwrite(std::u16string path) { return record_onto(path, false); }
 
     bool record_append(std::u16string path) { return record_onto(path, true); }
 
     // A part for the target, put in at the position (reader units) when the
     // recording stops; stops playback, and a running recording (its file
-    // closed whole, an insert put in), first.
+    // closed whole, an insert put in), first, unless the target's coding is
+    // one nothing is recorded in, which is told.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
 
@@ -330,6 +333,8 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
+    // Whether a recording can take the coding of the file; told when not.
+    bool records_coding_of(const std::u16string& path);
     // Saves the marks beside the file; when they cannot be saved they are
     // read again from what the file holds.
     void save_bookmarks(const std::u16string& file);

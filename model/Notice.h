@@ -28,6 +28,8 @@ struct Notice {
         recording_not_started,
         // The settings file file could not be written.
         settings_unsaved,
+        // Nothing can be recorded into file in its format.
+        format_not_recordable,
     };
 
     Kind kind;
