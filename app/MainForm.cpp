@@ -1,12 +1,12 @@
 #include "app/MainForm.h"
 
 #include "app/FormAbout.h"
+#include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "app/settings/SettingsForm.h"
 #include "app/settings/SettingsPlayback.h"
 #include "liba/Path.h"
 #include "liba/StringTranslator.h"
-#include "model/FileHelpers.h"
 #include "model/ipc/Comm.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
@@ -252,10 +252,9 @@ void MainForm::notify_after(const NamedCommand& command)
         document().notify(all_changes);
         break;
     }
+    tell_notices(document());
     if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
         show_error_box(this, *error);
-    if (std::exchange(m_report_unsaved_bookmarks, false))
-        report_unsaved_bookmarks();
 }
 
 bool MainForm::on_click(skinner::Control& sender)
@@ -333,6 +332,21 @@ void MainForm::command_settings()
     m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
     update_power_interval();
     show_play_mode();
+    start_due_recording();
+}
+
+// As the timed start would have, had the period been there when it began.
+void MainForm::start_due_recording()
+{
+    Document& doc = document();
+    const Document::DueStart due = doc.start_due_recording();
+    if (due == Document::DueStart::none_due)
+        return;
+    // As Record: a device that fails is told by the tick, a file that cannot be made here.
+    if (due == Document::DueStart::not_started && !doc.is_recording())
+        m_command_error = record_failed_error;
+    else
+        m_explorer.select_path(doc.get_record_file());
 }
 
 void MainForm::update_power_interval()
@@ -458,7 +472,6 @@ void MainForm::command_clock_mode()
 void MainForm::command_new_bookmark()
 {
     document().add_bookmark(u"Bookmark");
-    m_report_unsaved_bookmarks = true;
 }
 
 void MainForm::command_help()
@@ -494,40 +507,6 @@ void MainForm::show_error(std::u16string_view caption_key, std::u16string_view m
     show_error_box(this, { caption_key, message_key }, source, target);
 }
 
-void MainForm::report_kept_part()
-{
-    const Document::KeptPart kept = document().take_kept_part();
-    if (!kept.part.empty())
-        show_error(u"on_insert_failed_caption", u"on_insert_failed", liba::get_file_name(kept.part),
-            liba::get_file_name(kept.target));
-}
-
-void MainForm::report_kept_bookmarks()
-{
-    const std::u16string kept = document().take_kept_bookmarks();
-    if (!kept.empty())
-        show_error(u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
-}
-
-void MainForm::report_unsaved_bookmarks()
-{
-    const std::u16string file = document().take_unsaved_bookmarks();
-    if (!file.empty())
-        show_error(u"on_bookmarks_unsaved_caption"_key, u"on_bookmarks_unsaved"_key,
-            os::expand_path_macros(bookmark_file_name(file)));
-}
-
-void MainForm::report_recording_failure()
-{
-    const Document::LostRecording lost = document().take_lost_recording();
-    if (!lost.file.empty())
-        show_error(u"on_recording_error_caption", u"on_recording_lost"_key, lost.file, format_duration(lost.seconds));
-    else if (document().recorded_nothing())
-        show_error_box(this, record_failed_error);
-    else
-        show_error(u"on_recording_error_caption", u"on_recording_error");
-}
-
 // Tick, view update, second launch
 
 void MainForm::on_timer_broadcast(std::uint32_t timer_id)
@@ -541,31 +520,24 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         if (doc.is_playing() || doc.is_recording() || !doc.is_ok())
             os::log() << u"MainForm::on_timer_broadcast\n";
         follow_activity();
+        // A failed recording is closed whole before its box, which may stay
+        // up for long; the document tells why it stopped, as it tells an
+        // item that failed (unless it was told when it was asked for).
         if (doc.is_recording() && !doc.is_ok()) {
-            // Closed whole before the box, which may stay up for long.
             doc.stop(this);
             doc.notify(no_change);
-            follow_activity();
-            report_recording_failure();
         }
         if (!doc.is_recording() && !doc.is_ok()) {
-            // What the explorer told when it asked for the item is not told again.
-            const PlayFailure failure = doc.take_play_failure();
-            if (failure == PlayFailure::windows_media)
-                show_error(u"NO_WMA_CAPTION", u"NO_WMA");
-            else if (failure == PlayFailure::unplayable)
-                show_error(u"on_play_failed_caption", u"on_play_failed", doc.get_current_file());
             doc.stop(nullptr);
             // The document's tick only notifies while something runs: show the stop now.
             doc.notify(no_change);
         }
         doc.on_timer();
-        report_kept_part();
-        report_kept_bookmarks();
-        report_unsaved_bookmarks();
         // What ended in this tick (the play list, a scheduled stop, a failed
-        // writer) lets go of the sleep lock and the turn-off interval now.
+        // writer) lets go of the sleep lock and the turn-off interval now,
+        // before a box.
         follow_activity();
+        tell_notices(doc);
         m_timer_id = saved;
         m_in_tick = false;
         // Nothing runs and nothing failed: the tick sleeps until the document

@@ -103,15 +103,8 @@ private:
     // text also goes to stderr.
     void show_error(std::u16string_view caption_key, std::u16string_view message_key,
         std::u16string_view source = {}, std::u16string_view target = {});
-    // Where a part that could not be inserted is kept, once.
-    void report_kept_part();
-    // Where a bookmark file that did not read is kept, once.
-    void report_kept_bookmarks();
-    // A file whose new bookmark could not be saved, once.
-    void report_unsaved_bookmarks();
-    // The failed recording's message; one whose file went tells what was lost,
-    // one that recorded nothing that it could not start.
-    void report_recording_failure();
+    // A period of the schedule that covers the present records at once.
+    void start_due_recording();
     void follow_activity();
     void keep_awake();
 
@@ -159,8 +152,6 @@ private:
     // An error box a command leaves for after the views have been told, so
     // that the screen behind it is current.
     std::optional<ErrorKeys> m_command_error;
-    // A bookmark command's unsaved mark is told as its error is.
-    bool m_report_unsaved_bookmarks = false;
 
     CommCommands m_comm;
     std::vector<std::unique_ptr<CCommandDelegate>> m_comm_delegates;

@@ -2,6 +2,7 @@
 
 #include "app/LanguageCheck.h"
 #include "app/MainForm.h"
+#include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "dialogs/CompletionDrain.h"
 #include "liba/Path.h"
@@ -94,6 +95,7 @@ void report_damaged_settings(os::Application& application, Document& document, c
         u"The settings file could not be read. It is kept as " + kept
             + u"; the settings start from their defaults.");
     document.save_settings();
+    tell_notices(document);
 }
 
 std::u16string english_language_file()
@@ -198,5 +200,9 @@ int Startup::run(std::u16string_view given_command_line)
             return refuse_start(application, main_skin_problem(skin, screen));
     }
     run_main_form(document, skin, language, command_line, application);
+    // The document saves the settings as it goes; a save that fails is told
+    // here, where a box can still show.
+    document.save_settings();
+    tell_notices(document);
     return 0;
 }

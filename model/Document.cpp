@@ -3,13 +3,14 @@
 #include "liba/Conversion.h"
 #include "liba/Path.h"
 #include "model/DocumentMedia.h"
+#include "model/FileHelpers.h"
 #include "model/PlaybackPath.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
+#include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "platform/core/EndRequest.h"
-#include "platform/core/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,14 +220,17 @@ bool Document::save_settings()
         m_unsaved_told = false;
         return true;
     }
-    // Every change saves: one box, not one per slider step.
+    // Every change saves: told once, not at every slider step.
     if (!m_unsaved_told) {
         m_unsaved_told = true;
-        platform::message_box(u"The settings could not be saved to " + os::expand_path_macros(Settings::file_path())
-                + u". The changes stay in force until the program ends.",
-            u"Warning");
+        tell(Notice::Kind::settings_unsaved, os::expand_path_macros(Settings::file_path()));
     }
     return false;
+}
+
+void Document::tell(Notice::Kind kind, std::u16string file, std::u16string other)
+{
+    m_notices.push_back({ kind, std::move(file), std::move(other) });
 }
 
 void Document::set_can_play(bool can)
@@ -341,7 +345,10 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     m_bookmarks = RangeMarkList::load_beside(item.path, platform::end_requested);
     // A file played alone plays its checked segments, if it has any.
     const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
-    return m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
+    const bool started = m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
+    if (!started)
+        tell_play_failure();
+    return started;
 }
 
 PlayFailure Document::get_play_failure()
@@ -351,13 +358,16 @@ PlayFailure Document::get_play_failure()
     return m_playback->failure();
 }
 
-PlayFailure Document::take_play_failure()
+void Document::tell_play_failure()
 {
-    if (m_play_failure_told)
-        return PlayFailure::none;
-    const PlayFailure failure = get_play_failure();
-    m_play_failure_told = failure != PlayFailure::none;
-    return failure;
+    const PlayFailure failure = m_play_failure_told ? PlayFailure::none : get_play_failure();
+    if (failure == PlayFailure::none)
+        return;
+    m_play_failure_told = true;
+    if (failure == PlayFailure::unplayable)
+        tell(Notice::Kind::unplayable, m_queue.current().path);
+    else if (failure == PlayFailure::windows_media)
+        tell(Notice::Kind::windows_media, m_queue.current().path);
 }
 
 // From what is heard; the play path then starts over from the new place.
@@ -452,6 +462,8 @@ void Document::recording_tick()
 
 bool Document::stop(skinner::Form* parent)
 {
+    // An item that failed as it played is told as it stops.
+    tell_play_failure();
     m_pending.state = true;
     m_item_starting = false;
     if (is_playing()) {
@@ -471,17 +483,21 @@ void Document::stop_all()
 
 bool Document::stop_recording(skinner::Form* parent)
 {
+    // Asked before the finish lets go of the recorder and the writer.
+    const bool failed = !m_recording->is_ok();
     m_pending.path = m_recording->file();
     const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks);
     if (!done.moved_to.empty())
         m_pending.path = done.moved_to;
-    // Only the last recording's loss is told: an earlier one not taken is old news.
-    m_lost_recording = done.lost ? LostRecording { done.file, done.seconds } : LostRecording {};
     m_recorded_nothing = done.recorded_nothing;
+    if (done.lost)
+        tell(Notice::Kind::recording_lost, done.file, format_duration(done.seconds));
+    else if (failed)
+        tell(done.recorded_nothing ? Notice::Kind::recording_not_started : Notice::Kind::recording_failed);
     if (!done.kept_part.empty())
-        m_kept_part = { done.kept_part, done.target };
+        tell(Notice::Kind::insert_kept, done.kept_part, done.target);
     if (!done.kept_marks.empty())
-        m_kept_bookmarks = done.kept_marks;
+        tell(Notice::Kind::bookmarks_kept_aside, done.kept_marks);
     return true;
 }
 
@@ -565,14 +581,24 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 bool Document::record_onto(const std::u16string& path, bool append)
 {
     m_pending.state = true;
-    return !is_recording() && may_record_into(path) && prepare_record_target(path, path, append)
-        && m_recording->start();
+    return !is_recording() && may_record_into(path) && records_coding_of(path)
+        && prepare_record_target(path, path, append) && m_recording->start();
+}
+
+bool Document::records_coding_of(const std::u16string& path)
+{
+    if (RecordingPlan::records_coding_of(*m_media, path))
+        return true;
+    tell(Notice::Kind::format_not_recordable, path);
+    return false;
 }
 
 bool Document::record_insert(std::u16string target, std::int64_t position)
 {
     m_pending.state = true;
-    if (target.empty())
+    // Refused before what plays is stopped for it. What the recording
+    // writes is in a coding it records (and is not read while it is written).
+    if (target.empty() || (!is_file_in_use(target) && !records_coding_of(target)))
         return false;
     // Before the part is taken from the target.
     stop_all();
@@ -588,13 +614,11 @@ bool Document::record_insert_current()
     return is_playing() && record_insert(m_queue.current().path, m_playback->position());
 }
 
-std::u16string Document::start_scheduled_recording()
+Document::DueStart Document::start_due_recording()
 {
     const int task = is_recording() ? -1 : m_settings.schedule.find_containing(liba::DateTime::now());
-    if (task < 0) {
-        schedule_next_start();
-        return {};
-    }
+    if (task < 0)
+        return DueStart::none_due;
     const liba::DateTime end = m_settings.schedule[task].end;
     const bool started = record(m_settings.folder);
     notify();
@@ -602,7 +626,21 @@ std::u16string Document::start_scheduled_recording()
         m_recording->stop_at(end);
     m_settings.schedule.remove(task);
     apply_settings(Settings(m_settings));
-    return started ? m_recording->file() : std::u16string();
+    return started ? DueStart::started : DueStart::not_started;
+}
+
+std::u16string Document::start_scheduled_recording()
+{
+    switch (start_due_recording()) {
+    case DueStart::none_due:
+        schedule_next_start();
+        return {};
+    case DueStart::started:
+        return m_recording->file();
+    case DueStart::not_started:
+        break;
+    }
+    return {};
 }
 
 void Document::schedule_next_start()
@@ -623,7 +661,16 @@ void Document::add_bookmark(const std::u16string& name)
 
 void Document::save_bookmarks(const std::u16string& file)
 {
-    if (m_bookmarks.save_beside(file, &m_kept_bookmarks)) {
+    std::u16string kept_aside;
+    // A file deleted while it plays (the player reads on from what it opened)
+    // takes no marks: they would go to the next file of its name. A
+    // recording's file may come only with its first audio.
+    const os::FileInfo audio(file);
+    const bool there = is_recording() || (audio.exists() && !audio.is_directory());
+    const bool saved = there && m_bookmarks.save_beside(file, &kept_aside);
+    if (!kept_aside.empty())
+        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
+    if (saved) {
         m_unsaved_bookmarks_told.erase(file);
         return;
     }
@@ -631,7 +678,7 @@ void Document::save_bookmarks(const std::u16string& file)
     m_bookmarks = RangeMarkList::load_beside(file);
     // Told once: every mark of a read-only file would say it again.
     if (m_unsaved_bookmarks_told.insert(file).second)
-        m_unsaved_bookmarks = file;
+        tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(file)));
 }
 
 bool Document::load_bookmarks()

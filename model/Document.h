@@ -3,6 +3,7 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/Notice.h"
 #include "model/PlayFailure.h"
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
@@ -119,8 +120,8 @@ public:
     // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     // Writes the settings file. A file that cannot be written (a full disk, a
-    // folder in its place) is reported in a message box once, until a save
-    // succeeds again; the settings stay in force meanwhile.
+    // folder in its place) is told once, until a save succeeds again; the
+    // settings stay in force meanwhile.
     bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
@@ -162,11 +163,14 @@ public:
     // False once the running path has failed.
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
 
-    // Why the item asked for does not play; none while it plays, records or
-    // nothing was asked.
-    PlayFailure get_play_failure();
-    // The same, once for each item asked for: the view that tells it takes it.
-    PlayFailure take_play_failure();
+    // What the user is to be told, in the order it came about, each once:
+    // taking them empties the queue. An item that does not play is told when
+    // it is refused, or when it stops after it failed (once for each item
+    // asked for; no output device is not told); a recording that failed when
+    // it stops; a kept insert part, bookmarks kept aside or not saved, the
+    // settings file not written, and a file whose coding nothing is recorded
+    // in, as they happen.
+    std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
 
     double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
 
@@ -226,16 +230,11 @@ public:
     RangeMarkList& get_bookmarks() { return m_bookmarks; }
 
     // At the current position, saved to the bookmark file at once; a mark
-    // that cannot be saved is not kept (take_unsaved_bookmarks).
+    // that cannot be saved (its audio file is gone, say) is not kept, and is
+    // told once for that file, again only after a save of its marks worked
+    // in between.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
-
-    // Where a bookmark file that did not read was kept aside when marks were
-    // saved in its place, told once; empty when there is none.
-    std::u16string take_kept_bookmarks() { return std::exchange(m_kept_bookmarks, {}); }
-    // The file whose bookmark file could not take a new mark, once; a file
-    // is named again only after a save of its marks worked in between.
-    std::u16string take_unsaved_bookmarks() { return std::exchange(m_unsaved_bookmarks, {}); }
 
     // Recording. None touches a file before the recording is taken on, and
     // none records into what plays.
@@ -263,44 +262,33 @@ public:
     bool start_recording(const RecordChainMaker& make, std::u16string path, const RecordFormat& format);
 
     // Over, or onto the end of, an existing file, in its own coding; refused
-    // while a recording runs.
+    // while a recording runs, and, told, for a coding nothing is recorded in
+    // (Ogg Vorbis, Musepack, Windows Media).
     bool record_overwrite(std::u16string path) { return record_onto(path, false); }
 
     bool record_append(std::u16string path) { return record_onto(path, true); }
 
     // A part for the target, put in at the position (reader units) when the
     // recording stops; stops playback, and a running recording (its file
-    // closed whole, an insert put in), first.
+    // closed whole, an insert put in), first, unless the target's coding is
+    // one nothing is recorded in, which is told.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
-
-    // A recorded part that could not be put into its target.
-    struct KeptPart {
-        std::u16string part; // where it is kept, beside the target
-        std::u16string target;
-    };
-
-    // The last such part, told once; empty when there is none.
-    KeptPart take_kept_part() { return std::exchange(m_kept_part, {}); }
-
-    // A recording whose file lost its name while it ran (deleted, or its
-    // folder removed): it stopped, and what it recorded is gone.
-    struct LostRecording {
-        std::u16string file;
-        double seconds { 0 };
-    };
-
-    // The last one, told once; its file is empty when there is none.
-    LostRecording take_lost_recording() { return std::exchange(m_lost_recording, {}); }
 
     // Whether the recording that stopped last recorded nothing (its recorder
     // never started, or its empty file was removed), so a failed one is told
     // as one that could not start and nothing of it is said to be kept.
     bool recorded_nothing() const { return m_recorded_nothing; }
 
+    // What start_due_recording did.
+    enum class DueStart { none_due, started, not_started };
+
     // When a task of the schedule covers the present time and nothing
-    // records: starts its recording and gives its file. Otherwise registers
-    // the next timed start and gives nothing.
+    // records, starts its recording as its timed start would, and takes the
+    // task off the schedule (the settings are saved).
+    DueStart start_due_recording();
+    // The timed start: the due task's recording, giving its file when it
+    // started. Otherwise registers the next timed start and gives nothing.
     std::u16string start_scheduled_recording();
     // Null when no reader opens the file or its format cannot be captured.
     std::unique_ptr<audio::RecorderPCM> create_recorder_for(const std::u16string& path);
@@ -345,19 +333,24 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
+    // Whether a recording can take the coding of the file; told when not.
+    bool records_coding_of(const std::u16string& path);
     // Saves the marks beside the file; when they cannot be saved they are
     // read again from what the file holds.
     void save_bookmarks(const std::u16string& file);
+    // Why the item asked for does not play; none while it plays, records or
+    // nothing was asked.
+    PlayFailure get_play_failure();
+    // Queues why the item asked for does not play, once for each item.
+    void tell_play_failure();
+    void tell(Notice::Kind kind, std::u16string file = {}, std::u16string other = {});
 
     std::vector<View*> m_views;
     bool m_item_starting { false };
-    // The failure of the item asked for was taken by a view.
+    // The failure of the item asked for was told.
     bool m_play_failure_told { false };
-    KeptPart m_kept_part;
-    LostRecording m_lost_recording;
+    std::vector<Notice> m_notices;
     bool m_recorded_nothing = false;
-    std::u16string m_kept_bookmarks;
-    std::u16string m_unsaved_bookmarks;
     // The files whose unsaved marks were told and not saved since.
     std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;

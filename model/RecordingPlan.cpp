@@ -1,5 +1,6 @@
 #include "model/RecordingPlan.h"
 
+#include "audio/chains/ChainFactory.h"
 #include "audio/chains/PlayChain.h"
 #include "audio/readers/FileReader.h"
 #include "audio/writers/FileWriter.h"
@@ -45,6 +46,12 @@ RecordingPlan RecordingPlan::like(
     plan.title = liba::get_file_name(target);
     plan.file = std::move(target);
     return plan;
+}
+
+bool RecordingPlan::records_coding_of(DocumentMedia& media, const std::u16string& path)
+{
+    const auto chain = media.open_play_chain(path, nullptr);
+    return !chain || audio::records_format(chain->get_format_name());
 }
 
 std::unique_ptr<audio::RecorderPCM> RecordingPlan::recorder_for(

@@ -23,6 +23,9 @@ public:
     // (append), or a part for it.
     static RecordingPlan like(
         DocumentMedia& media, const std::u16string& source, std::u16string target, bool append);
+    // False when a reader opens the file and nothing is recorded in its
+    // coding (Ogg Vorbis, Musepack, Windows Media).
+    static bool records_coding_of(DocumentMedia& media, const std::u16string& path);
     // A recorder in the format of the file; null when no reader opens it or
     // its format cannot be captured.
     static std::unique_ptr<audio::RecorderPCM> recorder_for(DocumentMedia& media, const std::u16string& path);

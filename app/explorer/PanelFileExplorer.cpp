@@ -1,5 +1,6 @@
 #include "app/explorer/PanelFileExplorer.h"
 
+#include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
@@ -9,7 +10,6 @@
 #include "os/FileSystem.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
-#include "platform/core/MessageBox.h"
 #include "playlist/EntryPath.h"
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
@@ -247,25 +247,18 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
         report_play_failure(requested);
         return false;
     }
-    const std::u16string current = shown_list().get_current_path();
     const bool played = document().play_item(index, start);
     notify(no_change);
-    // A Windows Media file that fails has its own message, from the main
-    // form's tick: one box for one failure. An item refused because a
-    // recording runs, or that found no output device, is not unplayable.
-    if (!played && index >= 0 && document().get_play_failure() == PlayFailure::unplayable) {
-        document().take_play_failure();
-        report_play_failure(current);
-    }
+    // Why it does not play, as the document tells it: an item refused because
+    // a recording runs, or that found no output device, is not told.
+    tell_notices(document());
     return played;
 }
 
 void PanelFileExplorer::report_play_failure(const std::u16string& path)
 {
     os::log() << u"PanelFileExplorer::play_selection failed [" << path << u"]\n";
-    const skinner::Properties& store = get_properties();
-    platform::message_box_with_names(store.translate(u"on_play_failed"), { { u"%src%", path } },
-        store.translate(u"on_play_failed_caption"));
+    show_notice({ Notice::Kind::unplayable, path });
 }
 
 bool PanelFileExplorer::play_playlist(const std::u16string& path, bool single)
@@ -375,7 +368,8 @@ bool PanelFileExplorer::on_click(skinner::Control& sender)
         return ControlPanel::on_click(sender);
     set_sort_mode(mode);
     m_files.refresh();
-    update(state_change);
+    // Every view, the main form's tick too, which tells what the save may have to say.
+    notify(state_change);
     return true;
 }
 

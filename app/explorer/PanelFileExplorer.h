@@ -199,4 +199,7 @@ private:
     std::optional<FileItem> m_opened_by_tap;
     // The box a command leaves for after the views were told.
     std::optional<ErrorKeys> m_command_error;
+    // That box is shown only when the document told nothing of its own (a
+    // recording it refused for the file's coding).
+    bool m_error_unless_told = false;
 };

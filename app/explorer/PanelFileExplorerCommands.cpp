@@ -1,4 +1,5 @@
 // The file explorer's named commands.
+#include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "app/explorer/BookmarksForm.h"
 #include "app/explorer/ConfirmForm.h"
@@ -65,8 +66,12 @@ bool PanelFileExplorer::execute_command(std::u16string_view name)
         if (command.name == name) {
             (this->*command.run)();
             notify(general_change);
-            if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
+            const bool told = tell_notices(document());
+            // A refusal the document explained needs no box of the command's own.
+            const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt);
+            if (error && !(told && m_error_unless_told))
                 show_error_box(&get_form(), *error);
+            m_error_unless_told = false;
             return true;
         }
     }
@@ -370,8 +375,10 @@ void PanelFileExplorer::move_row(std::int32_t step)
 
 void PanelFileExplorer::report_record_start(bool started)
 {
-    if (!started && !document().is_recording())
+    if (!started && !document().is_recording()) {
         m_command_error = record_failed_error;
+        m_error_unless_told = true;
+    }
 }
 
 void PanelFileExplorer::command_overwrite()

@@ -71,6 +71,8 @@ void PanelEqualizer::apply()
     }
     document().apply_settings(copy);
     document().apply_equalizer();
+    // The main form's tick then tells what the save may have to say.
+    document().notify();
 }
 
 void PanelEqualizer::update(const Document::Changes&) { }

@@ -119,5 +119,7 @@ bool PanelMoreControls::on_dropdown_closed(skinner::Control& sender)
         doc.set_booster_level(m_booster.get_current());
     else
         return ControlPanel::on_dropdown_closed(sender);
+    // The main form's tick then tells what the save may have to say.
+    doc.notify();
     return true;
 }

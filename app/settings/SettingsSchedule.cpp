@@ -135,6 +135,11 @@ bool SettingsSchedule::add()
         show_error(u"SettingsScheduleBadStopStart"_key);
         return false;
     }
+    // It would never record, and stay listed.
+    if (!liba::DateTime::now().is_before(*end)) {
+        show_error(u"SettingsSchedulePast"_key);
+        return false;
+    }
     const int index = m_grid.schedule.insert(ScheduleTask(*begin, *end));
     if (index < 0) {
         show_error(u"SettingsScheduleOverlaped"_key);

@@ -38,6 +38,11 @@ bool takes(const std::u16string& name, const PCMData& format)
 
 }
 
+bool records_format(std::u16string_view format_name)
+{
+    return format_name == u"PCM" || format_name == u"mp3" || format_name == u"ADPCM" || format_name == u"GSM";
+}
+
 std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     const std::u16string& format_name, std::int32_t channels, std::int32_t bits_per_sample,
     std::int32_t sample_rate, std::int32_t bitrate, bool append, FileWriter::Opener opener)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace audio {
 
@@ -14,6 +15,11 @@ namespace audio {
 // (PCM, ADPCM and GSM WAV, Vorbis, Musepack, MP3); null when none does. The
 // readers alone recognise the format, never the file's extension.
 std::unique_ptr<PlayChain> create_play_chain(const std::u16string& path);
+
+// Whether a record chain is made for the format name: "PCM", "mp3", "ADPCM"
+// and "GSM" (case included), and no other (the play chains' "Vorbis", "MPC"
+// and "WMA" are read only).
+bool records_format(std::u16string_view format_name);
 
 // A record chain by format name ("PCM", "mp3", "ADPCM", "GSM", case
 // included); null for any other name. Appending adds to what the file holds,

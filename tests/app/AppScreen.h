@@ -60,9 +60,13 @@ public:
     void show(std::u16string_view text, std::u16string_view caption) override
     {
         shown.push_back(platform::to_utf8(caption) + "|" + platform::to_utf8(text));
+        if (while_shown)
+            while_shown();
     }
 
     std::vector<std::string> shown;
+    // Runs while each box is up: what stands behind it.
+    std::function<void()> while_shown;
 };
 
 // The program folder (skins, English texts and sounds) copied once per test

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace {
@@ -80,7 +81,6 @@ TEST_F(MainFormTick, MovesThePositionDisplayAsTheFilePlays)
 
 TEST_F(MainFormTick, AFailedRecordingIsClosedWholeBeforeItIsReported)
 {
-    std::u16string message;
     std::u16string file;
     bool recording_under_box = true;
     bool closed_under_box = false;
@@ -100,22 +100,20 @@ TEST_F(MainFormTick, AFailedRecordingIsClosedWholeBeforeItIsReported)
         ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
         ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
     });
-    // The next tick opens the error form; its own loop runs this. While the
-    // box is up, the file is no longer held for writing.
-    screen->call(
-        [&] {
-            recording_under_box = Document::instance()->is_recording();
-            closed_under_box = os::File(file, os::File::Mode::read).is_ok();
-            message = modal_error_message();
-        },
-        300);
+    // The next tick tells it. While the box is up, the file is no longer held for writing.
+    box->while_shown = [&] {
+        recording_under_box = Document::instance()->is_recording();
+        closed_under_box = os::File(file, os::File::Mode::read).is_ok();
+    };
     inside_loop([&](MainForm&) {
         EXPECT_FALSE(Document::instance()->is_recording());
         EXPECT_TRUE(std::filesystem::exists(platform::to_utf8(file)));
-    });
+    },
+        300);
     Startup::run(u"");
-    EXPECT_EQ(message,
-        u"Recording stopped: the sound could not be recorded or written. What was recorded so far is kept.");
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre(
+            "Recording|Recording stopped: the sound could not be recorded or written. What was recorded so far is kept."));
     EXPECT_FALSE(recording_under_box);
     EXPECT_TRUE(closed_under_box);
 }
@@ -124,7 +122,6 @@ TEST_F(MainFormTick, AnInsertThatCannotGoInNamesWhereItsPartIsKept)
 {
     const std::string memo = make_wav("memo.wav", 2.0, 8000);
     const std::string kept = home.file("memo insert1.wav");
-    std::u16string message;
     screen->call([&] {
         Document& document = *Document::instance();
         auto media = std::make_unique<test::FailingMedia>();
@@ -135,15 +132,16 @@ TEST_F(MainFormTick, AnInsertThatCannotGoInNamesWhereItsPartIsKept)
         ASSERT_TRUE(test::eventually([&] { return document.get_position_seconds() >= 0.625 - 1e-9; }));
         main_form()->execute_command(u"RecordStop");
     });
-    screen->call([&] { message = modal_error_message(); }, 300);
     inside_loop([&](MainForm& form) {
         EXPECT_EQ(form.explorer().selection(), u16(kept));
         EXPECT_GE(form.explorer().file_list().find_file(u16(kept)), 0) << "listed";
-        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
     },
-        300);
+        600);
     Startup::run(u"");
-    EXPECT_EQ(message, u"The recording could not be inserted into memo.wav. It is kept beside it as memo insert1.wav.");
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre(
+            "Insert|The recording could not be inserted into memo.wav. It is kept beside it as memo insert1.wav."))
+        << "told once";
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
@@ -176,16 +174,14 @@ TEST_P(RecordWithoutInput, IsReportedByTheTickAsARecordingThatDidNotStart)
         driver->set_start_fails(true);
     else
         driver->set_open_fails(true);
-    std::u16string message;
     std::u16string file;
     screen->call([&] {
         main_form()->execute_command(u"Record");
         file = Document::instance()->get_record_file();
     });
-    screen->call([&] { message = modal_error_message(); }, 300);
-    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
+    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); }, 300);
     Startup::run(u"");
-    EXPECT_EQ(message, record_failed_text);
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Recording|" + platform::to_utf8(record_failed_text)));
     EXPECT_FALSE(file.empty());
     EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(file))) << "no empty file is left";
 }
@@ -197,7 +193,6 @@ TEST_F(MainFormTick, ARecordingWhoseFolderIsRemovedIsReportedWithWhatWasLost)
 {
     const std::string folder = home.file("takes");
     std::filesystem::create_directories(folder);
-    std::u16string message;
     std::u16string file;
     screen->call([&] {
         Document& document = *Document::instance();
@@ -216,17 +211,13 @@ TEST_F(MainFormTick, ARecordingWhoseFolderIsRemovedIsReportedWithWhatWasLost)
         ASSERT_TRUE(driver->capture(std::vector<std::uint8_t>(16000, 0x10)));
         ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
     });
-    screen->call([&] { message = modal_error_message(); }, 300);
-    inside_loop([&](MainForm& form) {
-        EXPECT_FALSE(Document::instance()->is_recording());
-        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
-    },
-        300);
+    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); }, 600);
     Startup::run(u"");
-    EXPECT_THAT(platform::to_utf8(message),
-        testing::StartsWith("Recording stopped: " + platform::to_utf8(file)
+    ASSERT_EQ(box->shown.size(), 1u) << "told once";
+    EXPECT_THAT(box->shown[0],
+        testing::StartsWith("Recording|Recording stopped: " + platform::to_utf8(file)
             + " was deleted while it was being recorded. What was recorded into it (00:00:0"));
-    EXPECT_THAT(platform::to_utf8(message), testing::EndsWith(") is lost."));
+    EXPECT_THAT(box->shown[0], testing::EndsWith(") is lost."));
 }
 
 TEST_F(MainFormTick, ABookmarkFileThatDoesNotReadIsKeptAsideAndToldOnce)
@@ -234,17 +225,17 @@ TEST_F(MainFormTick, ABookmarkFileThatDoesNotReadIsKeptAsideAndToldOnce)
     const std::string wav = make_wav("tone.wav", 10.0);
     const std::string damaged = "<Bookmarks><Bookmark Name=\"said\" Position=\"4000\" Pl";
     home.write("tone.wav.bm", damaged);
-    std::u16string message;
     screen->call([&] {
         ASSERT_TRUE(Document::instance()->is_playing());
         main_form()->execute_command(u"NewBookmark");
+        EXPECT_EQ(box->shown.size(), 1u) << "told once the command ran";
     });
-    screen->call([&] { message = modal_error_message(); }, 300);
-    inside_loop([&](MainForm& form) { EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once"; }, 300);
+    inside_loop([&](MainForm&) {}, 600);
     Startup::run(u16(wav));
-    EXPECT_EQ(message,
-        u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
-        u"tone.wav.bm.damaged, and new bookmarks start a new file.");
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Bookmarks|The bookmark file could not be read, so nothing was saved over it: it is kept "
+                               "as tone.wav.bm.damaged, and new bookmarks start a new file."))
+        << "told once";
     EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
     EXPECT_EQ(RangeMarkList::load(u16(wav + ".bm")).mark_count(), 1);
 }
@@ -274,52 +265,46 @@ TEST_P(UnsavedBookmarks, AreToldOnceAndNotShown)
         auto* bar = dynamic_cast<ControlProgressBookmarks*>(form.get_control(u"pbPosition"));
         return bar && bar->marks() ? bar->marks()->mark_count() : -1;
     };
-    // Moves on through the file, then marks there.
+    // Moves on through the file, then marks there; how many boxes were shown by then.
+    std::vector<std::size_t> told;
     const auto mark_later = [&] {
         Document& document = *Document::instance();
         const double before = document.get_position_fraction();
         driver->play(22050 * 2 / 2);
         ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before; }));
         main_form()->execute_command(u"NewBookmark");
+        told.push_back(box->shown.size());
     };
-    std::vector<std::u16string> told;
-    const auto take_box = [&] { told.push_back(modal_error_message()); };
-    const auto no_box = [&] { EXPECT_EQ(skinner::Form::current_modal(), main_form()) << "nothing said"; };
 
     screen->call([&] {
         ASSERT_TRUE(Document::instance()->is_playing());
         EXPECT_EQ(bar_marks(*main_form()), in_file);
         mark_later();
     });
-    screen->call(take_box, 100);
     screen->call([&] {
         EXPECT_EQ(bar_marks(*main_form()), in_file) << "the unsaved mark is not shown";
         mark_later();
     }, 100);
     screen->call([&] {
-        no_box();
         EXPECT_EQ(bar_marks(*main_form()), in_file);
         // Writable again: the next mark is saved, without a word.
         GetParam().unblock(marks);
         mark_later();
     }, 100);
     screen->call([&] {
-        no_box();
         EXPECT_EQ(RangeMarkList::load(u16(marks)).mark_count(), in_file + 1);
         EXPECT_EQ(bar_marks(*main_form()), in_file + 1);
         GetParam().block(marks);
         mark_later();
     }, 100);
-    screen->call(take_box, 100);
-    inside_loop([&](MainForm& form) {
-        no_box();
-        EXPECT_EQ(bar_marks(form), RangeMarkList::load(u16(marks)).mark_count());
-    }, 100);
+    inside_loop([&](MainForm& form) { EXPECT_EQ(bar_marks(form), RangeMarkList::load(u16(marks)).mark_count()); },
+        300);
     Startup::run(u16(wav));
 
-    const std::u16string message
-        = u"The bookmark file " + u16(marks) + u" could not be written, so the changes to these bookmarks are not kept.";
-    EXPECT_EQ(told, (std::vector<std::u16string> { message, message })) << "told again only after a save worked";
+    const std::string message
+        = "Bookmarks|The bookmark file " + marks + " could not be written, so the changes to these bookmarks are not kept.";
+    EXPECT_EQ(told, (std::vector<std::size_t> { 1, 1, 1, 2 })) << "told as the command ran";
+    EXPECT_EQ(box->shown, (std::vector<std::string> { message, message })) << "told again only after a save worked";
     if (GetParam().name == "ReadOnly") {
         EXPECT_EQ(RangeMarkList::load(u16(marks)).mark_count(), 2) << "the file keeps its own and the saved mark";
     }
@@ -341,6 +326,50 @@ INSTANTIATE_TEST_SUITE_P(Files, UnsavedBookmarks,
             [](const std::string& path) { std::filesystem::remove(path); }, 0 }),
     [](const auto& info) { return info.param.name; });
 
+// A file deleted while it plays (by another program) takes no mark: New Bookmark says that
+// its bookmark file cannot be written, and leaves none behind, which the next file of that
+// name would take for its own.
+TEST_F(MainFormTick, AMarkOnAFileDeletedWhileItPlaysIsRefused)
+{
+    const std::string wav = make_wav("a.wav", 10.0);
+    screen->call([&] {
+        ASSERT_TRUE(Document::instance()->is_playing());
+        std::filesystem::remove(wav);
+        main_form()->execute_command(u"NewBookmark");
+    });
+    inside_loop([&](MainForm&) { EXPECT_EQ(Document::instance()->get_bookmarks().mark_count(), 0); }, 300);
+    Startup::run(u16(wav));
+    EXPECT_THAT(box->shown,
+        ::testing::ElementsAre("Bookmarks|The bookmark file " + wav
+            + ".bm could not be written, so the changes to these bookmarks are not kept."));
+    EXPECT_FALSE(std::filesystem::exists(wav + ".bm"));
+}
+
+// A settings file that cannot be written is told once, in the words of the language in use.
+TEST_F(MainFormTick, SettingsThatCannotBeSavedAreToldInTheLanguagesWords)
+{
+    const std::string language = test::app_folder() + "/Test.lng";
+    std::filesystem::copy_file(test::app_folder() + "/English.lng", language,
+        std::filesystem::copy_options::overwrite_existing);
+    {
+        std::ofstream more(language, std::ios::app);
+        more << "\non_settings_unsaved Not kept: %src%\non_settings_unsaved_caption Settings\n";
+    }
+    write_settings([](Settings& s) { s.language = u"Test"; });
+    const std::string file = test::app_folder() + "/Orvanta.xml";
+    screen->call([&] {
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        for (int i = 0; i < 2; ++i)
+            main_form()->execute_command(u"ShowFolder");
+        std::filesystem::remove(file);
+    });
+    inside_loop([](MainForm&) {}, 300);
+    Startup::run(u"");
+    std::filesystem::remove(language);
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Settings|Not kept: " + file)) << "told once";
+}
+
 TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
 {
     std::u16string message;
@@ -361,16 +390,10 @@ TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
 TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)
 {
     const std::string wma = home.write("song.wma", "no media here");
-    std::u16string message;
-    screen->call([&] { message = modal_error_message(); }, 300);
-    inside_loop([&](MainForm&) {
-        EXPECT_FALSE(Document::instance()->is_playing());
-        EXPECT_EQ(skinner::Form::current_modal(), main_form()) << "reported once";
-    },
-        600);
+    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_playing()); }, 600);
     Startup::run(u16(wma));
-    EXPECT_EQ(message, u"This Windows Media file cannot be played.");
-    EXPECT_TRUE(box->shown.empty()) << "one box for one failure";
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|This Windows Media file cannot be played."))
+        << "one box for one failure";
 }
 
 // Files that play nothing say so once: the explorer's box when it asks for
@@ -422,17 +445,11 @@ TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)
     make_wav("a.wav", 0.2);
     home.write("b.wav", test::with_rate(make_wav("tone.wav", 0.5), 1, 2));
     const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.wav\n#EXTINF:1,B\nb.wav\n");
-    std::u16string message;
     screen->call([&] { driver->play(22050 * 2); }, 200);
-    screen->call([&] { message = modal_error_message(); }, 1500);
-    inside_loop([&](MainForm& form) {
-        EXPECT_FALSE(Document::instance()->is_playing());
-        EXPECT_EQ(skinner::Form::current_modal(), &form) << "told once";
-    },
-        2500);
+    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_playing()); }, 4000);
     Startup::run(u16(list));
-    EXPECT_EQ(message, u16(home.file("b.wav") + " cannot be played."));
-    EXPECT_TRUE(box->shown.empty());
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + home.file("b.wav") + " cannot be played."))
+        << "told once";
 }
 
 // A file cut short while it plays ends its item where it gives out, as its end does: the
@@ -627,14 +644,8 @@ TEST_P(MainFormTickEndings, ReleaseTheSleepLockAndTheTurnOffInterval)
             end();
         },
         4000);
-    if (GetParam() == TickEnding::failed_writer) {
-        screen->call(
-            [&] {
-                look("under the box");
-                modal_error_message();
-            },
-            2000);
-    }
+    if (GetParam() == TickEnding::failed_writer)
+        box->while_shown = [&] { look("under the box"); };
     screen->call(
         [&] {
             look("ended");

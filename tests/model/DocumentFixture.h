@@ -7,6 +7,7 @@
 #include "model/RecordingSession.h"
 #include "platform/core/FileAssociations.h"
 #include "platform/core/Service.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/headless/FakeTimedStart.h"
 #include "platform/core/headless/MemoryFileAssociations.h"
 #include "platform/media/WaveDriver.h"
@@ -15,11 +16,19 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+// A notice as a failed expectation shows it.
+inline void PrintTo(const Notice& notice, std::ostream* out)
+{
+    *out << "{kind " << static_cast<int>(notice.kind) << ", " << platform::to_utf8(notice.file) << ", "
+         << platform::to_utf8(notice.other) << "}";
+}
 
 namespace test {
 

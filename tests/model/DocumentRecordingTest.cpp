@@ -409,10 +409,8 @@ TEST_F(DocumentRecording, AnInsertThatCannotGoInIsKeptBesideItsTargetUnderAListe
 
     const std::string kept = dir.file("memo insert1.wav");
     EXPECT_EQ(view.seen.at(0).path, u16(kept)) << "the explorer shows where the part is";
-    const Document::KeptPart told = document.take_kept_part();
-    EXPECT_EQ(told.part, u16(kept));
-    EXPECT_EQ(told.target, u16(path));
-    EXPECT_TRUE(document.take_kept_part().part.empty()) << "told once";
+    EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::insert_kept, u16(kept), u16(path) } }));
+    EXPECT_TRUE(document.take_notices().empty()) << "told once";
     EXPECT_EQ(test::read_file(path), before);
     EXPECT_EQ(test::probe_stream(kept), "pcm_s16le,8000,1\n");
     EXPECT_EQ(test::decode_s16(kept).size(), 8000u);
@@ -445,7 +443,8 @@ TEST_F(DocumentRecording, AFileTheRecordingNeverWroteToIsRemoved)
         EXPECT_FALSE(document.is_recording());
         EXPECT_FALSE(os::FileInfo(file).exists());
         EXPECT_TRUE(document.recorded_nothing());
-        EXPECT_TRUE(document.take_kept_part().part.empty());
+        EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_not_started } }))
+            << "no part is kept";
         EXPECT_EQ(test::read_file(target), before);
     }
 }
@@ -757,15 +756,17 @@ TEST_F(DocumentRecording, ARecordingWhoseFolderIsRemovedStopsAndTellsWhatWasLost
             ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
             document.on_timer();
             EXPECT_FALSE(document.is_recording());
-            const Document::LostRecording lost = document.take_lost_recording();
-            EXPECT_EQ(lost.file, file);
-            EXPECT_GE(lost.seconds, 0.625);
-            EXPECT_TRUE(document.take_lost_recording().file.empty()) << "told once";
+            const std::vector<Notice> told = document.take_notices();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].kind, Notice::Kind::recording_lost);
+            EXPECT_EQ(told[0].file, file);
+            EXPECT_EQ(told[0].other.substr(0, 7), u"00:00:0") << "how long it had recorded";
+            EXPECT_TRUE(document.take_notices().empty()) << "told once";
         } else {
             ASSERT_TRUE(recorded_seconds(document, 1.875));
             EXPECT_TRUE(document.is_ok());
             document.stop();
-            EXPECT_TRUE(document.take_lost_recording().file.empty());
+            EXPECT_TRUE(document.take_notices().empty());
             EXPECT_EQ(test::decode_s16(moved).size(), 3u * 8000);
             fs::remove(moved);
         }
@@ -818,7 +819,7 @@ TEST_F(DocumentRecording, AnInsertStoppedBeforeAnyAudioPutsNothingIn)
         ASSERT_TRUE(document.record_insert(u16(target), 0));
         document.add_bookmark(u"at once");
         document.stop();
-        EXPECT_TRUE(document.take_kept_part().part.empty());
+        EXPECT_EQ(document.take_notices(), std::vector<Notice> {});
         EXPECT_EQ(test::read_file(target), before);
         EXPECT_FALSE(os::FileInfo(u16(target + ".bm")).exists());
         for (const char* left : { "insert1.tmp", "insert1.tmp.bm", "memo insert1.wav", "memo insert1.mp3" })
@@ -875,8 +876,9 @@ TEST_F(DocumentRecording, ABookmarkFileThatDoesNotReadIsKeptAsideByEverySave)
             Document document;
             c.act(document);
             EXPECT_EQ(test::read_file(marks + ".damaged"), damaged);
-            EXPECT_EQ(document.take_kept_bookmarks(), u16(marks + ".damaged"));
-            EXPECT_EQ(document.take_kept_bookmarks(), u"") << "told once";
+            EXPECT_EQ(document.take_notices(),
+                (std::vector<Notice> { { Notice::Kind::bookmarks_kept_aside, u16(marks + ".damaged") } }));
+            EXPECT_TRUE(document.take_notices().empty()) << "told once";
             EXPECT_GE(RangeMarkList::load(u16(marks)).mark_count(), 1) << "the new marks are saved";
             std::filesystem::remove(marks + ".damaged");
         }

@@ -4,7 +4,6 @@
 #include "platform/core/headless/FakeClock.h"
 #include "tests/model/DocumentFixture.h"
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Utf8.h"
 #include "tests/support/Tool.h"
 
@@ -226,12 +225,16 @@ TEST_F(DocumentTest, SettingsAreWrittenOnExitAndReadAtStart)
 
 namespace {
 
-class CountingMessageBox : public platform::MessageBox {
-public:
-    void show(std::u16string_view text, std::u16string_view) override { shown.push_back(platform::to_utf8(text)); }
-
-    std::vector<std::string> shown;
-};
+// The settings files the document had to say it could not write, taken.
+std::vector<std::string> unsaved_settings(Document& document)
+{
+    std::vector<std::string> files;
+    for (const Notice& notice : document.take_notices()) {
+        if (notice.kind == Notice::Kind::settings_unsaved)
+            files.push_back(platform::to_utf8(notice.file));
+    }
+    return files;
+}
 
 }
 
@@ -239,20 +242,18 @@ public:
 // change, and told again only after a save has worked in between.
 TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
 {
-    platform::ScopedService<platform::MessageBox, CountingMessageBox> box { platform::message_box_slot() };
     const std::string file = dir.file("Orvanta.xml");
     std::filesystem::create_directory(file);
     {
         Document document;
         for (int level : { 1, 2, 3 })
             document.set_noise_level(level);
-        ASSERT_EQ(box->shown.size(), 1u);
-        EXPECT_NE(box->shown[0].find(file), std::string::npos) << box->shown[0];
+        EXPECT_EQ(unsaved_settings(document), std::vector<std::string> { file });
         EXPECT_EQ(document.get_settings().noise, 3) << "the settings stay in force";
 
         std::filesystem::remove(file);
         document.set_noise_level(2);
-        EXPECT_EQ(box->shown.size(), 1u);
+        EXPECT_TRUE(unsaved_settings(document).empty());
         Settings saved;
         saved.load(platform::from_utf8(file));
         EXPECT_EQ(saved.noise, 2);
@@ -260,9 +261,10 @@ TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
         std::filesystem::remove(file);
         std::filesystem::create_directory(file);
         document.set_noise_level(1);
-        EXPECT_EQ(box->shown.size(), 2u) << "a new failure after a save that worked";
+        EXPECT_EQ(unsaved_settings(document).size(), 1u) << "a new failure after a save that worked";
+        EXPECT_FALSE(document.save_settings());
+        EXPECT_TRUE(unsaved_settings(document).empty()) << "the same failure";
     }
-    EXPECT_EQ(box->shown.size(), 2u) << "the save at the end is the same failure";
 
     // A full disk: the child's files cannot grow past a few bytes.
     std::filesystem::remove(file);
@@ -273,18 +275,19 @@ TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
         rlimit small { 16, 16 };
         setrlimit(RLIMIT_FSIZE, &small);
         signal(SIGXFSZ, SIG_IGN);
-        box->shown.clear();
+        std::size_t told = 0;
         {
             Document document;
             for (int level : { 2, 3 })
                 document.set_limiter_level(level);
+            told = unsaved_settings(document).size();
         }
-        _exit(int(box->shown.size()));
+        _exit(int(told));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "boxes shown";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "notices told";
     EXPECT_EQ(test::read_file(file), "<Settings><Play Limiter=\"1\"/></Settings>") << "the old file stays whole";
 }
 

@@ -4,6 +4,7 @@
 #include "app/explorer/PanelFileExplorer.h"
 #include "model/Document.h"
 #include "os/Application.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
@@ -40,6 +41,17 @@ inline std::string narrow(std::u16string_view text)
 {
     return platform::to_utf8(text);
 }
+
+// The program's message boxes, kept as "caption|text" rather than shown.
+class KeptBoxes : public platform::MessageBox {
+public:
+    void show(std::u16string_view text, std::u16string_view caption) override
+    {
+        shown.push_back(narrow(caption) + "|" + narrow(text));
+    }
+
+    std::vector<std::string> shown;
+};
 
 // What a modal form showed when the script answered it.
 struct ModalSeen {

@@ -337,6 +337,48 @@ TEST_F(ExplorerMenuCommands, AppendSaysSoWhenTheFileCannotBeContinued)
     EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no marks are left";
 }
 
+// Ogg Vorbis, Musepack and Windows Media files play but take no recording: Record
+// over, Append and Insert each say that it is the file's format, not the input or the
+// file, that cannot be recorded, the file and its marks stay as they were, and the
+// playback an Insert was to go into plays on.
+TEST_F(ExplorerMenuCommands, RecordingIntoAFormatThatCannotBeRecordedSaysSo)
+{
+    if (!test::have_tool("oggenc") || !test::have_tool("ffmpeg"))
+        GTEST_SKIP() << "oggenc and ffmpeg make the files";
+    const std::string tone = dir.file("tone.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", tone, "synth", "3", "sine", "440" }).exit_code, 0);
+    ASSERT_EQ(test::run_tool({ "oggenc", "-Q", "-o", dir.file("files/song.ogg"), tone }).exit_code, 0);
+    ASSERT_EQ(test::run_tool({ "ffmpeg", "-loglevel", "error", "-i", tone, "-c:a", "wmav2", "-y",
+                  dir.file("files/talk.wma") })
+                  .exit_code,
+        0);
+    fs::copy_file(test::fixture("musepack/sv7-440hz.mpc"), dir.file("files/tune.mpc"));
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
+    open_with_real_media();
+    for (const char* name : { "song.ogg", "talk.wma", "tune.mpc" }) {
+        const std::string path = dir.file(std::string("files/") + name);
+        const std::string before = test::read_file(path);
+        for (const char16_t* command : { u"Overwrite", u"Append", u"Insert" }) {
+            SCOPED_TRACE(std::string(name) + " " + test::narrow(command));
+            const bool insert = command == std::u16string_view(u"Insert");
+            select(panel->file_list(), { name });
+            if (insert)
+                ASSERT_TRUE(panel->play_selection());
+            boxes->shown.clear();
+            panel->execute_command(command);
+            EXPECT_FALSE(document->is_recording());
+            EXPECT_EQ(document->is_playing(), insert) << "what plays goes on";
+            EXPECT_EQ(boxes->shown,
+                std::vector<std::string> { "Recording|Nothing can be recorded into " + std::string(name)
+                    + ": its format cannot be recorded. Record over, Append and Insert take WAV and MP3 files." });
+            EXPECT_FALSE(screen->stalled()) << "no other box waited for an answer";
+            document->stop();
+            EXPECT_EQ(test::read_file(path), before);
+        }
+    }
+    EXPECT_EQ(names(panel->file_list()), (Names { "song.ogg", "talk.wma", "tune.mpc" })) << "no marks or parts";
+}
+
 // A device that opens but does not start leaves a recording that failed, which
 // the main form's tick stops and tells: the command adds no box of its own.
 TEST_F(ExplorerMenuCommands, ARecordingThatFailsToStartIsLeftToTheTick)

@@ -1,8 +1,14 @@
 #include "app/settings/SettingsForm.h"
+#include "app/settings/SettingsSchedule.h"
+#include "liba/Path.h"
 #include "model/Document.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessageQueue.h"
 #include "tests/app/AppScreen.h"
 
 namespace {
+
+using test::u16;
 
 class SettingsCommand : public test::AppScreen {
 protected:
@@ -39,6 +45,91 @@ TEST_F(SettingsCommand, TheDocumentTakesWhatTheDialogLeftAndSavesIt)
     Settings saved;
     saved.load(Settings::file_path());
     EXPECT_EQ(saved.play_mode, PlayMode::PlaylistShuffle);
+}
+
+liba::DateTime at(int hour, int minute, int second = 0)
+{
+    liba::DateTime time;
+    time.set_date(2026, 3, 11);
+    time.set_time(hour, minute, second);
+    return time;
+}
+
+platform::FileTime file_time(const liba::DateTime& time)
+{
+    platform::FileTime result {};
+    EXPECT_TRUE(platform::system_time_to_file_time(time.system_time(), result));
+    return result;
+}
+
+// A period added on the schedule page that has begun by the time the settings close (the
+// user took a minute over them) records at once, as its timed start would have, had it been
+// there: the period leaves the schedule and the recording stops at its end. Nothing waits for
+// a timed start that has passed.
+TEST_F(SettingsCommand, APeriodThatHasBegunRecordsWhenTheSettingsClose)
+{
+    write_settings([this](Settings& s) {
+        s.folder = u16(home.path());
+        s.codec = u"PCM";
+        s.samples = 8000;
+    });
+    clock->set_local_time(file_time(at(9, 15)));
+    auto* settings_form = static_cast<SettingsForm*>(nullptr);
+    const auto page_control = [&](std::u16string_view id) -> skinner::Control& {
+        skinner::Control* found = settings_form->tab().pages()[3]->get_container()->get_control(id);
+        EXPECT_NE(found, nullptr) << platform::to_utf8(id);
+        return *found;
+    };
+    const auto tap = [&](std::u16string_view id) {
+        const skinner::Control& control = page_control(id);
+        screen->tap(platform::client_to_screen(settings_form->window().handle(),
+            { control.position().x + control.size().width / 2, control.position().y + control.size().height / 2 }));
+    };
+    int periods_added = -1;
+    bool recording = false;
+    std::u16string file;
+    std::u16string selected;
+    int left_in_schedule = -1;
+    inside_loop([&](MainForm& form) {
+        // The pickers start at now: an hour on from it is typed into the end's time.
+        screen->call([&] {
+            settings_form = dynamic_cast<SettingsForm*>(skinner::Form::current_modal());
+            ASSERT_NE(settings_form, nullptr) << "the settings form runs";
+            settings_form->tab().pages()[3]->set_visible(true);
+            platform::set_focus(dynamic_cast<skinner::ControlCalendar&>(page_control(u"calTimeEnd")).native_window());
+            screen->key('1').key('0');
+            screen->call([&] {
+                tap(u"btnAdd");
+                screen->call([&] {
+                    periods_added = settings_form->schedule_page().schedule().size();
+                    // A minute on, the form closes.
+                    clock->set_local_time(file_time(at(9, 16)));
+                    platform::post_message(settings_form->window().handle(), platform::msg::close, 0, 0);
+                });
+            });
+        });
+        form.execute_command(u"Settings");
+        Document& document = *Document::instance();
+        recording = document.is_recording();
+        file = document.get_record_file();
+        selected = form.explorer().selection();
+        left_in_schedule = document.get_settings().schedule.size();
+        // Past its end, the next tick stops it.
+        clock->set_local_time(file_time(at(10, 15, 1)));
+        close_when([] { return !Document::instance()->is_recording(); });
+    });
+    Startup::run(u"");
+    EXPECT_EQ(periods_added, 1);
+    EXPECT_TRUE(recording);
+    EXPECT_EQ(liba::remove_trailing_separator(liba::get_parent_directory(file)), u16(home.path()));
+    EXPECT_EQ(selected, file) << "the explorer shows the recording";
+    EXPECT_EQ(left_in_schedule, 0);
+    EXPECT_TRUE(box->shown.empty());
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_TRUE(saved.schedule.empty()) << "no period is left to wait for";
+    for (const auto& call : timed_start->calls())
+        EXPECT_FALSE(call.time.has_value()) << "no timed start waits";
 }
 
 }

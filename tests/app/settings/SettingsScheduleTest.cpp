@@ -119,6 +119,40 @@ TEST_F(SchedulePage, PeriodsThatStopTooEarlyOrOverlapAreRefusedAndChangeNothing)
     EXPECT_EQ(form.schedule_page().schedule().size(), 6);
 }
 
+// A period that has ended would never record, and would stay listed: it is refused with a
+// message that says so. One that has begun and goes on is taken (it records once the form
+// closes). A period never holds its own end, so one that ends now has ended.
+TEST_F(SchedulePage, APeriodThatHasEndedIsRefused)
+{
+    platform::FileTime now {};
+    ASSERT_TRUE(platform::system_time_to_file_time(at(11, 9, 15).system_time(), now));
+    clock->set_local_time(now);
+    SettingsForm form(nullptr, settings_skin, settings);
+    struct Case {
+        const char* name;
+        liba::DateTime begin, end;
+        bool taken;
+    } cases[] = {
+        { "ended a minute ago", at(11, 8), at(11, 9, 14), false },
+        { "ended yesterday", at(10, 8), at(10, 9), false },
+        { "ends now", at(11, 9), at(11, 9, 15), false },
+        { "began a minute ago", at(11, 9, 14), at(11, 9, 17), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        pick(form, c.begin, c.end);
+        if (!c.taken)
+            answer_error();
+        click(form, u"btnAdd");
+        EXPECT_EQ(errors,
+            c.taken ? std::vector<std::u16string> {}
+                    : std::vector<std::u16string> { u"Orvanta: This period has already ended." });
+        EXPECT_EQ(form.schedule_page().schedule().size(), c.taken ? 1 : 0);
+    }
+    close(form);
+}
+
 TEST_F(SchedulePage, ARefusedChangePutsThePeriodBack)
 {
     five_periods();
