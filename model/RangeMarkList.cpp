@@ -6,6 +6,7 @@
 #include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/XmlNode.h"
+#include "platform/core/EndRequest.h"
 
 #include <algorithm>
 #include <limits>
@@ -231,34 +232,31 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& give_way)
 {
     os::log() << u"RangeMarkList::load " << path << u"\n";
-    const auto gives_way = [&] {
-        if (!give_way || !give_way())
-            return false;
-        os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
-        return true;
-    };
+    // The parse asks too: the tree of a large file takes longer than its walk.
+    bool partial = false;
+    const os::XmlNode root = os::XmlNode::find_child(os::XmlNode::load_file(path, give_way, partial), root_name);
     std::vector<RangeMark> marks;
-    // The parse itself cannot stop half-way: a close asked for already skips it.
-    bool partial = gives_way();
-    const os::XmlNode root = partial ? os::XmlNode() : bookmarks_root(path);
     int played = 0;
     std::size_t walked = 0;
     // Walked sibling by sibling: looking each child up by its index would
     // take a time that grows with the square of the marks.
     for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
-        if (++walked % give_way_interval == 0 && gives_way()) {
-            partial = true;
+        if (++walked % give_way_interval == 0 && (partial = platform::gives_way(give_way)))
             break;
-        }
         // Only elements are marks (not text, comments, CDATA or instructions);
         // their names are not checked.
         if (os::XmlNode::is_element(child))
             marks.push_back(read_mark(child, played));
     }
-    RangeMarkList list = sorted(std::move(marks), false);
-    list.m_partial = partial;
-    return list;
+    if (partial) {
+        // Nor are the marks read so far sorted: the program is closing.
+        os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
+        RangeMarkList list;
+        list.m_partial = true;
+        return list;
+    }
+    return sorted(std::move(marks), false);
 }
 
 RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/RangeMark.h"
+#include "platform/core/EndRequest.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,13 +44,14 @@ public:
     // in unplayed, as the play order does not name them.
     void merge(const RangeMarkList& other, std::int64_t at, std::int64_t length);
 
-    // Asked every few thousand marks of a load; true stops it (the program
-    // is closing), so that a long file holds no close up.
-    using GiveWay = std::function<bool()>;
+    // Asked while a load parses and every few thousand marks of its walk;
+    // true stops it (the program is closing), so that a long file holds no
+    // close up.
+    using GiveWay = platform::GiveWay;
 
     // The list in the bookmark file; empty when it is missing or unreadable.
     // Marks at one position all stay, in file order. A load that gave way
-    // holds the marks read until then and is partial.
+    // holds no marks and is partial.
     static RangeMarkList load(const std::u16string& path, const GiveWay& give_way = {});
 
     // A partial list is never saved: the file holds more than it.

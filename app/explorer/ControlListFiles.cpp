@@ -181,23 +181,26 @@ void ControlListFiles::add_item(FileItem item)
     m_items.push_back(std::move(item));
 }
 
-void ControlListFiles::set_folder(const std::u16string& path)
+void ControlListFiles::set_folder(const std::u16string& path, const platform::GiveWay& give_way)
 {
     end_inplace_edit(false);
     unselect_all();
     m_current = -1;
     m_folder = path;
     m_items.clear();
-    scan_folder(path);
-    sort();
+    if (scan_folder(path, give_way))
+        sort();
+    else
+        remove_rows();
 }
 
-void ControlListFiles::scan_folder(const std::u16string& path)
+bool ControlListFiles::scan_folder(const std::u16string& path, const platform::GiveWay& give_way)
 {
     FilesFinder finder(*this);
-    finder.find(path, u"*", u"*", false);
+    const bool whole = finder.find(path, u"*", u"*", false, give_way);
     unselect_all();
     refresh();
+    return whole;
 }
 
 void ControlListFiles::remove_rows()

@@ -148,6 +148,28 @@ TEST_F(ExplorerBrowsing, EverySoundFileIsListedWithAnIconOfItsType)
     }
 }
 
+// The listing of a large folder gives way to a close (asked while the
+// folder is read and while its rows are made), and then lists nothing.
+TEST_F(ExplorerBrowsing, AListingThatGivesWayListsNothing)
+{
+    for (int i = 0; i < 1000; ++i)
+        make_file("f" + std::to_string(i) + ".wav");
+    open();
+    ControlListFiles& list = panel->file_list();
+    ASSERT_EQ(list.get_item_count(), 1000);
+    int asked = 0;
+    list.set_folder(files(), [&] { return ++asked, false; });
+    ASSERT_EQ(list.get_item_count(), 1000);
+    const int asked_in_whole_listing = asked;
+    for (int stop_at : { 1, asked_in_whole_listing }) {
+        SCOPED_TRACE(stop_at);
+        asked = 0;
+        list.set_folder(files(), [&] { return ++asked == stop_at; });
+        EXPECT_EQ(asked, stop_at);
+        EXPECT_EQ(list.get_item_count(), 0);
+    }
+}
+
 TEST_F(ExplorerBrowsing, ChangingFolderIsWrittenAndTrailingSeparatorsAreOne)
 {
     make_folder("sub");
