@@ -5,6 +5,7 @@
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/Log.h"
+#include "liba/SortGivingWay.h"
 #include "os/XmlNode.h"
 #include "platform/core/EndRequest.h"
 
@@ -249,14 +250,10 @@ RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& giv
         if (os::XmlNode::is_element(child))
             marks.push_back(read_mark(child, played));
     }
-    if (partial) {
-        // Nor are the marks read so far sorted: the program is closing.
+    RangeMarkList list = partial ? partial_list() : sorted(std::move(marks), false, give_way);
+    if (list.is_partial())
         os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
-        RangeMarkList list;
-        list.m_partial = true;
-        return list;
-    }
-    return sorted(std::move(marks), false);
+    return list;
 }
 
 RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
@@ -269,12 +266,13 @@ RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
 
 // Marks whose play value counts up in the order they play; a stable sort
 // keeps the earlier of two marks at one position first.
-RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position)
+RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way)
 {
+    const auto by_position = [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; };
+    if (!liba::stable_sort_giving_way(marks.begin(), marks.end(), by_position, give_way))
+        return partial_list();
     RangeMarkList list;
     list.m_marks = std::move(marks);
-    std::stable_sort(list.m_marks.begin(), list.m_marks.end(),
-        [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; });
     if (first_at_position) {
         const auto end = std::unique(list.m_marks.begin(), list.m_marks.end(),
             [](const RangeMark& a, const RangeMark& b) { return a.position == b.position; });
@@ -284,8 +282,16 @@ RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_
         if (list.m_marks[index].play != RangeMark::not_played)
             list.m_play_order.push_back(index);
     }
-    std::sort(list.m_play_order.begin(), list.m_play_order.end(),
-        [&list](int a, int b) { return list.m_marks[a].play < list.m_marks[b].play; });
+    const auto by_play = [&list](int a, int b) { return list.m_marks[a].play < list.m_marks[b].play; };
+    if (!liba::stable_sort_giving_way(list.m_play_order.begin(), list.m_play_order.end(), by_play, give_way))
+        return partial_list();
+    return list;
+}
+
+RangeMarkList RangeMarkList::partial_list()
+{
+    RangeMarkList list;
+    list.m_partial = true;
     return list;
 }
 

@@ -71,7 +71,9 @@ public:
     bool save_beside(const std::u16string& audio_file, std::u16string* kept_aside = nullptr) const;
 
 private:
-    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position);
+    // A sort that gave way leaves a partial list without marks.
+    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way = {});
+    static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
     int checked_slot(int slot, std::u16string_view location) const;
 

@@ -119,7 +119,8 @@ public:
 private:
     void load_widths();
     void fit_widths_to_texts();
-    void sort();
+    // False, the rows in no useful order, when it gave way.
+    bool sort(const platform::GiveWay& give_way = {});
 
     skinner::ControlEdit m_name_edit;
     std::vector<FileItem> m_items;

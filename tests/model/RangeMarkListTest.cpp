@@ -310,7 +310,7 @@ TEST_F(BookmarkFile, ALongLoadGivesWayAndItsPartialListIsNeverSaved)
     // The walk alone asks a dozen times; the parse more.
     EXPECT_GE(asked_in_whole_load, 50000 / 4096 * 2) << "asked too seldom to give way within a second";
 
-    // Before the read, while it parses, at the last question of the walk.
+    // Before the read, while it parses, at the last question (the sort's).
     for (int stop_at : { 1, 3, asked_in_whole_load }) {
         SCOPED_TRACE(stop_at);
         asked = 0;

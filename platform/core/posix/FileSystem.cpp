@@ -321,6 +321,7 @@ uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>&
     }
     closedir(dir);
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    entries.reserve(found.size());
     for (auto& [key, e] : found)
         entries.push_back(std::move(e));
     return error_success;
