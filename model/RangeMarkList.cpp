@@ -232,7 +232,6 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 
 RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& give_way)
 {
-    os::log() << u"RangeMarkList::load " << path << u"\n";
     // The parse asks too: the tree of a large file takes longer than its walk.
     bool partial = false;
     const os::XmlNode root = os::XmlNode::find_child(os::XmlNode::load_file(path, give_way, partial), root_name);
