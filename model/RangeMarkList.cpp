@@ -5,7 +5,9 @@
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/Log.h"
+#include "liba/SortGivingWay.h"
 #include "os/XmlNode.h"
+#include "platform/core/EndRequest.h"
 
 #include <algorithm>
 #include <limits>
@@ -230,34 +232,26 @@ void RangeMarkList::merge(const RangeMarkList& other, std::int64_t at, std::int6
 
 RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& give_way)
 {
-    os::log() << u"RangeMarkList::load " << path << u"\n";
-    const auto gives_way = [&] {
-        if (!give_way || !give_way())
-            return false;
-        os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
-        return true;
-    };
+    // The parse asks too: the tree of a large file takes longer than its walk.
+    bool partial = false;
+    const os::XmlNode root = os::XmlNode::find_child(os::XmlNode::load_file(path, give_way, partial), root_name);
     std::vector<RangeMark> marks;
-    // The parse itself cannot stop half-way: a close asked for already skips it.
-    bool partial = gives_way();
-    const os::XmlNode root = partial ? os::XmlNode() : bookmarks_root(path);
     int played = 0;
     std::size_t walked = 0;
     // Walked sibling by sibling: looking each child up by its index would
     // take a time that grows with the square of the marks.
     for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
-        if (++walked % give_way_interval == 0 && gives_way()) {
-            partial = true;
+        if (++walked % give_way_interval == 0 && (partial = platform::gives_way(give_way)))
             break;
-        }
         // Only elements are marks (not text, comments, CDATA or instructions);
         // their names are not checked.
         if (os::XmlNode::is_element(child))
             marks.push_back(read_mark(child, played));
     }
-    RangeMarkList list = sorted(std::move(marks), false);
-    list.m_partial = partial;
+    RangeMarkList list = partial ? partial_list() : sorted(std::move(marks), false, give_way);
+    if (list.is_partial())
+        os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
     return list;
 }
 
@@ -271,12 +265,13 @@ RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
 
 // Marks whose play value counts up in the order they play; a stable sort
 // keeps the earlier of two marks at one position first.
-RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position)
+RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way)
 {
+    const auto by_position = [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; };
+    if (!liba::stable_sort_giving_way(marks.begin(), marks.end(), by_position, give_way))
+        return partial_list();
     RangeMarkList list;
     list.m_marks = std::move(marks);
-    std::stable_sort(list.m_marks.begin(), list.m_marks.end(),
-        [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; });
     if (first_at_position) {
         const auto end = std::unique(list.m_marks.begin(), list.m_marks.end(),
             [](const RangeMark& a, const RangeMark& b) { return a.position == b.position; });
@@ -286,8 +281,16 @@ RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_
         if (list.m_marks[index].play != RangeMark::not_played)
             list.m_play_order.push_back(index);
     }
-    std::sort(list.m_play_order.begin(), list.m_play_order.end(),
-        [&list](int a, int b) { return list.m_marks[a].play < list.m_marks[b].play; });
+    const auto by_play = [&list](int a, int b) { return list.m_marks[a].play < list.m_marks[b].play; };
+    if (!liba::stable_sort_giving_way(list.m_play_order.begin(), list.m_play_order.end(), by_play, give_way))
+        return partial_list();
+    return list;
+}
+
+RangeMarkList RangeMarkList::partial_list()
+{
+    RangeMarkList list;
+    list.m_partial = true;
     return list;
 }
 

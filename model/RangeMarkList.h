@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/RangeMark.h"
+#include "platform/core/EndRequest.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,13 +44,14 @@ public:
     // in unplayed, as the play order does not name them.
     void merge(const RangeMarkList& other, std::int64_t at, std::int64_t length);
 
-    // Asked every few thousand marks of a load; true stops it (the program
-    // is closing), so that a long file holds no close up.
-    using GiveWay = std::function<bool()>;
+    // Asked while a load parses and every few thousand marks of its walk;
+    // true stops it (the program is closing), so that a long file holds no
+    // close up.
+    using GiveWay = platform::GiveWay;
 
     // The list in the bookmark file; empty when it is missing or unreadable.
     // Marks at one position all stay, in file order. A load that gave way
-    // holds the marks read until then and is partial.
+    // holds no marks and is partial.
     static RangeMarkList load(const std::u16string& path, const GiveWay& give_way = {});
 
     // A partial list is never saved: the file holds more than it.
@@ -70,7 +71,9 @@ public:
     bool save_beside(const std::u16string& audio_file, std::u16string* kept_aside = nullptr) const;
 
 private:
-    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position);
+    // A sort that gave way leaves a partial list without marks.
+    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way = {});
+    static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
     int checked_slot(int slot, std::u16string_view location) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/EndRequest.h"
 #include "platform/core/FileSystem.h"
 
 #include <string>
@@ -23,9 +24,11 @@ public:
     // matching the folder mask (os/Wildcard.h), each sorted by name. With
     // recursive set, a sub-folder is searched right after it is reported,
     // except a linked one. A false answer ends only the folder it was given
-    // in; the folder above goes on. Path macros are expanded.
+    // in; the folder above goes on. Path macros are expanded. True, unless
+    // the search gave way (the listing or every few hundred callbacks asks):
+    // then it reports nothing more, in no folder, and answers false.
     bool find(const std::u16string& folder, std::u16string_view file_mask, std::u16string_view folder_mask,
-        bool recursive);
+        bool recursive, const platform::GiveWay& give_way = {});
     // Reports the storage cards, except one that holds My Documents.
     bool find_drives();
 

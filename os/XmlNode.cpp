@@ -10,6 +10,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 
+#include <cstdlib>
 #include <optional>
 #include <pugixml.hpp>
 #include <unordered_set>
@@ -156,6 +157,43 @@ std::optional<pugi::xml_encoding> to_parser_input(std::string& bytes)
     return pugi::encoding_utf8;
 }
 
+// The question of the load that parses on this thread, asked at each block
+// of memory the parser takes for its tree: a block holds a few hundred nodes.
+// Once it said yes the parser gets no more memory and stops, as it does when
+// memory runs out; its partial tree is freed as usual.
+thread_local const platform::GiveWay* t_parse_give_way = nullptr;
+thread_local bool t_parse_gave_way = false;
+
+void* allocate_or_give_way(size_t size)
+{
+    if (t_parse_give_way && (t_parse_gave_way || platform::gives_way(*t_parse_give_way))) {
+        t_parse_gave_way = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+// The parser's own allocation is malloc and free: a tree made before this
+// was installed is freed the same way.
+[[maybe_unused]] const bool allocation_installed = [] {
+    pugi::set_memory_management_functions(allocate_or_give_way, std::free);
+    return true;
+}();
+
+class ParseGiveWay {
+public:
+    explicit ParseGiveWay(const platform::GiveWay& give_way)
+    {
+        t_parse_give_way = give_way ? &give_way : nullptr;
+        t_parse_gave_way = false;
+    }
+    ~ParseGiveWay() { t_parse_give_way = nullptr; }
+    ParseGiveWay(const ParseGiveWay&) = delete;
+    ParseGiveWay& operator=(const ParseGiveWay&) = delete;
+
+    bool gave_way() const { return t_parse_gave_way; }
+};
+
 class StringWriter final : public pugi::xml_writer {
 public:
     std::string bytes;
@@ -240,17 +278,34 @@ XmlNode XmlNode::create_document()
 
 XmlNode XmlNode::load_file(const std::u16string& path)
 {
+    bool gave_way = false;
+    return load_file(path, {}, gave_way);
+}
+
+XmlNode XmlNode::load_file(const std::u16string& path, const platform::GiveWay& give_way, bool& gave_way)
+{
+    gave_way = platform::gives_way(give_way);
+    if (gave_way)
+        return {};
     std::string bytes;
     if (!read_whole_file(path, bytes))
         return {};
     auto encoding = to_parser_input(bytes);
     if (!encoding)
         return {};
+    gave_way = platform::gives_way(give_way);
+    if (gave_way)
+        return {};
     auto document = std::make_shared<XmlDocument>();
     document->source = std::move(bytes);
-    auto result = document->tree.load_buffer_inplace(
-        document->source.data(), document->source.size(), parse_flags, *encoding);
-    if (!result)
+    pugi::xml_parse_result result;
+    {
+        const ParseGiveWay asking(give_way);
+        result = document->tree.load_buffer_inplace(
+            document->source.data(), document->source.size(), parse_flags, *encoding);
+        gave_way = asking.gave_way();
+    }
+    if (gave_way || !result)
         return {};
     // Well-formed means exactly one top-level element.
     int elements = 0;

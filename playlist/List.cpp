@@ -10,24 +10,24 @@ namespace playlist {
 namespace {
 
 template<typename Kind>
-std::unique_ptr<List> read_as(const std::u16string& path)
+std::unique_ptr<List> read_as(const std::u16string& path, const platform::GiveWay& give_way)
 {
-    auto list = std::make_unique<Kind>(path);
-    if (!list->is_loaded())
-        return nullptr;
-    return list;
+    return std::make_unique<Kind>(path, give_way);
 }
 
 }
 
-std::unique_ptr<List> List::open(const std::u16string& path)
+std::unique_ptr<List> List::open(const std::u16string& path, const platform::GiveWay& give_way)
 {
-    using Reader = std::unique_ptr<List> (*)(const std::u16string&);
+    using Reader = std::unique_ptr<List> (*)(const std::u16string&, const platform::GiveWay&);
     // M3U first: it looks at no more than the first line of other files.
     constexpr Reader readers[]
         = { read_as<ListM3U>, read_as<ListASX>, read_as<ListMultiTracker>, read_as<ListOfflineRadio> };
     for (Reader read : readers) {
-        if (auto list = read(path))
+        auto list = read(path, give_way);
+        if (list->gave_way())
+            return nullptr;
+        if (list->is_loaded())
             return list;
     }
     return nullptr;

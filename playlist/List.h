@@ -2,7 +2,9 @@
 
 #include "playlist/Entry.h"
 #include "playlist/Header.h"
+#include "platform/core/EndRequest.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +19,16 @@ public:
     virtual ~List() = default;
 
     // The file read by the first kind that accepts its content, whatever its
-    // extension: M3U, ASX, multi-track, offline radio. Null when none does.
-    static std::unique_ptr<List> open(const std::u16string& path);
+    // extension: M3U, ASX, multi-track, offline radio. Null when none does,
+    // and when the read gave way (give_way is asked every few hundred
+    // entries and while an XML file parses): no kind is tried after that.
+    static std::unique_ptr<List> open(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     // Whether a reader accepted the file; always true here.
     virtual bool is_loaded() const { return true; }
+
+    // Whether the read stopped because give_way said so; the list is then not loaded.
+    bool gave_way() const { return m_gave_way; }
 
     virtual std::vector<Entry>& get_entries() { return m_entries; }
 
@@ -47,6 +54,10 @@ protected:
     std::vector<Entry> m_entries;
     std::u16string m_kind;
     bool m_loaded { false };
+    bool m_gave_way { false };
 };
+
+// Entries a reader takes between two questions whether to give way.
+constexpr std::size_t give_way_interval = 256;
 
 }

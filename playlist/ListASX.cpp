@@ -24,18 +24,21 @@ bool read_entry(const XmlNode& element, Entry& entry)
 
 }
 
-ListASX::ListASX(const std::u16string& path)
+ListASX::ListASX(const std::u16string& path, const platform::GiveWay& give_way)
     : List(u"asx")
 {
-    XmlNode root = XmlNode::find_child(XmlNode::load_file(path), u"ASX");
+    XmlNode root = XmlNode::find_child(XmlNode::load_file(path, give_way, m_gave_way), u"ASX");
     if (!root.is_valid())
         return;
-    for_each_child(root, u"ENTRY", [&](const XmlNode& element) {
-        Entry entry;
-        if (read_entry(element, entry))
-            m_entries.push_back(std::move(entry));
-    });
-    m_loaded = true;
+    m_gave_way = !for_each_child(
+        root, u"ENTRY",
+        [&](const XmlNode& element) {
+            Entry entry;
+            if (read_entry(element, entry))
+                m_entries.push_back(std::move(entry));
+        },
+        give_way);
+    m_loaded = !m_gave_way;
 }
 
 bool ListASX::save(const std::u16string& path)

@@ -8,7 +8,7 @@ namespace playlist {
 // (the path in "HREF"), an optional "TITLE" and a "PARAM" (name, value).
 class ListASX : public List {
 public:
-    explicit ListASX(const std::u16string& path);
+    explicit ListASX(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     bool is_loaded() const override { return m_loaded; }
 

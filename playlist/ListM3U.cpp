@@ -49,13 +49,13 @@ void append_utf16le(std::string& bytes, std::u16string_view text)
 
 ListM3U::ListM3U() = default;
 
-ListM3U::ListM3U(const std::u16string& path)
+ListM3U::ListM3U(const std::u16string& path, const platform::GiveWay& give_way)
     : List(u"m3u")
 {
-    read(path);
+    read(path, give_way);
 }
 
-void ListM3U::read(const std::u16string& path)
+void ListM3U::read(const std::u16string& path, const platform::GiveWay& give_way)
 {
     os::File file(path, os::File::Mode::read);
     if (!file.is_ok())
@@ -68,7 +68,12 @@ void ListM3U::read(const std::u16string& path)
         return;
     const char16_t* end = text.data() + text.size();
     std::u16string info, media;
+    std::size_t read = 0;
     while (p != end) {
+        if (++read % give_way_interval == 0 && platform::gives_way(give_way)) {
+            m_gave_way = true;
+            return;
+        }
         p = liba::read_line(info, p, end);
         Entry entry;
         if (!parse_info(info, entry.duration))

@@ -11,8 +11,9 @@ class ListM3U : public List {
 public:
     // A new, empty list; not loaded.
     ListM3U();
-    // Reads the file; a line out of place rejects it whole.
-    explicit ListM3U(const std::u16string& path);
+    // Reads the file; a line out of place rejects it whole, and so does a
+    // read that gave way.
+    explicit ListM3U(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     bool is_loaded() const override { return m_loaded; }
 
@@ -22,7 +23,7 @@ public:
     bool save(const std::u16string& path) override;
 
 private:
-    void read(const std::u16string& path);
+    void read(const std::u16string& path, const platform::GiveWay& give_way);
 };
 
 }

@@ -101,18 +101,18 @@ void write_event(const XmlNode& root, const Entry& entry, double& running)
 
 }
 
-ListMultiTracker::ListMultiTracker(const std::u16string& path)
+ListMultiTracker::ListMultiTracker(const std::u16string& path, const platform::GiveWay& give_way)
     : List(u"mtr")
 {
-    XmlNode root = XmlNode::find_child(XmlNode::load_file(path), u"Log");
+    XmlNode root = XmlNode::find_child(XmlNode::load_file(path, give_way, m_gave_way), u"Log");
     std::u16string version;
     if (!XmlNode::get_attribute(root, u"version", version) || version != u"multitracker")
         return;
     read_header(root, m_header);
     double running = 0.0;
-    for_each_child(
-        root, u"LogEvent", [&](const XmlNode& event) { m_entries.push_back(read_event(event, running)); });
-    m_loaded = true;
+    m_gave_way = !for_each_child(
+        root, u"LogEvent", [&](const XmlNode& event) { m_entries.push_back(read_event(event, running)); }, give_way);
+    m_loaded = !m_gave_way;
 }
 
 bool ListMultiTracker::save(const std::u16string& path)

@@ -9,7 +9,7 @@ namespace playlist {
 // milliseconds.
 class ListMultiTracker : public List {
 public:
-    explicit ListMultiTracker(const std::u16string& path);
+    explicit ListMultiTracker(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     bool is_loaded() const override { return m_loaded; }
 

@@ -100,16 +100,16 @@ void write_event(const XmlNode& root, const Entry& entry, const Entry* next, dou
 
 }
 
-ListOfflineRadio::ListOfflineRadio(const std::u16string& path)
+ListOfflineRadio::ListOfflineRadio(const std::u16string& path, const platform::GiveWay& give_way)
     : List(u"log")
 {
-    XmlNode root = XmlNode::find_child(XmlNode::load_file(path), u"Log");
+    XmlNode root = XmlNode::find_child(XmlNode::load_file(path, give_way, m_gave_way), u"Log");
     if (!root.is_valid())
         return;
     double carried = 0.0;
-    for_each_child(
-        root, u"LogEvent", [&](const XmlNode& event) { m_entries.push_back(read_event(event, carried)); });
-    m_loaded = true;
+    m_gave_way = !for_each_child(
+        root, u"LogEvent", [&](const XmlNode& event) { m_entries.push_back(read_event(event, carried)); }, give_way);
+    m_loaded = !m_gave_way;
 }
 
 bool ListOfflineRadio::save(const std::u16string& path)

@@ -9,7 +9,7 @@ namespace playlist {
 // start of each event in units of 100 ns.
 class ListOfflineRadio : public List {
 public:
-    explicit ListOfflineRadio(const std::u16string& path);
+    explicit ListOfflineRadio(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     bool is_loaded() const override { return m_loaded; }
 

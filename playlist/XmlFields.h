@@ -2,6 +2,7 @@
 
 #include "os/XmlNode.h"
 #include "playlist/Entry.h"
+#include "playlist/List.h"
 
 #include <string>
 #include <string_view>
@@ -9,16 +10,22 @@
 // Element texts of the XML playlists.
 namespace playlist {
 
-// Calls visit with each child of that name, in document order; others are skipped.
+// Calls visit with each child of that name, in document order; others are
+// skipped. False when it gave way before the last child.
 template<typename Visit>
-void for_each_child(const os::XmlNode& parent, std::u16string_view name, Visit visit)
+bool for_each_child(
+    const os::XmlNode& parent, std::u16string_view name, Visit visit, const platform::GiveWay& give_way = {})
 {
+    std::size_t walked = 0;
     // Sibling by sibling: a lookup by index walks from the first child each time.
     for (os::XmlNode child = os::XmlNode::child_at(parent, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
+        if (++walked % give_way_interval == 0 && platform::gives_way(give_way))
+            return false;
         if (os::XmlNode::get_name(child) == name)
             visit(child);
     }
+    return true;
 }
 
 // The text of the first child of that name; false when there is none.

@@ -3,11 +3,13 @@
 #include "app/explorer/FilesFinder.h"
 #include "liba/CaseMapping.h"
 #include "liba/Path.h"
+#include "liba/SortGivingWay.h"
 #include "model/FileHelpers.h"
 #include "skinner/graphics/Canvas.h"
 #include "skinner/graphics/Font.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <vector>
 #include <tuple>
@@ -181,23 +183,24 @@ void ControlListFiles::add_item(FileItem item)
     m_items.push_back(std::move(item));
 }
 
-void ControlListFiles::set_folder(const std::u16string& path)
+void ControlListFiles::set_folder(const std::u16string& path, const platform::GiveWay& give_way)
 {
     end_inplace_edit(false);
     unselect_all();
     m_current = -1;
     m_folder = path;
     m_items.clear();
-    scan_folder(path);
-    sort();
+    if (!scan_folder(path, give_way) || !sort(give_way))
+        remove_rows();
 }
 
-void ControlListFiles::scan_folder(const std::u16string& path)
+bool ControlListFiles::scan_folder(const std::u16string& path, const platform::GiveWay& give_way)
 {
     FilesFinder finder(*this);
-    finder.find(path, u"*", u"*", false);
+    const bool whole = finder.find(path, u"*", u"*", false, give_way);
     unselect_all();
     refresh();
+    return whole;
 }
 
 void ControlListFiles::remove_rows()
@@ -253,14 +256,25 @@ bool ControlListFiles::sorts_before(const FileItem& a, const FileItem& b, std::i
     }
 }
 
-void ControlListFiles::sort()
+bool ControlListFiles::sort(const platform::GiveWay& give_way)
 {
     const std::u16string current = get_current_path();
     for (std::size_t i = 0; i < m_items.size(); ++i)
         m_items[i].selected = is_row_selected(std::int32_t(i));
+    // The rows' numbers are sorted, then each row moves once: a row is
+    // large, and a folder may hold hundreds of thousands.
+    std::vector<std::uint32_t> order(m_items.size());
+    std::iota(order.begin(), order.end(), 0U);
     const std::int32_t mode = m_sort_mode;
-    std::stable_sort(m_items.begin(), m_items.end(),
-        [mode](const FileItem& a, const FileItem& b) { return sorts_before(a, b, mode); });
+    if (!liba::stable_sort_giving_way(order.begin(), order.end(),
+            [this, mode](std::uint32_t a, std::uint32_t b) { return sorts_before(m_items[a], m_items[b], mode); },
+            give_way))
+        return false;
+    std::vector<FileItem> sorted;
+    sorted.reserve(m_items.size());
+    for (const std::uint32_t row : order)
+        sorted.push_back(std::move(m_items[row]));
+    m_items = std::move(sorted);
     unselect_all();
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].selected)
@@ -269,6 +283,7 @@ void ControlListFiles::sort()
     if (!current.empty())
         find_file(current);
     refresh();
+    return true;
 }
 
 std::u16string ControlListFiles::get_selected_path() const

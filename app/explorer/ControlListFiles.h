@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/explorer/FileItem.h"
+#include "platform/core/EndRequest.h"
 #include "skinner/widgets/edit/ControlEdit.h"
 #include "skinner/widgets/lists/ControlGrid.h"
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowCE.h"
@@ -42,10 +43,13 @@ public:
     // Appends the row as it is (a provisional one, say).
     void add_item(FileItem item);
 
-    // Lists the folder anew, sorted; a folder that cannot be read lists nothing.
-    void set_folder(const std::u16string& path);
-    // Appends the folder's entries (not those of its sub-folders).
-    void scan_folder(const std::u16string& path);
+    // Lists the folder anew, sorted; a folder that cannot be read lists
+    // nothing, and nor does a listing that gave way (the program is closing):
+    // a folder of many files takes seconds.
+    void set_folder(const std::u16string& path, const platform::GiveWay& give_way = platform::end_requested);
+    // Appends the folder's entries (not those of its sub-folders); false
+    // when it gave way, with some of them appended.
+    bool scan_folder(const std::u16string& path, const platform::GiveWay& give_way = {});
 
     const std::u16string& folder() const { return m_folder; }
 
@@ -115,7 +119,8 @@ public:
 private:
     void load_widths();
     void fit_widths_to_texts();
-    void sort();
+    // False, the rows in no useful order, when it gave way.
+    bool sort(const platform::GiveWay& give_way = {});
 
     skinner::ControlEdit m_name_edit;
     std::vector<FileItem> m_items;

@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+// Rows made between two questions whether to give way: each looks its file up.
+constexpr std::size_t give_way_interval = 256;
+
+}
+
 ControlListPlaylist::ControlListPlaylist(
     skinner::Container& container, std::u16string_view id, skinner::ControlMode mode)
     : ControlListFiles(container, id, mode)
@@ -14,21 +21,27 @@ ControlListPlaylist::ControlListPlaylist(
 
 ControlListPlaylist::~ControlListPlaylist() = default;
 
-bool ControlListPlaylist::load(const std::u16string& path)
+bool ControlListPlaylist::load(const std::u16string& path, const platform::GiveWay& give_way)
 {
-    std::unique_ptr<playlist::List> list = playlist::List::open(path);
+    std::unique_ptr<playlist::List> list = playlist::List::open(path, give_way);
     if (!list)
         return false;
-    m_playlist = std::move(list);
-    remove_rows();
-    m_hidden.clear();
-    for (const playlist::Entry& entry : m_playlist->entries()) {
+    std::vector<FileItem> rows;
+    std::vector<HiddenEntry> hidden;
+    std::size_t made = 0;
+    for (const playlist::Entry& entry : list->entries()) {
+        if (++made % give_way_interval == 0 && platform::gives_way(give_way))
+            return false;
         const std::u16string type = get_lower_extension(entry.path);
         if (has_type(type))
-            add_item(FileItem(playlist::resolve_entry_path(path, entry.path), type, entry));
+            rows.emplace_back(playlist::resolve_entry_path(path, entry.path), type, entry);
         else
-            m_hidden.push_back({ items().size(), entry });
+            hidden.push_back({ rows.size(), entry });
     }
+    m_playlist = std::move(list);
+    remove_rows();
+    items() = std::move(rows);
+    m_hidden = std::move(hidden);
     unselect_all();
     refresh();
     m_path = path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/explorer/ControlListFiles.h"
+#include "platform/core/EndRequest.h"
 #include "playlist/List.h"
 
 #include <cstdint>
@@ -18,8 +19,10 @@ public:
         skinner::ControlMode mode = skinner::ControlMode::named);
     ~ControlListPlaylist() override;
 
-    // False, with everything kept, when no reader takes the file.
-    bool load(const std::u16string& path);
+    // False, with everything kept, when no reader takes the file or the
+    // load gave way (the program is closing): a playlist of many entries
+    // looks each one up.
+    bool load(const std::u16string& path, const platform::GiveWay& give_way = platform::end_requested);
     using ControlListFiles::load;
     // Writes the rows (and the hidden entries) in the file's own format.
     bool save();

@@ -11,7 +11,6 @@
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
 #include "os/Log.h"
-#include "platform/core/MessageBox.h"
 #include "skinner/skin/Properties.h"
 
 #include <algorithm>
@@ -203,12 +202,6 @@ std::u16string ConvertForm::failure_sentence() const
     return replace_all(properties().translate(u"on_failed_to_convert"_key), u"%reason%", reason);
 }
 
-std::u16string ConvertForm::failure_message() const
-{
-    return platform::with_names(failure_sentence(),
-        { { u"%src%", liba::get_file_name(m_source) }, { u"%dst%", liba::get_file_name(m_target) } });
-}
-
 ConvertForm::Failure ConvertForm::finish()
 {
     audio::connect<audio::PCMData>(m_chain->get_output(), nullptr);
@@ -257,14 +250,14 @@ void ConvertForm::carry_bookmarks_over(audio::FileReader& source) const
 }
 
 ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& properties,
-    const std::u16string& source, const std::u16string& target)
+    const std::u16string& source, const std::u16string& target, audio::FileWriter::Opener opener)
 {
     ConvertForm::Outcome outcome = ConvertForm::Outcome::failed;
     std::u16string message;
     const std::u16string source_name = liba::get_file_name(source);
     const std::u16string target_name = liba::get_file_name(target);
     {
-        ConvertForm form(owner, properties, source, target);
+        ConvertForm form(owner, properties, source, target, std::move(opener));
         if (!form.is_ready()) {
             form.show(false);
         } else if (!form.has_room()) {

@@ -67,9 +67,8 @@ public:
     // Set with a failed outcome.
     Failure failure() const { return m_failure.load(std::memory_order_acquire); }
 
-    // The error form's text for a failure: the source's name and the reason.
-    std::u16string failure_message() const;
-    // The same with the files' names left as "%src%" and "%dst%".
+    // The error form's text for a failure, the files' names left as "%src%"
+    // and "%dst%".
     std::u16string failure_sentence() const;
 
     void on_timer_broadcast(std::uint32_t timer_id) override;
@@ -111,5 +110,6 @@ private:
 // no room, and reports a failed conversion the same way, naming the file
 // and the reason. The target is
 // replaced only by a complete file; the caller need not remove it first.
+// The opener is the writer's.
 ConvertForm::Outcome convert_to_mp3(skinner::Form* owner, skinner::Properties& properties,
-    const std::u16string& source, const std::u16string& target);
+    const std::u16string& source, const std::u16string& target, audio::FileWriter::Opener opener = {});

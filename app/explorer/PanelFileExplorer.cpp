@@ -48,6 +48,9 @@ constexpr BarButton menu_buttons[] {
 
 constexpr std::int32_t show_folder_off_image = 10;
 
+// Rows a rebuild of the play list takes between two questions whether to give way.
+constexpr std::size_t give_way_interval = 256;
+
 void register_types(ControlListFiles& list)
 {
     for (std::u16string_view extension : sound_extensions)
@@ -82,11 +85,11 @@ PanelFileExplorer::PanelFileExplorer(skinner::Container& container, std::u16stri
     const Settings& settings = document().get_settings();
     set_sort_mode(static_cast<std::int32_t>(settings.sort));
     const std::u16string stored = settings.explorer_folder;
-    if (!stored.empty() && m_playlist.load(os::expand_path_macros(stored)))
-        change_folder(stored, true);
-    else if (!stored.empty() && os::get_free_space(stored) != 0)
+    // A playlist is read once: opening it as one tells whether it is one.
+    const bool shown = !stored.empty() && change_folder(stored, true);
+    if (!shown && !stored.empty() && os::get_free_space(stored) != 0)
         change_folder(stored, false);
-    else
+    else if (!shown)
         change_folder(os::expand_path_macros(u"%my_documents%"), false);
     load_play_list(false);
 }
@@ -202,7 +205,7 @@ void PanelFileExplorer::refresh_file_list()
     m_files.set_current_file(current);
 }
 
-int PanelFileExplorer::load_play_list(bool single)
+int PanelFileExplorer::load_play_list(bool single, const platform::GiveWay& give_way)
 {
     ControlListFiles& list = shown_list();
     std::u16string current = list.get_current_path();
@@ -212,8 +215,12 @@ int PanelFileExplorer::load_play_list(bool single)
             list.set_current_index(*list.selected_rows().begin());
     }
     std::vector<playlist::Entry> entries;
+    entries.reserve(list.items().size());
     int result = -1;
+    std::size_t walked = 0;
     for (const FileItem& item : list.items()) {
+        if (++walked % give_way_interval == 0 && platform::gives_way(give_way))
+            return -1;
         if (item.is_folder || item.is_playlist || item.entry.path.empty())
             continue;
         if (result < 0 && !current.empty() && liba::paths_equal(item.path, current))
@@ -242,6 +249,9 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
             return play_playlist(list.item(row).path, single);
     }
     const int index = load_play_list(single);
+    // The program is closing: nothing starts.
+    if (platform::end_requested())
+        return false;
     // Any other row (one playing already) is no stand-in for it.
     if (!requested.empty()) {
         report_play_failure(requested);

@@ -4,6 +4,7 @@
 #include "app/explorer/ControlListFiles.h"
 #include "app/explorer/ControlListPlaylist.h"
 #include "model/Document.h"
+#include "platform/core/EndRequest.h"
 #include "skinner/core/KeyCode.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/menus/MenuMainButton.h"
@@ -36,8 +37,9 @@ public:
     bool change_folder(std::u16string path, bool as_playlist);
     void refresh_file_list();
     // Makes the shown list's sound files the play list; the index of the
-    // current row in it, or -1.
-    int load_play_list(bool single);
+    // current row in it, or -1. One that gave way (the program is closing)
+    // leaves the play list as it was and answers -1.
+    int load_play_list(bool single, const platform::GiveWay& give_way = platform::end_requested);
     // Plays the current row, else the first selected one; a playlist's row
     // opens the list and plays its first entry.
     bool play_selection(bool single = false, std::int64_t start = 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/EndRequest.h"
 
 #include <cstdint>
 #include <string>
@@ -64,8 +65,10 @@ struct DirectoryEntry {
 };
 
 // The entries of a folder sorted by name, without "." and "..". An empty
-// folder means the current one.
-uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>& entries);
+// folder means the current one. A listing that gave way lists nothing and
+// answers error_operation_aborted.
+uint32_t list_directory(
+    std::u16string_view folder, std::vector<DirectoryEntry>& entries, const GiveWay& give_way = {});
 
 // A UTC FILETIME moved into the local time zone at that instant.
 FileTime local_file_time(FileTime utc_file_time);

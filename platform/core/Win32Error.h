@@ -21,6 +21,7 @@ constexpr uint32_t error_dir_not_empty = 145;
 constexpr uint32_t error_busy = 170;
 constexpr uint32_t error_already_exists = 183;
 constexpr uint32_t error_filename_exced_range = 206;
+constexpr uint32_t error_operation_aborted = 995;
 constexpr uint32_t error_io_device = 1117;
 constexpr uint32_t error_cant_resolve_filename = 1921;
 

@@ -290,9 +290,10 @@ TEST_F(BookmarkFile, ManyMarksLoadSortedWithTheirDuplicatesInFileOrder)
         ASSERT_EQ(list.play_mark(slot).name, played_in_file_order[std::size_t(slot)]) << slot;
 }
 
-// A long load asks whether to give way every few thousand marks, whatever
-// the machine's speed; one that gave way holds the marks read so far and
-// never saves over the file, which holds more.
+// A long load asks whether to give way while it parses and every few
+// thousand marks of its walk, whatever the machine's speed. One that gave
+// way, wherever, holds no marks and never saves over the file, which holds
+// more.
 TEST_F(BookmarkFile, ALongLoadGivesWayAndItsPartialListIsNeverSaved)
 {
     std::string xml = "<?xml version=\"1.0\"?>\n<Bookmarks>\n";
@@ -305,23 +306,23 @@ TEST_F(BookmarkFile, ALongLoadGivesWayAndItsPartialListIsNeverSaved)
     const RangeMarkList whole = RangeMarkList::load(path, [&] { return ++asked, false; });
     EXPECT_EQ(whole.mark_count(), 50000);
     EXPECT_FALSE(whole.is_partial());
-    EXPECT_GE(asked, 10) << "asked too seldom to give way within a second";
+    const int asked_in_whole_load = asked;
+    // The walk alone asks a dozen times; the parse more.
+    EXPECT_GE(asked_in_whole_load, 50000 / 4096 * 2) << "asked too seldom to give way within a second";
 
-    asked = 0;
-    RangeMarkList partial = RangeMarkList::load(path, [&] { return ++asked == 3; });
-    EXPECT_EQ(asked, 3) << "went on after it was told to give way";
-    EXPECT_TRUE(partial.is_partial());
-    EXPECT_GT(partial.mark_count(), 0);
-    EXPECT_LT(partial.mark_count(), 50000);
-    partial.add(7, u"Bookmark");
-    EXPECT_FALSE(partial.save(path));
-    EXPECT_FALSE(partial.save_beside(wide(m_dir.file("memo.wav"))));
-    EXPECT_EQ(test::read_file(platform::to_utf8(path)), xml);
-
-    // A close asked for before the load skips even the parse.
-    const RangeMarkList skipped = RangeMarkList::load(path, [] { return true; });
-    EXPECT_TRUE(skipped.is_partial());
-    EXPECT_EQ(skipped.mark_count(), 0);
+    // Before the read, while it parses, at the last question (the sort's).
+    for (int stop_at : { 1, 3, asked_in_whole_load }) {
+        SCOPED_TRACE(stop_at);
+        asked = 0;
+        RangeMarkList partial = RangeMarkList::load(path, [&] { return ++asked == stop_at; });
+        EXPECT_EQ(asked, stop_at) << "went on after it was told to give way";
+        EXPECT_TRUE(partial.is_partial());
+        EXPECT_EQ(partial.mark_count(), 0);
+        partial.add(7, u"Bookmark");
+        EXPECT_FALSE(partial.save(path));
+        EXPECT_FALSE(partial.save_beside(wide(m_dir.file("memo.wav"))));
+        EXPECT_EQ(test::read_file(platform::to_utf8(path)), xml);
+    }
 }
 
 TEST_F(BookmarkFile, SaveAndLoadRoundTrip)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,47 @@ TEST(Finder, FalseEndsOnlyTheFolderItWasGivenIn)
     folders.stop_at = { u"d1" };
     folders.find(u16(dir.file("root")), u"*", u"*", true);
     EXPECT_EQ(folders.seen, (std::vector<std::u16string> { u"F a.txt", u"F b.mp3", u"D d1" }));
+}
+
+// A search of a large folder asks every few hundred entries whether to give
+// way (the program is closing). Once it gave way it reports nothing more, in
+// no folder, and says so.
+TEST(Finder, ASearchThatGivesWayReportsNothingMore)
+{
+    test::TempDir dir;
+    for (int i = 0; i < 1000; ++i) {
+        dir.write("root/a" + std::to_string(i), "");
+        dir.write("root/d1/b" + std::to_string(i), "");
+    }
+    dir.write("root/d2/c", "");
+    const int all = 1000 + 1 + 1000 + 1 + 1;
+
+    const struct {
+        const char* name;
+        // Answers the question, from what was reported so far and how often it was asked.
+        std::function<bool(const Recorder&, int asked)> give_way;
+        int least, most;
+    } cases[] = {
+        { "never", [](const Recorder&, int) { return false; }, all, all },
+        // The first question comes while the folder is listed, before anything is reported.
+        { "at once", [](const Recorder&, int) { return true; }, 0, 0 },
+        { "among the files of a sub-folder", [](const Recorder& r, int) { return r.seen.size() >= 1500; }, 1500,
+            1500 + 256 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder(dir.file("root"));
+        int asked = 0;
+        const bool whole = recorder.find(u16(dir.file("root")), u"*", u"*", true,
+            [&] { return c.give_way(recorder, ++asked); });
+        EXPECT_EQ(whole, c.least == all);
+        EXPECT_GE(int(recorder.seen.size()), c.least);
+        EXPECT_LE(int(recorder.seen.size()), c.most);
+        if (c.least < all)
+            EXPECT_EQ(std::count(recorder.seen.begin(), recorder.seen.end(), u"D d2"), 0) << "the search went on";
+        else
+            EXPECT_GE(asked, 2000 / 256) << "asked too seldom";
+    }
 }
 
 TEST(Finder, MasksAndPlainSearch)

@@ -155,6 +155,42 @@ TEST(XmlNode, MissingAndMalformedFilesGiveAnInvalidHolder)
         EXPECT_FALSE(load(dir, bytes).is_valid()) << bytes;
 }
 
+// A large file's parse asks now and then whether to give way, and stops
+// when told to: the tree is dropped and the caller learns why. The next
+// load parses as ever.
+TEST(XmlNode, ALoadGivesWayBeforeAndWhileItParses)
+{
+    test::TempDir dir;
+    std::string bytes = "<?xml version=\"1.0\"?>\n<List>\n";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "<Item Name=\"n" + std::to_string(i) + "\" Value=\"" + std::to_string(i) + "\"/>\n";
+    bytes += "</List>\n";
+    const std::u16string path = u16(dir.write("large.xml", bytes));
+    const auto items = [](const XmlNode& document) {
+        return XmlNode::child_count(XmlNode::find_child(document, u"List"));
+    };
+
+    int asked = 0;
+    bool gave_way = true;
+    EXPECT_EQ(items(XmlNode::load_file(path, [&] { return ++asked, false; }, gave_way)), 20000);
+    EXPECT_FALSE(gave_way);
+    // Twice before the parse, then while it builds the tree.
+    const int asked_in_whole_load = asked;
+    EXPECT_GE(asked_in_whole_load, 2 + 20);
+
+    for (int stop_at : { 1, 2, 3, asked_in_whole_load }) {
+        SCOPED_TRACE(stop_at);
+        asked = 0;
+        EXPECT_FALSE(XmlNode::load_file(path, [&] { return ++asked == stop_at; }, gave_way).is_valid());
+        EXPECT_TRUE(gave_way);
+        EXPECT_EQ(asked, stop_at) << "asked again after it was told to give way";
+    }
+
+    EXPECT_EQ(items(XmlNode::load_file(path)), 20000);
+    EXPECT_FALSE(XmlNode::load_file(u16(dir.write("bad.xml", "<a><b></a>")), [] { return false; }, gave_way).is_valid());
+    EXPECT_FALSE(gave_way) << "a malformed file is no close";
+}
+
 TEST(XmlNode, ReadsEightBitAndUtf16Files)
 {
     test::TempDir dir;

@@ -20,6 +20,9 @@ namespace platform {
 namespace {
 
 constexpr int64_t ticks_per_second = 10'000'000;
+// Entries a listing looks up between two questions whether to give way: a
+// few milliseconds even on a slow or busy disk.
+constexpr std::size_t list_give_way_interval = 256;
 
 uint32_t last_error()
 {
@@ -287,7 +290,7 @@ uint32_t free_space(std::u16string_view path, uint64_t& bytes)
     return error_success;
 }
 
-uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>& entries)
+uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>& entries, const GiveWay& give_way)
 {
     entries.clear();
     std::string native = folder.empty() ? "." : to_utf8(folder);
@@ -296,7 +299,13 @@ uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>&
         return last_error();
     int fd = dirfd(dir);
     std::vector<std::pair<std::string, DirectoryEntry>> found;
+    std::size_t read = 0;
     while (dirent* entry = readdir(dir)) {
+        // Each entry is looked up: a folder of many may take seconds.
+        if (++read % list_give_way_interval == 0 && gives_way(give_way)) {
+            closedir(dir);
+            return error_operation_aborted;
+        }
         std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -312,6 +321,7 @@ uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>&
     }
     closedir(dir);
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    entries.reserve(found.size());
     for (auto& [key, e] : found)
         entries.push_back(std::move(e));
     return error_success;

@@ -1,5 +1,6 @@
 #include "platform/ui/sdl/SdlDisplay.h"
 
+#include "platform/core/EndRequest.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Window.h"
 #include "platform/ui/Input.h"
@@ -138,8 +139,13 @@ SdlDisplay::SdlDisplay(ScreenMode mode, const char* title)
     }
     m_guard.watch(m_window);
     // SDL's own signal handlers only make their quit event as its wait ends.
-    if (m_guard.watching())
+    if (m_guard.watching()) {
         m_wake.take_termination_signals();
+        // One that SDL's handler took while SDL started asks for the end all
+        // the same: the long work of the start (a large folder) gives way.
+        if (SDL_QuitRequested())
+            request_end();
+    }
     SDL_StartTextInput();
 }
 

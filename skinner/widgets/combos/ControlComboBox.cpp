@@ -1,6 +1,5 @@
 #include "skinner/widgets/combos/ControlComboBox.h"
 
-#include "os/Log.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/MessageLoop.h"
@@ -80,24 +79,18 @@ void ControlComboBox::open_dropdown_window()
     const std::int32_t form_height = get_form().get_size().height;
     const bool above = at.y + this->size().height + size.height > form_height && at.y - size.height > 0;
     const Point place = above ? Point { at.x, at.y - size.height } : Point { at.x, at.y + this->size().height };
-    os::log() << u"ControlComboBox::open_dropdown_window 1\n";
     m_dropdown = create_dropdown_form(place, size);
-    os::log() << u"ControlComboBox::open_dropdown_window 2\n";
     run_message_loop(m_dropdown->window().handle());
-    os::log() << u"ControlComboBox::open_dropdown_window 3\n";
     on_dropdown_closed(*this);
-    os::log() << u"ControlComboBox::open_dropdown_window 4\n";
     m_dropdown.reset();
     // The keyboard goes back to the form the combo box is on.
     platform::set_focus(get_form().window().handle());
-    os::log() << u"ControlComboBox::open_dropdown_window 5\n";
 }
 
 void ControlComboBox::close_dropdown_window()
 {
     if (!m_dropdown)
         return;
-    os::log() << u"ControlComboBox::close_dropdown_window 1\n";
     m_dropdown->close();
 }
 
@@ -113,7 +106,6 @@ bool ControlComboBox::CBForm::on_keydown(KeyCode key)
         return true;
     if (key != key::escape && key != key::enter)
         return false;
-    os::log() << u"ControlComboBox::CBForm::on_keydown 1\n";
     if (key == key::escape)
         m_combo.restore_choice();
     close();

@@ -1,6 +1,5 @@
 #include "skinner/widgets/combos/FormCombo.h"
 
-#include "os/Log.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/core/FormImpl.h"
 
@@ -33,20 +32,16 @@ FormCombo::FormCombo(
     Form& owner, Properties& properties, std::u16string_view name, Listener* listener, Point position, Size size)
     : Form(&owner, make_window(owner, position, size), properties, name, listener)
 {
-    os::log() << u"FormCombo::FormCombo 1\n";
     set_rect({}, size);
-    os::log() << u"FormCombo::FormCombo 2\n";
     const platform::Window drop_down = window().handle();
     platform::set_focus(drop_down);
     platform::set_parent(drop_down, platform::no_window);
     platform::set_capture(drop_down);
     platform::show_window(drop_down, platform::sw::show_normal);
-    os::log() << u"FormCombo::FormCombo 3\n";
 }
 
 bool FormCombo::can_close()
 {
-    os::log() << u"FormCombo::can_close 1\n";
     return true;
 }
 

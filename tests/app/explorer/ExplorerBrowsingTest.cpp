@@ -148,6 +148,38 @@ TEST_F(ExplorerBrowsing, EverySoundFileIsListedWithAnIconOfItsType)
     }
 }
 
+// The listing of a large folder gives way to a close (asked while the
+// folder is read, while its rows are made and while they sort), and then
+// lists nothing. A rebuild of the play list that gave way leaves the
+// document's as it was.
+TEST_F(ExplorerBrowsing, AListingOrAPlayListThatGivesWayLeavesNothingHalfDone)
+{
+    for (int i = 0; i < 1000; ++i)
+        make_file("f" + std::to_string(i) + ".wav");
+    open();
+    ControlListFiles& list = panel->file_list();
+    ASSERT_EQ(list.get_item_count(), 1000);
+    ASSERT_EQ(document->get_item_count(), 1000);
+
+    make_file("more.wav");
+    int asked = 0;
+    list.set_folder(files(), [&] { return ++asked, false; });
+    ASSERT_EQ(list.get_item_count(), 1001);
+    const int asked_in_whole_listing = asked;
+    EXPECT_EQ(panel->load_play_list(false, [] { return true; }), -1);
+    EXPECT_EQ(document->get_item_count(), 1000);
+    panel->load_play_list(false, {});
+    EXPECT_EQ(document->get_item_count(), 1001);
+
+    for (int stop_at : { 1, asked_in_whole_listing }) {
+        SCOPED_TRACE(stop_at);
+        asked = 0;
+        list.set_folder(files(), [&] { return ++asked == stop_at; });
+        EXPECT_EQ(asked, stop_at);
+        EXPECT_EQ(list.get_item_count(), 0);
+    }
+}
+
 TEST_F(ExplorerBrowsing, ChangingFolderIsWrittenAndTrailingSeparatorsAreOne)
 {
     make_folder("sub");

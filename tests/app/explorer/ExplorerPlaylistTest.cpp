@@ -76,6 +76,42 @@ TEST_F(ExplorerPlaylist, ViewingAndLeavingAListLeavesItByteForByte)
     EXPECT_EQ(test::read_file(list_path), mixed_list);
 }
 
+// A long list whose load gives way to a close (asked while it is read and
+// while its rows are made) leaves the list shown as it was, edits and all,
+// and nothing is written over either file.
+TEST_F(ExplorerPlaylist, AListWhoseLoadGivesWayLeavesTheShownOne)
+{
+    make_mixed_list();
+    std::string long_list = "#EXTM3U\n";
+    for (int i = 0; i < 1000; ++i)
+        long_list += "#EXTINF:1,\na.wav\n";
+    const std::u16string long_path = test::wide(dir.write("files/long.m3u", long_list));
+    open();
+    ControlListPlaylist& shown = panel->playlist_list();
+    int asked = 0;
+    ASSERT_TRUE(shown.load(long_path, [&] { return ++asked, false; }));
+    ASSERT_EQ(shown.get_item_count(), 1000);
+    const int asked_in_whole_load = asked;
+
+    open_list_row();
+    ASSERT_TRUE(panel->is_playlist_mode());
+    shown.swap_rows(0, 1);
+    for (int stop_at : { 1, asked_in_whole_load }) {
+        SCOPED_TRACE(stop_at);
+        asked = 0;
+        EXPECT_FALSE(shown.load(long_path, [&] { return ++asked == stop_at; }));
+        EXPECT_EQ(asked, stop_at);
+        EXPECT_EQ(names(shown), (Names { "b.mp3", "a.wav", "c.ogg" }));
+        EXPECT_EQ(shown.playlist_path(), test::wide(list_path));
+        EXPECT_TRUE(shown.is_changed());
+    }
+    panel.reset();
+    EXPECT_EQ(test::read_file(test::narrow(long_path)), long_list);
+    EXPECT_EQ(entry_paths(),
+        (std::vector<std::u16string> { u"music\\b.mp3", u"http://radio.example/stream", u"notes.txt", u"a.wav",
+            u"c.ogg" }));
+}
+
 TEST_F(ExplorerPlaylist, DeletingRowsKeepsTheEntriesTheViewDoesNotShowAndTheFiles)
 {
     make_mixed_list();

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -117,17 +118,35 @@ protected:
                               "sine", "440" });
     }
 
-    // The message gets what the error form would say.
-    Outcome convert(const std::string& source, const std::string& target, audio::FileWriter::Opener opener = {},
-        std::u16string* message = nullptr)
+    Outcome convert(const std::string& source, const std::string& target, audio::FileWriter::Opener opener = {})
     {
         ConvertForm form(nullptr, settings, u16(source), u16(target), std::move(opener));
         EXPECT_TRUE(form.is_ready());
         form.do_modal();
         EXPECT_FALSE(screen->stalled());
-        if (message)
-            *message = form.failure_message();
         return form.outcome();
+    }
+
+    // Converts as the explorer does; shown gets the text of the box that
+    // tells the failure, which is closed once it shows.
+    Outcome convert_and_read_the_box(const std::string& source, const std::string& target, std::u16string& shown,
+        audio::FileWriter::Opener opener = {})
+    {
+        shown.clear();
+        std::function<void()> close_the_box = [&] {
+            for (skinner::Form* form : skinner::Form::forms()) {
+                if (auto* error = dynamic_cast<ErrorForm*>(form)) {
+                    shown = frame_text(*error, u"frmMessage");
+                    error->close();
+                    return;
+                }
+            }
+            screen->call(close_the_box, 100);
+        };
+        screen->call(close_the_box, 100);
+        const Outcome outcome = convert_to_mp3(nullptr, settings, u16(source), u16(target), std::move(opener));
+        EXPECT_FALSE(screen->stalled());
+        return outcome;
     }
 
     test::TempDir dir;
@@ -274,7 +293,7 @@ TEST_F(Convert, AFullDiskKeepsTheSourceAndTheOldTarget)
         const std::string target = folder.write("memo.mp3", "an older file");
 
         std::u16string message;
-        EXPECT_EQ(convert(source, target, test::full_disk(20000), &message), Outcome::failed);
+        EXPECT_EQ(convert_and_read_the_box(source, target, message, test::full_disk(20000)), Outcome::failed);
         EXPECT_EQ(message,
             u"memo.wav could not be converted to MP3: the storage is full or could not be written.");
         EXPECT_EQ(test::read_file(source), before);
@@ -349,15 +368,7 @@ TEST_F(Convert, WhatCannotBeConvertedIsReportedAndChangesNothing)
         SCOPED_TRACE(c.name);
         const std::string before = test::read_file(c.source);
         std::u16string shown;
-        screen->call([&] {
-            for (skinner::Form* form : skinner::Form::forms()) {
-                if (auto* error = dynamic_cast<ErrorForm*>(form)) {
-                    shown = frame_text(*error, u"frmMessage");
-                    error->close();
-                }
-            }
-        }, 300);
-        EXPECT_EQ(convert_to_mp3(nullptr, settings, u16(c.source), u16(c.target)), Outcome::failed);
+        EXPECT_EQ(convert_and_read_the_box(c.source, c.target, shown), Outcome::failed);
         EXPECT_EQ(shown, c.message);
         EXPECT_EQ(test::read_file(c.source), before);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "broken.wav", "memo.wav" }));
