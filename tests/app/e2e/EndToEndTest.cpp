@@ -49,6 +49,14 @@ char process_state(int pid)
     return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
 }
 
+// The bytes a process has read so far, by its own count in /proc.
+std::int64_t bytes_read(int pid)
+{
+    const std::string io = test::read_file("/proc/" + std::to_string(pid) + "/io");
+    const auto at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::strtoll(io.c_str() + at + 7, nullptr, 10);
+}
+
 // The samples of a WAV file of sox's: what follows the "data" chunk's header.
 std::string wav_data(const std::string& path)
 {
@@ -891,10 +899,10 @@ TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgr
 // A termination signal that comes while a file's bookmarks load (a million
 // marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in
 // order without reading them all first: the load gives way, and the trace says
-// so. The program is held still (SIGSTOP) as soon as the trace shows the load
-// begun, and the signal comes while it is held: a load that was over by then
-// (the file began to play), on a machine faster than this test, had nothing
-// to give way to; any other gives way at its next look.
+// so. The program is held still (SIGSTOP) as soon as it has read the file,
+// and the signal comes while it is held: a load that was over by then (the
+// file began to play), on a machine faster than this test, had nothing to
+// give way to; any other gives way at its next look.
 TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
 {
     const std::string wav = make_wav("marked.wav", 4.0);
@@ -914,14 +922,18 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
     };
     std::remove((test::app_folder() + "/orvanta.txt").c_str());
     start();
+    // The parse comes after the whole file is read: once the program has read
+    // that much more, the marks are loading or loaded.
+    const std::int64_t before = bytes_read(program->pid());
+    ASSERT_GE(before, 0) << "the program's read count cannot be seen";
+    const auto marks_size = std::int64_t(std::filesystem::file_size(wav + ".bm"));
     test::Child second({ ORVANTA_PROGRAM, wav });
-    ASSERT_TRUE(test::eventually([&] { return trace().find("RangeMarkList::load") != std::string::npos; }, 90s,
-        2ms))
-        << "the marks never load";
+    ASSERT_TRUE(test::eventually([&] { return bytes_read(program->pid()) - before >= marks_size; }, 90s, 2ms))
+        << "the marks are never read";
     program->kill(SIGSTOP);
     ASSERT_TRUE(test::eventually([&] { return process_state(program->pid()) == 'T'; })) << "it never stopped";
     const std::string at_signal = trace();
-    const bool loading = at_signal.find("play item: ", at_signal.find("RangeMarkList::load")) == std::string::npos;
+    const bool loading = at_signal.find("play item: ") == std::string::npos;
     expect_orderly_end(
         [&] {
             program->kill(SIGTERM);
