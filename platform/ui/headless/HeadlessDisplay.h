@@ -27,7 +27,8 @@ namespace platform::headless {
 // message and stalled() turns true. So is one that, the script empty, only
 // waits for timers (a caret's blink behind a menu left open) for the stall
 // limit of real time with no other thread waking it; a worker's form that polls
-// on a timer wakes nothing either, hence a limit in real time.
+// on a timer wakes nothing either, hence a limit in real time. Long work that
+// polls between its steps (platform::poll_wait_hook) is shown at each poll.
 class HeadlessDisplay final : public Display, public WaitHook {
 public:
     explicit HeadlessDisplay(ScreenMode = {});
@@ -38,6 +39,8 @@ public:
     void show_cursor(CursorShape shape) override { m_cursors.push_back(shape); }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
+    // Presents; runs the next step when it is due already and steps run during work.
+    void poll() override;
     // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
     void minimize() override;
     void restore() override;
@@ -60,6 +63,11 @@ public:
     HeadlessDisplay& close_request(std::uint32_t after_ms = 0); // the desktop closes the program
     HeadlessDisplay& pause(std::uint32_t ms);
     HeadlessDisplay& call(std::function<void()>, std::uint32_t after_ms = 0);
+
+    // Steps run when a loop waits, as input that waits for the program; with
+    // this, also when long work polls (one step a poll, the clock standing), as
+    // the input of a user who does not wait for the work to end.
+    void set_steps_during_work(bool on) { m_steps_during_work = on; }
 
     void run_until_idle();
     bool script_done() const { return m_script.empty(); }
@@ -102,6 +110,7 @@ private:
     std::vector<CursorShape> m_cursors;
     bool m_can_minimize = true;
     bool m_minimized = false;
+    bool m_steps_during_work = false;
 };
 
 }

@@ -314,6 +314,21 @@ void SdlDisplay::flush()
     SDL_UpdateWindowSurfaceRects(m_window, &area, 1);
 }
 
+// Between the steps of long work: the input that came is handled, and what
+// was drawn shows, at most once per frame, as in a wait.
+void SdlDisplay::poll()
+{
+    present_screen();
+    notice_loss();
+    if (m_window && !window_lost())
+        handle_events();
+    if (m_wake.drain())
+        request_close();
+    notice_loss();
+    if (m_pending && SDL_GetTicks() - m_last_present >= frame_ms)
+        flush();
+}
+
 void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms)
 {
     present_screen();
@@ -361,7 +376,7 @@ void SdlDisplay::wait_on_connection(std::optional<std::uint32_t> limit)
         return;
     pollfd sources[] = { { m_guard.connection_fd(), POLLIN, 0 }, { m_wake.fd(), POLLIN, 0 } };
     const int timeout = limit ? int(std::min<std::uint32_t>(*limit, INT32_MAX)) : -1;
-    while (poll(sources, m_wake.fd() < 0 ? 1 : 2, timeout) < 0 && errno == EINTR) { }
+    while (::poll(sources, m_wake.fd() < 0 ? 1 : 2, timeout) < 0 && errno == EINTR) { }
     handle_events();
 }
 

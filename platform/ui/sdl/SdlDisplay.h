@@ -62,6 +62,7 @@ public:
     void present(const Bitmap& screen, const Rect& changed) override;
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
+    void poll() override;
     void show_cursor(CursorShape) override;
     void minimize() override;
     void restore() override;
