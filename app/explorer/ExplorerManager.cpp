@@ -214,6 +214,8 @@ bool ExplorerManager::run_list(std::u16string_view key, const PathList& paths, O
     bool result = false;
     {
         skinner::FormsDisabler disabler(m_progress);
+        // On the screen before the operation counts what it has to do, which takes a while in a large folder.
+        skinner::process_pending_messages();
         result = operation(add_bookmark_files(paths));
     }
     m_companions.clear();

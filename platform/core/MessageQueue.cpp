@@ -500,4 +500,12 @@ void set_wait_hook(WaitHook* hook)
     current_queue()->hook.store(hook);
 }
 
+void poll_wait_hook()
+{
+    if (queue_gone)
+        return;
+    if (WaitHook* hook = current_queue()->hook.load())
+        hook->poll();
+}
+
 }

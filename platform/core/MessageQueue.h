@@ -71,9 +71,16 @@ public:
     virtual void wait(std::optional<std::uint32_t> timeout_ms) = 0;
     // From any thread; must not be lost when it comes before wait().
     virtual void wake() = 0;
+    // Takes the input that has come, without waiting, and shows what was drawn.
+    virtual void poll() { }
 };
 
 // For the calling thread; null restores the plain wait.
 void set_wait_hook(WaitHook*);
+// Lets the calling thread's wait hook poll (nothing without one). Only a wait
+// reads the window system's input and shows its frames: a loop that peeks
+// between the steps of long work calls this first, so that the screen moves
+// and the input reaches the windows during the work, not after it.
+void poll_wait_hook();
 
 }

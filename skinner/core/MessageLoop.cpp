@@ -3,6 +3,7 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
 #include "skinner/skin/Edition.h"
 
 #include <algorithm>
@@ -147,15 +148,19 @@ bool close_inner_loops_first(platform::Window window)
 
 void process_pending_messages()
 {
+    // Only a wait takes the display's input and shows the frames: long work
+    // that waits for nothing asks for both.
+    platform::poll_wait_hook();
     platform::Message message;
     while (platform::peek_message(message)) {
         if (message.message == platform::msg::quit) {
             platform::post_quit_message(int(message.wparam));
-            return;
+            break;
         }
         if (!process_message(message))
-            return;
+            break;
     }
+    platform::present_screen();
 }
 
 }

@@ -31,8 +31,10 @@ void run_message_loop(platform::Window);
 // loop is the innermost one or it has none.
 bool close_inner_loops_first(platform::Window);
 
-// Runs what is queued, without waiting, until the queue is empty or a close
-// message was processed; keeps the screen alive during long work.
+// Takes the display's input that has come (platform::poll_wait_hook), runs
+// what is queued, without waiting, until the queue is empty or a close
+// message was processed, and shows what was painted; keeps the screen alive
+// during long work.
 void process_pending_messages();
 
 }

@@ -221,6 +221,13 @@ void HeadlessDisplay::wait(std::optional<std::uint32_t> timeout_ms)
     post_quit_message(1);
 }
 
+void HeadlessDisplay::poll()
+{
+    present_screen();
+    if (m_steps_during_work && !m_script.empty() && m_script[m_next].delay == 0)
+        advance_script(0);
+}
+
 void HeadlessDisplay::run_until_idle()
 {
     m_timers_alone_since.reset();

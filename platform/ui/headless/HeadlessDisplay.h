@@ -28,7 +28,8 @@ namespace platform::headless {
 // message and stalled() turns true. So is one that, the script empty, only
 // waits for timers (a caret's blink behind a menu left open) for the stall
 // limit of real time with no other thread waking it; a worker's form that polls
-// on a timer wakes nothing either, hence a limit in real time.
+// on a timer wakes nothing either, hence a limit in real time. Long work that
+// polls between its steps (platform::poll_wait_hook) is shown at each poll.
 class HeadlessDisplay final : public Display, public WaitHook {
 public:
     explicit HeadlessDisplay(ScreenMode = {});
@@ -43,6 +44,8 @@ public:
     }
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
+    // Presents; runs the next step when it is due already and steps run during work.
+    void poll() override;
     // As a desktop with a window manager: minimised at once, unless told it cannot minimise.
     void minimize() override;
     void restore() override;
@@ -70,6 +73,11 @@ public:
     HeadlessDisplay& close_request(std::uint32_t after_ms = 0); // the desktop closes the program
     HeadlessDisplay& pause(std::uint32_t ms);
     HeadlessDisplay& call(std::function<void()>, std::uint32_t after_ms = 0);
+
+    // Steps run when a loop waits, as input that waits for the program; with
+    // this, also when long work polls (one step a poll, the clock standing), as
+    // the input of a user who does not wait for the work to end.
+    void set_steps_during_work(bool on) { m_steps_during_work = on; }
 
     void run_until_idle();
     bool script_done() const { return m_script.empty(); }
@@ -116,6 +124,7 @@ private:
     std::array<bool, 256> m_keys_held {}; // by the screen's keyboard
     bool m_can_minimize = true;
     bool m_minimized = false;
+    bool m_steps_during_work = false;
 };
 
 }

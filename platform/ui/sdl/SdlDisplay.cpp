@@ -123,9 +123,10 @@ SdlDisplay::SdlDisplay(ScreenMode mode, const char* title)
         return;
     }
     m_wake_event = SDL_RegisterEvents(1);
-    m_zoom = choose_zoom(mode.size);
-    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.size.width * m_zoom,
-        mode.size.height * m_zoom, SDL_WINDOW_HIDDEN);
+    m_placement.zoom = choose_zoom(mode.size);
+    const int zoom = m_placement.zoom;
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.size.width * zoom,
+        mode.size.height * zoom, SDL_WINDOW_HIDDEN);
     if (!m_window) {
         m_error = SDL_GetError();
         return;
@@ -210,15 +211,20 @@ std::uint32_t SdlDisplay::window_id() const
     return m_window ? SDL_GetWindowID(m_window) : 0;
 }
 
+Size SdlDisplay::surface_size() const
+{
+    return m_surface ? Size { m_surface->w, m_surface->h } : Size {};
+}
+
 void SdlDisplay::present(const Bitmap& screen, const Rect& changed)
 {
     if (!m_surface || window_lost())
         return;
-    Rect r = changed.intersect(screen.bounds()).intersect({ 0, 0, m_surface->w / m_zoom, m_surface->h / m_zoom });
+    Rect r = changed.intersect(screen.bounds()).intersect(m_placement.visible(screen.size(), surface_size()));
     if (r.empty())
         return;
     copy_zoomed(screen, r);
-    m_dirty = m_dirty.unite({ r.left * m_zoom, r.top * m_zoom, r.right * m_zoom, r.bottom * m_zoom });
+    m_dirty = m_dirty.unite(m_placement.to_window(r));
     m_pending = true;
     if (!m_shown)
         show_with_first_window();
@@ -239,9 +245,31 @@ void SdlDisplay::show_with_first_window()
     }
 }
 
+// A window manager that resizes the window anyway (a tiling one, a maximise,
+// a drag) leaves SDL's old surface invalid: nothing drawn on it shows again.
+void SdlDisplay::refit()
+{
+    m_surface = SDL_GetWindowSurface(m_window);
+    if (!m_surface)
+        return;
+    m_placement = place_screen(m_mode.size, surface_size());
+    SDL_FillRect(m_surface, nullptr, SDL_MapRGB(m_surface->format, 0, 0, 0));
+    // What the windows drew; black while the display is off.
+    if (&display() == this && is_display_on()) {
+        const Bitmap& screen = screen_bitmap();
+        copy_zoomed(screen, screen.bounds().intersect(m_placement.visible(screen.size(), surface_size())));
+    }
+    m_dirty = { 0, 0, m_surface->w, m_surface->h };
+    m_pending = true;
+    flush();
+}
+
 void SdlDisplay::copy_zoomed(const Bitmap& screen, const Rect& r)
 {
-    const int z = m_zoom;
+    if (r.empty())
+        return;
+    const int z = m_placement.zoom;
+    const Rect to_rect = m_placement.to_window(r);
     const SDL_PixelFormat* format = m_surface->format;
     // A 32-bit surface with red, green and blue where our pixels have them
     // (X11 at depth 24, the usual case) takes the pixels as they are.
@@ -253,7 +281,7 @@ void SdlDisplay::copy_zoomed(const Bitmap& screen, const Rect& r)
         if (!source)
             return;
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect to { r.left * z, r.top * z, r.width() * z, r.height() * z };
+        SDL_Rect to { to_rect.left, to_rect.top, to_rect.width(), to_rect.height() };
         SDL_BlitScaled(source, nullptr, m_surface, &to);
         SDL_FreeSurface(source);
         return;
@@ -263,7 +291,8 @@ void SdlDisplay::copy_zoomed(const Bitmap& screen, const Rect& r)
     auto* base = static_cast<std::uint8_t*>(m_surface->pixels);
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
         const Pixel* from = screen.row(y) + r.left;
-        auto* first = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * z * m_surface->pitch) + r.left * z;
+        const std::size_t row = std::size_t(to_rect.top + (y - r.top) * z);
+        auto* first = reinterpret_cast<std::uint32_t*>(base + row * std::size_t(m_surface->pitch)) + to_rect.left;
         std::uint32_t* to = first;
         for (std::int32_t x = r.left; x < r.right; ++x, ++from) {
             for (int i = 0; i < z; ++i)
@@ -289,6 +318,21 @@ void SdlDisplay::flush()
     SDL_Rect area { m_dirty.left, m_dirty.top, m_dirty.width(), m_dirty.height() };
     m_dirty = {};
     SDL_UpdateWindowSurfaceRects(m_window, &area, 1);
+}
+
+// Between the steps of long work: the input that came is handled, and what
+// was drawn shows, at most once per frame, as in a wait.
+void SdlDisplay::poll()
+{
+    present_screen();
+    notice_loss();
+    if (m_window && !window_lost())
+        handle_events();
+    if (m_wake.drain())
+        request_close();
+    notice_loss();
+    if (m_pending && SDL_GetTicks() - m_last_present >= frame_ms)
+        flush();
 }
 
 void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms)
@@ -338,7 +382,7 @@ void SdlDisplay::wait_on_connection(std::optional<std::uint32_t> limit)
         return;
     pollfd sources[] = { { m_guard.connection_fd(), POLLIN, 0 }, { m_wake.fd(), POLLIN, 0 } };
     const int timeout = limit ? int(std::min<std::uint32_t>(*limit, INT32_MAX)) : -1;
-    while (poll(sources, m_wake.fd() < 0 ? 1 : 2, timeout) < 0 && errno == EINTR) { }
+    while (::poll(sources, m_wake.fd() < 0 ? 1 : 2, timeout) < 0 && errno == EINTR) { }
     handle_events();
 }
 
@@ -398,7 +442,7 @@ void SdlDisplay::restore()
 
 void SdlDisplay::handle(const SDL_Event& e)
 {
-    auto point = [this](int x, int y) { return Point { x / m_zoom, y / m_zoom }; };
+    auto point = [this](int x, int y) { return m_placement.to_screen({ x, y }); };
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
@@ -450,7 +494,9 @@ void SdlDisplay::handle(const SDL_Event& e)
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_surface) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            refit();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_surface) {
             // The surface keeps what was drawn: show all of it again.
             m_dirty = { 0, 0, m_surface->w, m_surface->h };
             m_pending = true;

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/Zoom.h"
 #include "platform/ui/sdl/WakeChannel.h"
 #include "platform/ui/sdl/XConnectionGuard.h"
 
@@ -24,7 +25,10 @@ namespace platform::sdl {
 // explains arrives as input-method text. Closing the window, a termination
 // signal, the window destroyed from outside and the loss of the X server are
 // each a close request (platform::request_close); minimising and restoring
-// the window are reported through platform::display_minimized.
+// the window are reported through platform::display_minimized. The window
+// asks for a fixed size, but a window manager may give it another: the screen
+// then shows zoomed and centred in whatever size it has (platform::place_screen),
+// the pen mapped to it.
 //
 // The window is made hidden and shows once a top-level window of the program
 // is visible, so a copy that only hands its command line over maps none.
@@ -45,7 +49,9 @@ public:
     // error() says why.
     bool is_available() const { return m_window != nullptr; }
     const std::string& error() const { return m_error; }
-    int zoom() const { return m_zoom; }
+    int zoom() const { return m_placement.zoom; }
+    // Where the screen shows in the window now.
+    ScreenPlacement placement() const { return m_placement; }
     // The SDL window's id, for tools that look for it.
     std::uint32_t window_id() const;
 
@@ -56,6 +62,7 @@ public:
     void present(const Bitmap& screen, const Rect& changed) override;
     void wait(std::optional<std::uint32_t> timeout_ms) override;
     void wake() override;
+    void poll() override;
     void show_cursor(CursorShape) override;
     void minimize() override;
     void restore() override;
@@ -64,6 +71,9 @@ private:
     void handle(const SDL_Event&);
     void free_cursors();
     void copy_zoomed(const Bitmap& screen, const Rect& area);
+    // The window's size changed: its new surface shows the whole screen again.
+    void refit();
+    Size surface_size() const;
     void show_with_first_window();
     // The window or the X server lost: a close request, once.
     void notice_loss();
@@ -78,7 +88,7 @@ private:
     XConnectionGuard m_guard;
     WakeChannel m_wake;
     ScreenMode m_mode;
-    int m_zoom = 1;
+    ScreenPlacement m_placement;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr; // the window's, owned by SDL
     Rect m_dirty; // of the window, in its pixels

@@ -8,6 +8,7 @@
 #include "audio/readers/MpegHeader.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/Zoom.h"
 #include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
 #include "tests/app/e2e/XMapWatch.h"
@@ -196,25 +197,36 @@ protected:
         return found;
     }
 
+    // A point of the device screen, clicked where the window shows it.
     void click(const std::string& window, platform::Point at)
     {
-        xdotool({ "mousemove", "--window", window, std::to_string(at.x), std::to_string(at.y), "click", "1" });
+        const int zoom = placement.zoom;
+        const platform::Point in_window = placement.offset + platform::Point { at.x * zoom + zoom / 2, at.y * zoom + zoom / 2 };
+        xdotool({ "mousemove", "--window", window, std::to_string(in_window.x), std::to_string(in_window.y), "click", "1" });
     }
 
-    // What the program's window shows, as the device screen's bitmap.
+    // What the program's window shows, as the device screen's bitmap, when
+    // the window has the size and shows the screen at the placement below.
     std::unique_ptr<platform::Bitmap> window_picture(const std::string& window)
     {
         const std::string rgb = test::run_tool({ "import", "-window", window, "-depth", "8", "rgb:-" }).out;
-        if (rgb.size() != 240u * 320u * 3u)
+        if (rgb.size() != std::size_t(window_size.width) * std::size_t(window_size.height) * 3u)
             return nullptr;
         auto bitmap = platform::Bitmap::create(240, 320);
-        auto pixels = bitmap->pixels();
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = platform::Pixel(std::uint8_t(rgb[3 * i])) << 16 | platform::Pixel(std::uint8_t(rgb[3 * i + 1])) << 8
-                | platform::Pixel(std::uint8_t(rgb[3 * i + 2]));
-        }
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const std::size_t i = 3
+                    * (std::size_t(placement.offset.y + y * placement.zoom) * std::size_t(window_size.width)
+                        + std::size_t(placement.offset.x + x * placement.zoom));
+                bitmap->row(y)[x] = platform::Pixel(std::uint8_t(rgb[i])) << 16
+                    | platform::Pixel(std::uint8_t(rgb[i + 1])) << 8 | platform::Pixel(std::uint8_t(rgb[i + 2]));
+            }
         return bitmap;
     }
+
+    // The window's size, and where it shows the device screen: as asked unzoomed.
+    platform::Size window_size { 240, 320 };
+    platform::ScreenPlacement placement;
 
     std::string played() const { return test::read_file(output); }
 
@@ -504,7 +516,7 @@ protected:
         if (const std::string tool = missing_tool(); !tool.empty())
             GTEST_SKIP() << tool << " is not installed";
         server = std::make_unique<test::Child>(
-            std::vector<std::string> { tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+            std::vector<std::string> { tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", x_screen, "-nolisten", "tcp" });
         const std::string display = server->read_line(20000);
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         x_display = ":" + display;
@@ -683,6 +695,7 @@ protected:
     }
 
     std::unique_ptr<test::Child> server;
+    std::string x_screen = "640x480x24";
     std::string x_display;
     std::vector<std::unique_ptr<test::EnvironmentOverride>> environment;
     std::unique_ptr<test::Child> program;
@@ -749,6 +762,75 @@ TEST_F(EndToEndDesktop, TheWheelScrollsTheFileList)
         },
         60s))
         << "a notch up does not bring the first row back";
+}
+
+// A window manager may resize the window though it asks for a fixed size (a
+// tiling one, a maximise, a drag): the program goes on drawing the whole screen
+// in it and taking the keys and the pen, there and back at its own size.
+class EndToEndResize : public EndToEndDesktop {
+protected:
+    EndToEndResize() { x_screen = "1024x768x24"; }
+
+    // Resizes the window and waits for it to show the picture at its new placement.
+    bool resize_showing(platform::Size size, const platform::Bitmap& expected)
+    {
+        xdotool({ "windowsize", "--sync", window, std::to_string(size.width), std::to_string(size.height) });
+        window_size = size;
+        placement = platform::place_screen({ 240, 320 }, size);
+        return wait_for(
+            [&] {
+                const auto now = window_picture(window);
+                return now && same_pixels(*now, { 0, 0, 240, 320 }, expected, { 0, 0, 240, 320 });
+            },
+            60s);
+    }
+};
+
+TEST_F(EndToEndResize, AResizedWindowDrawsAndAnswersKeysAndTapsThereAndBack)
+{
+    // Three tones, each played file known by its samples.
+    const std::string folder = home.file("tones");
+    std::filesystem::create_directories(folder);
+    const char* const tones[] = { "300", "600", "900" };
+    for (const char* tone : tones)
+        ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", folder + "/" + tone + ".wav",
+                                     "synth", "30", "sine", tone })
+                      .exit_code,
+            0);
+    write_settings([&](Settings& s) { s.explorer_folder = u16(folder); });
+    const platform::Point play = screen_position_of(u"btnPlay");
+    platform::Point first_row {};
+    inside_loop([&](MainForm& form) {
+        skinner::Size size;
+        const skinner::Point corner = form.explorer().file_list().get_cell_rect(0, 0, size);
+        first_row = platform::client_to_screen(form.window().handle(), { corner.x + 30, corner.y + size.height / 2 });
+    });
+    Startup::run(u"");
+    ASSERT_NE(first_row, (platform::Point {}));
+
+    environment.push_back(std::make_unique<test::EnvironmentOverride>("ORVANTA_ZOOM", "2"));
+    window_size = { 480, 640 };
+    placement = { 2, { 0, 0 } };
+    start();
+    const auto at_rest = settled_picture();
+    ASSERT_NE(at_rest, nullptr);
+
+    ASSERT_TRUE(resize_showing({ 700, 500 }, *at_rest)) << "the window does not show the screen at 700 x 500";
+    EXPECT_EQ(placement, (platform::ScreenPlacement { 1, { 230, 90 } }));
+    // The first tone's row, then the second's.
+    click(window, first_row);
+    xdotool({ "key", "Down" });
+    ASSERT_TRUE(wait_for([&] { return changed_from(*at_rest, { 0, 0, 240, 320 }); }, 60s)) << "the tap and Down show nothing";
+    const auto second_selected = settled_picture();
+    ASSERT_NE(second_selected, nullptr);
+
+    ASSERT_TRUE(resize_showing({ 480, 640 }, *second_selected)) << "the window does not show the screen back at 480 x 640";
+    // The third tone's row, and Play.
+    xdotool({ "key", "Down" });
+    click(window, play);
+    const std::string third = wav_data(folder + "/900.wav").substr(0, 8192);
+    EXPECT_TRUE(wait_for([&] { return played().find(third) != std::string::npos; }, 60s))
+        << "Down and the tap on Play do not play the third file";
 }
 
 // A second launch hands its command line over before it has a window: none is

@@ -313,6 +313,43 @@ TEST(Zoom, IsAWholeFactorFromOneToEightAndNothingElse)
         EXPECT_EQ(parse_zoom(text), zoom) << text;
 }
 
+// Whatever size a window manager gives the window, the screen shows whole in
+// it where it fits, and the pen lands on the pixel shown under it.
+TEST(Zoom, TheScreenShowsCentredInAWindowOfAnySizeAndThePenFindsItsPixels)
+{
+    struct Case {
+        const char* name;
+        Size window;
+        ScreenPlacement placement;
+        Rect visible;
+    };
+    const Size screen { 240, 320 };
+    const Case cases[] = {
+        { "the size asked for", { 480, 640 }, { 2, { 0, 0 } }, { 0, 0, 240, 320 } },
+        { "wider and lower", { 700, 500 }, { 1, { 230, 90 } }, { 0, 0, 240, 320 } },
+        { "maximised", { 1024, 740 }, { 2, { 272, 50 } }, { 0, 0, 240, 320 } },
+        { "odd room left", { 241, 321 }, { 1, { 0, 0 } }, { 0, 0, 240, 320 } },
+        { "too small: the corner stays", { 200, 100 }, { 1, { 0, 0 } }, { 0, 0, 200, 100 } },
+        { "huge: at most the largest factor", { 4000, 4000 }, { max_zoom, { 1040, 720 } }, { 0, 0, 240, 320 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenPlacement placement = place_screen(screen, c.window);
+        EXPECT_EQ(placement, c.placement);
+        EXPECT_EQ(placement.visible(screen, c.window), c.visible);
+        const int z = placement.zoom;
+        const Point corner = placement.offset;
+        EXPECT_EQ(placement.to_screen(corner), (Point { 0, 0 }));
+        EXPECT_EQ(placement.to_screen(corner + Point { z - 1, z - 1 }), (Point { 0, 0 })) << "a zoomed pixel is one";
+        EXPECT_EQ(placement.to_screen(corner + Point { z * 20 + z - 1, z * 30 }), (Point { 20, 30 }));
+        EXPECT_EQ(placement.to_window({ 20, 30, 21, 31 }),
+            (Rect { corner.x + z * 20, corner.y + z * 30, corner.x + z * 21, corner.y + z * 31 }));
+        if (corner.x > 0) {
+            EXPECT_EQ(placement.to_screen(corner - Point { 1, 0 }).x, -1) << "beside the screen, not on it";
+        }
+    }
+}
+
 class LargeScreen : public test::UiTest {
 protected:
     LargeScreen()

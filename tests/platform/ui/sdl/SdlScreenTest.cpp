@@ -173,6 +173,119 @@ TEST(SdlScreen, ClickReachesTheWindowAndTheScreenShowsItsDrawing)
     SDL_Quit(); // also lets go of the desktop bus
 }
 
+// A window manager may resize the window though it asks for a fixed size (a
+// tiling one, a maximise, a drag): the screen then shows in whatever size it
+// has, and comes back whole at the size it asked for, the pen mapped each time.
+TEST(SdlScreen, AResizedWindowGoesOnShowingTheScreenAndTakingThePen)
+{
+    if (!test::have_tool("Xvfb") || !test::have_tool("xdotool") || !test::have_tool("import"))
+        GTEST_SKIP() << "xvfb, xdotool or ImageMagick missing";
+    if (rerun_under_xvfb())
+        return;
+
+    setenv("ORVANTA_ZOOM", "2", 1);
+    auto made = std::make_unique<sdl::SdlDisplay>(ScreenMode { { 240, 320 }, 96 }, "Orvanta SDL resize test");
+    ASSERT_TRUE(made->is_available());
+    sdl::SdlDisplay& display = *made;
+    display_slot().install(std::move(made));
+    register_window_class({ u"SdlResizeWindow", {}, false, 0 });
+    WindowParams params;
+    params.class_name = u"SdlResizeWindow";
+    params.style = ws::visible;
+    Window window = create_window(params);
+    std::optional<Point> pressed;
+    ColorRef square = red;
+    set_window_procedure(window, [&](Window w, MessageId id, WParam wp, LParam lp) -> LResult {
+        if (id == msg::left_button_down)
+            pressed = point_of(lp);
+        if (id == msg::paint) {
+            PaintScope paint(w);
+            paint.dc().fill_rect(client_rect(w), white);
+            paint.dc().fill_rect({ 10, 10, 60, 60 }, square);
+            return 0;
+        }
+        return default_window_procedure(w, id, wp, lp);
+    });
+    set_timer(window, 1, 60000); // the test gives up after this
+    set_timer(window, 2, 20);
+    auto found = find_x_window("Orvanta SDL resize test");
+    ASSERT_TRUE(pump_until([&] { return found.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    const std::string xid = found.get();
+    ASSERT_FALSE(xid.empty());
+    test::TempDir dir;
+    const std::string shot = dir.file("shot.bmp");
+
+    struct Step {
+        Size window;
+        ScreenPlacement placement;
+        ColorRef square; // drawn after the resize
+    };
+    const Step steps[] = {
+        { { 700, 500 }, { 1, { 230, 90 } }, rgb(0, 0, 255) },
+        { { 480, 640 }, { 2, { 0, 0 } }, rgb(0, 160, 0) },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.window.width) + "x" + std::to_string(step.window.height));
+        auto resized = std::async(std::launch::async, [&] {
+            return test::run_tool({ "xdotool", "windowsize", "--sync", xid, std::to_string(step.window.width),
+                std::to_string(step.window.height) })
+                .exit_code;
+        });
+        ASSERT_TRUE(pump_until([&] {
+            return resized.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready
+                && display.placement() == step.placement;
+        }));
+        EXPECT_EQ(resized.get(), 0);
+        // Drawing goes on after the resize.
+        square = step.square;
+        invalidate_rect(window);
+
+        // Client (20, 30) lies at screen (20, 56).
+        const int z = step.placement.zoom;
+        const Point corner = step.placement.offset;
+        pressed.reset();
+        auto click = std::async(std::launch::async, [&] {
+            return test::run_tool({ "xdotool", "mousemove", "--window", xid, std::to_string(corner.x + z * 20 + z / 2),
+                std::to_string(corner.y + z * 56 + z / 2), "click", "1" })
+                .exit_code;
+        });
+        ASSERT_TRUE(pump_until([&] { return pressed.has_value(); }));
+        EXPECT_EQ(click.get(), 0);
+        EXPECT_EQ(*pressed, (Point { 20, 30 }));
+
+        Message m;
+        while (peek_message(m))
+            dispatch_message(m);
+        present_screen();
+        display.flush();
+        auto grabbed = std::async(std::launch::async, [&] { return test::run_tool({ "import", "-window", xid, "BMP3:" + shot }).exit_code; });
+        pump_until([&] { return grabbed.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+        ASSERT_EQ(grabbed.get(), 0);
+        const std::string bytes = test::read_file(shot);
+        auto picture = decode_picture({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
+        ASSERT_TRUE(picture.picture);
+        const Bitmap& b = *picture.picture->bitmap;
+        ASSERT_EQ(b.size(), step.window);
+        const auto at = [&](int x, int y) { return b.at(corner.x + z * x, corner.y + z * y); };
+        EXPECT_EQ(at(30, 26 + 30), pixel_of(step.square));
+        EXPECT_EQ(at(100, 26 + 100), pixel_of(white));
+        EXPECT_NE(at(100, 5), pixel_of(white)); // the title bar
+        EXPECT_EQ(at(10, 26 + 10), pixel_of(step.square));
+        EXPECT_EQ(at(59, 26 + 59), pixel_of(step.square));
+        EXPECT_EQ(at(60, 26 + 59), pixel_of(white));
+        if (corner.x > 0) {
+            EXPECT_EQ(b.at(corner.x - 1, corner.y + 100), pixel_of(rgb(0, 0, 0))) << "black beside the screen";
+            EXPECT_EQ(b.at(corner.x + z * 240, corner.y + 100), pixel_of(rgb(0, 0, 0)));
+        }
+    }
+
+    kill_timer(window, 1);
+    kill_timer(window, 2);
+    destroy_window(window);
+    display_slot().install(nullptr);
+    SDL_Quit();
+}
+
 TEST(SdlScreen, TheClipboardCarriesTextThroughTheDesktop)
 {
     if (!test::have_tool("Xvfb"))
