@@ -23,9 +23,11 @@ bool ControlListPlaylist::load(const std::u16string& path)
     remove_rows();
     m_hidden.clear();
     for (const playlist::Entry& entry : m_playlist->entries()) {
-        const std::u16string type = get_lower_extension(entry.path);
+        // The type of the file named, also when the entry is a "file://" address.
+        std::u16string file = playlist::resolve_entry_path(path, entry.path);
+        const std::u16string type = get_lower_extension(file);
         if (has_type(type))
-            add_item(FileItem(playlist::resolve_entry_path(path, entry.path), type, entry));
+            add_item(FileItem(std::move(file), type, entry));
         else
             m_hidden.push_back({ items().size(), entry });
     }

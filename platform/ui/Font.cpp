@@ -205,6 +205,9 @@ std::int64_t walk(const Font& font, std::u16string_view text, Each each)
         if (pair) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            // A name's byte that is not UTF-8 (or any other unpaired surrogate).
+            c = replacement_character;
         }
         const Font::Glyph& g = font.glyph(c);
         if (previous_rsb - g.lsb_delta > 32)
@@ -335,6 +338,9 @@ const Font::Glyph& Font::glyph(char32_t code) const
     // grid, and its letters drift apart ("Nam e"): it is hinted lightly and
     // laid out with the hinter's edge deltas instead.
     const FT_Int32 hinting = m_face->embolden ? FT_LOAD_TARGET_LIGHT : FT_LOAD_DEFAULT;
+    // A font without the replacement character shows a question mark, not its empty box.
+    if (code == replacement_character && f && FT_Get_Char_Index(f, code) == 0)
+        code = '?';
     if (code < 0x20 || !f || FT_Load_Char(f, code, hinting | FT_LOAD_NO_BITMAP) != 0)
         return g;
     FT_GlyphSlot slot = f->glyph;
