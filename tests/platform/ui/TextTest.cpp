@@ -134,13 +134,15 @@ TEST_F(Text, EllipsisNeverOverflowsItsBox)
 }
 
 // A file name's byte that is not UTF-8 is kept as a lone surrogate; it shows
-// as the replacement character, or as '?' in a font that has none.
+// as the replacement character, which a font without one (Wine's Tahoma)
+// takes from DejaVu Sans.
 TEST_F(Text, AnUnpairedSurrogateShowsAsTheReplacementCharacter)
 {
     const std::string no_replacement = std::string(dejavu) + "DejaVuMathTeXGyre.ttf";
     const bool have_other = ::access(no_replacement.c_str(), R_OK) == 0;
-    if (have_other)
+    if (have_other) {
         ASSERT_TRUE(register_font_file(u"NoReplacement", no_replacement));
+    }
     const auto drawn = [](const Font& font, std::u16string_view text) {
         Surface s;
         s.dc.select_font(&font);
@@ -157,7 +159,11 @@ TEST_F(Text, AnUnpairedSurrogateShowsAsTheReplacementCharacter)
         GTEST_SKIP() << "no font without the replacement character";
     auto other = Font::create({ -16, 400, false, false, u"NoReplacement" });
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(drawn(*other, u"bad\xDCFFname.wav"), drawn(*other, u"bad?name.wav"));
+    const Font::Glyph& borrowed = other->glyph(0xFFFD);
+    const Font::Glyph& own = font->glyph(0xFFFD);
+    EXPECT_EQ(borrowed.coverage, own.coverage);
+    EXPECT_EQ(borrowed.advance, own.advance);
+    EXPECT_NE(drawn(*other, u"bad\xDCFFname.wav"), drawn(*other, u"bad?name.wav"));
 }
 
 TEST_F(Text, AlignmentPlacesTheLineInItsRectangle)
