@@ -22,9 +22,9 @@ void show_error_box(
     const std::initializer_list<platform::MessageName> names { { u"%src%", source }, { u"%dst%", target } };
     const std::u16string caption = store.translate(keys.caption);
     // As the program's message box does: a terminal sees every box's text.
-    std::fputs(
-        (platform::to_utf8(caption) + ": " + platform::to_utf8(platform::with_names(sentence, names)) + "\n")
-            .c_str(),
+    std::fputs((platform::to_valid_utf8(caption) + ": "
+                   + platform::to_valid_utf8(platform::with_names(sentence, names)) + "\n")
+                   .c_str(),
         stderr);
     form.set_texts(caption, sentence, names);
     form.do_modal();

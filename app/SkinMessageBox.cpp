@@ -30,7 +30,7 @@ void SkinMessageBox::show(
     std::u16string_view text, std::initializer_list<platform::MessageName> names, std::u16string_view caption)
 {
     const std::u16string whole = platform::with_names(text, names);
-    const std::string line = platform::to_utf8(caption) + ": " + platform::to_utf8(whole) + "\n";
+    const std::string line = platform::to_valid_utf8(caption) + ": " + platform::to_valid_utf8(whole) + "\n";
     std::fputs(line.c_str(), stderr);
     // A fatal report from inside a box, or from a worker, must not open another form.
     if (m_showing || platform::current_thread_id() != m_gui_thread)

@@ -1,6 +1,7 @@
 #include "liba/Path.h"
 
 #include "liba/CaseMapping.h"
+#include "platform/core/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -98,6 +99,73 @@ bool is_address(std::u16string_view path)
     return letter(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [&](char16_t c) {
         return letter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
     });
+}
+
+namespace {
+
+constexpr std::u16string_view file_scheme = u"file://";
+
+int hex_value(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+bool is_unreserved(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
+}
+
+std::u16string file_address(std::u16string_view absolute_path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::u16string address(file_scheme);
+    for (const char c : platform::to_utf8(absolute_path)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_unreserved(byte) || byte == '/') {
+            address += static_cast<char16_t>(byte);
+        } else {
+            address += u'%';
+            address += static_cast<char16_t>(hex[byte >> 4]);
+            address += static_cast<char16_t>(hex[byte & 15]);
+        }
+    }
+    return address;
+}
+
+std::optional<std::u16string> file_address_path(std::u16string_view address)
+{
+    if (address.size() < file_scheme.size() || to_lower(address.substr(0, file_scheme.size())) != file_scheme)
+        return std::nullopt;
+    std::u16string_view rest = address.substr(file_scheme.size());
+    const std::size_t slash = rest.find(u'/');
+    if (slash == std::u16string_view::npos)
+        return std::nullopt;
+    if (slash > 0 && to_lower(rest.substr(0, slash)) != u"localhost")
+        return std::nullopt;
+    rest.remove_prefix(slash);
+    // The escapes spell bytes of the name; the text between them is its UTF-8.
+    std::string bytes;
+    std::size_t text = 0;
+    for (std::size_t i = 0; i + 2 < rest.size(); ++i) {
+        const int high = rest[i] == u'%' ? hex_value(rest[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(rest[i + 2]) : -1;
+        if (low < 0)
+            continue;
+        bytes += platform::to_utf8(rest.substr(text, i - text));
+        bytes += static_cast<char>(high << 4 | low);
+        text = i + 3;
+        i += 2;
+    }
+    return platform::from_utf8(bytes + platform::to_utf8(rest.substr(text)));
 }
 
 std::u16string fold_dot_names(std::u16string_view path)

@@ -33,6 +33,14 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name);
 // before "://"; no file path.
 bool is_address(std::u16string_view path);
 
+// The "file://" address of an absolute path: the name's bytes (platform::to_utf8), each but
+// the unreserved letters and '/' percent-encoded. Text that any program reads and that still
+// holds a name's byte that is not UTF-8 (a Latin-1 name), which plain text cannot.
+std::u16string file_address(std::u16string_view absolute_path);
+// The path a "file://" address on this machine (of no host or "localhost") names, its %XX
+// escapes turned back into the name's bytes; nullopt for any other text.
+std::optional<std::u16string> file_address_path(std::u16string_view address);
+
 // The path with its "." names and each name followed by ".." taken out by name alone, no link
 // read, as a shell's cd does; ".." at the root stays there. Separators become '/', a trailing
 // one goes; an absolute path that folds to nothing is "/", a relative one ".".

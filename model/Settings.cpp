@@ -8,6 +8,7 @@
 #include "os/Registry.h"
 #include "os/XmlNode.h"
 #include "platform/core/FileAssociations.h"
+#include "platform/core/Utf8.h"
 
 #include <limits>
 #include <variant>
@@ -141,9 +142,13 @@ struct Writer {
     void operator()(bool Settings::*m) const { XmlNode::set_attribute_bool(element, name, settings.*m); }
     void operator()(double Settings::*m) const { XmlNode::set_attribute_double(element, name, settings.*m); }
 
+    // A folder whose name holds a byte that is not UTF-8 goes in as its file address: the
+    // file is text, and the folder is found again.
     void operator()(std::u16string Settings::*m) const
     {
-        XmlNode::set_attribute_string(element, name, settings.*m);
+        const std::u16string& value = settings.*m;
+        const bool as_address = !platform::is_valid_utf16(value) && value.starts_with(liba::path_separator);
+        XmlNode::set_attribute_string(element, name, as_address ? liba::file_address(value) : value);
     }
 
     void operator()(PlayMode Settings::*m) const { set_attribute_play_mode(element, name, settings.*m); }
@@ -182,7 +187,10 @@ struct Reader {
 
     void operator()(std::u16string Settings::*m) const
     {
-        XmlNode::get_attribute_string(element, name, settings.*m);
+        if (XmlNode::get_attribute_string(element, name, settings.*m)) {
+            if (auto path = liba::file_address_path(settings.*m))
+                settings.*m = std::move(*path);
+        }
     }
 
     void operator()(PlayMode Settings::*m) const { get_attribute_play_mode(element, name, settings.*m); }

@@ -1,5 +1,7 @@
 #include "network/ObexPutPacket.h"
 
+#include "platform/core/Utf8.h"
+
 #include <algorithm>
 
 namespace network {
@@ -22,7 +24,8 @@ ObexPutPacket::ObexPutPacket(std::u16string_view name, std::uint32_t file_size, 
     p[3] = 0x01;
     put16(p + 4, 5 + 2 * name.size());
     p += 6;
-    for (char16_t c : name) {
+    // The receiver keeps the name: a byte of ours that is not UTF-8 goes as U+FFFD.
+    for (char16_t c : platform::to_valid_utf16(name)) {
         put16(p, c);
         p += 2;
     }

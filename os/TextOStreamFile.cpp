@@ -1,5 +1,7 @@
 #include "os/TextOStreamFile.h"
 
+#include "platform/core/Utf8.h"
+
 #include <string>
 
 namespace os {
@@ -13,11 +15,12 @@ TextOStreamFile<char16_t>::TextOStreamFile(std::u16string_view path)
 
 void TextOStreamFile<char16_t>::write(const char16_t* begin, const char16_t* end)
 {
+    // Well-formed UTF-16 for other programs: a name's escaped byte shows as U+FFFD.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(end - begin) * 2);
-    for (const char16_t* c = begin; c != end; ++c) {
-        bytes += static_cast<char>(*c & 0xFF);
-        bytes += static_cast<char>(*c >> 8);
+    for (char16_t c : platform::to_valid_utf16({ begin, end })) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
     }
     m_file.write(bytes.data(), bytes.size());
 }

@@ -39,9 +39,10 @@ namespace {
 constexpr unsigned parse_flags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi
     | pugi::parse_declaration | pugi::parse_doctype;
 
+// Other programs read the files: an escaped byte of a name is written as U+FFFD.
 std::string utf8(std::u16string_view text)
 {
-    return platform::to_utf8(text);
+    return platform::to_valid_utf8(text);
 }
 
 bool is_name_start(char32_t c)
@@ -153,7 +154,7 @@ std::optional<pugi::xml_encoding> to_parser_input(std::string& bytes)
         return pugi::encoding_utf8;
     if (!is_8bit_encoding(encoding))
         return std::nullopt;
-    bytes = platform::to_utf8(liba::to_wide(bytes));
+    bytes = utf8(liba::to_wide(bytes));
     return pugi::encoding_utf8;
 }
 

@@ -1,6 +1,7 @@
 #include "playlist/ListASX.h"
 
 #include "os/XmlNode.h"
+#include "playlist/EntryPath.h"
 #include "playlist/XmlFields.h"
 
 namespace playlist {
@@ -48,7 +49,8 @@ bool ListASX::save(const std::u16string& path)
     XmlNode::set_attribute_string(root, u"version", u"3.0");
     for (const Entry& entry : m_entries) {
         XmlNode element = XmlNode::append_element(root, u"ENTRY");
-        XmlNode::set_attribute_string(XmlNode::append_element(element, u"REF"), u"HREF", entry.path);
+        XmlNode::set_attribute_string(
+            XmlNode::append_element(element, u"REF"), u"HREF", written_entry_path(path, entry.path));
         if (entry.attributes.contains(u"title"))
             append_text(element, u"TITLE", attribute_text(entry, u"title"));
         if (entry.attributes.contains(u"artist")) {

@@ -4,6 +4,7 @@
 #include "liba/TextFile.h"
 #include "os/File.h"
 #include "os/FileSystem.h"
+#include "playlist/EntryPath.h"
 #include "playlist/TimeText.h"
 
 namespace playlist {
@@ -95,7 +96,7 @@ bool ListM3U::save(const std::u16string& path)
         append_utf16le(bytes, u"#EXTINF:");
         append_utf16le(bytes, scaled_int_text(entry.duration, 1));
         append_utf16le(bytes, u",\n");
-        append_utf16le(bytes, entry.path);
+        append_utf16le(bytes, written_entry_path(path, entry.path));
         append_utf16le(bytes, u"\n");
     }
     return os::write_file_atomically(path, bytes);

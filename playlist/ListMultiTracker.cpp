@@ -2,6 +2,7 @@
 
 #include "liba/Conversion.h"
 #include "os/XmlNode.h"
+#include "playlist/EntryPath.h"
 #include "playlist/TimeText.h"
 #include "playlist/XmlFields.h"
 
@@ -82,10 +83,10 @@ void read_header(const XmlNode& root, Header& header)
         header.start_time = start;
 }
 
-void write_event(const XmlNode& root, const Entry& entry, double& running)
+void write_event(const XmlNode& root, std::u16string_view list_path, const Entry& entry, double& running)
 {
     XmlNode event = XmlNode::append_element(root, u"LogEvent");
-    append_text(event, u"MediaLocation", entry.path);
+    append_text(event, u"MediaLocation", written_entry_path(list_path, entry.path));
     append_text(event, u"MediaLength", scaled_int_text(entry.duration, 1000));
     append_text(event, u"ClipBeg", scaled_int_text(entry.clip_begin, 1000));
     append_text(event, u"FadeIn", scaled_int_text(entry.fade_in, 1000));
@@ -127,7 +128,7 @@ bool ListMultiTracker::save(const std::u16string& path)
         XmlNode::set_attribute_string(root, u"StartTime", liba::to_wide(start));
     double running = 0.0;
     for (const Entry& entry : m_entries)
-        write_event(root, entry, running);
+        write_event(root, path, entry, running);
     return XmlNode::save_file(document, path);
 }
 

@@ -1,6 +1,7 @@
 #include "playlist/ListOfflineRadio.h"
 
 #include "os/XmlNode.h"
+#include "playlist/EntryPath.h"
 #include "playlist/TimeText.h"
 #include "playlist/XmlFields.h"
 
@@ -71,10 +72,11 @@ Entry read_event(const XmlNode& event, double& carried)
 
 // running is where the previous event ended; the first events that start
 // at 0 are written as starting there whatever their offset.
-void write_event(const XmlNode& root, const Entry& entry, const Entry* next, double& running)
+void write_event(const XmlNode& root, std::u16string_view list_path, const Entry& entry, const Entry* next,
+    double& running)
 {
     XmlNode event = XmlNode::append_element(root, u"LogEvent");
-    append_text(event, u"FileName", entry.path);
+    append_text(event, u"FileName", written_entry_path(list_path, entry.path));
     append_text(event, u"AudioLength", scaled_int_text(entry.duration, 1000));
     append_text(event, u"StartFadeUp", scaled_int_text(entry.clip_begin, 1000));
     append_text(event, u"StartFadeUpLength", scaled_int_text(entry.fade_in, 1000));
@@ -119,7 +121,7 @@ bool ListOfflineRadio::save(const std::u16string& path)
     double running = 0.0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry* next = i + 1 < m_entries.size() ? &m_entries[i + 1] : nullptr;
-        write_event(root, m_entries[i], next, running);
+        write_event(root, path, m_entries[i], next, running);
     }
     return XmlNode::save_file(document, path);
 }

@@ -32,9 +32,11 @@ bool ControlListPlaylist::load(const std::u16string& path, const platform::GiveW
     for (const playlist::Entry& entry : list->entries()) {
         if (++made % give_way_interval == 0 && platform::gives_way(give_way))
             return false;
-        const std::u16string type = get_lower_extension(entry.path);
+        // The type of the file named, also when the entry is a "file://" address.
+        std::u16string file = playlist::resolve_entry_path(path, entry.path);
+        const std::u16string type = get_lower_extension(file);
         if (has_type(type))
-            rows.emplace_back(playlist::resolve_entry_path(path, entry.path), type, entry);
+            rows.emplace_back(std::move(file), type, entry);
         else
             hidden.push_back({ rows.size(), entry });
     }

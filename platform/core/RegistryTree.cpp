@@ -37,7 +37,7 @@ bool split_key(std::u16string_view path, std::vector<std::u16string_view>& parts
 void append_quoted(std::string& out, std::u16string_view text)
 {
     out += '"';
-    for (char c : to_utf8(text)) {
+    for (char c : to_valid_utf8(text)) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '"': out += "\\\""; break;
@@ -63,7 +63,7 @@ bool is_plain_text(const RegistryValue& v, std::u16string& text)
     text.pop_back();
     if (text.find(u'\0') != std::u16string::npos)
         return false;
-    return from_utf8(to_utf8(text)) == text;
+    return is_valid_utf16(text);
 }
 
 void append_value(std::string& out, const RegistryValue& v)
@@ -97,7 +97,7 @@ void append_key(std::string& out, const Key& key, const std::string& path)
     for (const auto& v : key.values)
         append_value(out, v);
     for (const auto& [_, sub] : key.children)
-        append_key(out, *sub, path + '\\' + to_utf8(sub->name));
+        append_key(out, *sub, path + '\\' + to_valid_utf8(sub->name));
 }
 
 // Reads a quoted text at pos; pos ends after the closing quote.

@@ -4,7 +4,9 @@ namespace platform {
 
 namespace {
 
-constexpr char32_t replacement = 0xFFFD;
+constexpr char32_t replacement = replacement_character;
+// The lone surrogates that stand for the bytes 0x80 to 0xFF.
+constexpr char16_t escape_base = 0xDC00;
 
 void append_utf8(std::string& out, char32_t c)
 {
@@ -79,23 +81,63 @@ bool is_cut_sequence(std::string_view rest)
     }
     return true;
 }
+
+// Walks the text's characters, each(c, lone) with c the code point or, for
+// an unpaired surrogate, the surrogate itself.
+template<typename Each>
+void for_each_character(std::u16string_view text, Each each)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            each(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00), false);
+            ++i;
+        } else {
+            each(c, c >= 0xD800 && c <= 0xDFFF);
+        }
+    }
+}
+
+bool is_escaped_byte(char32_t c)
+{
+    return c >= escape_base + 0x80 && c <= escape_base + 0xFF;
+}
 }
 
 std::string to_utf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = replacement;
-        }
-        append_utf8(out, c);
-    }
+    for_each_character(text, [&](char32_t c, bool lone) {
+        if (lone && is_escaped_byte(c))
+            out += static_cast<char>(c - escape_base);
+        else
+            append_utf8(out, lone ? replacement : c);
+    });
     return out;
+}
+
+std::string to_valid_utf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for_each_character(text, [&](char32_t c, bool lone) { append_utf8(out, lone ? replacement : c); });
+    return out;
+}
+
+std::u16string to_valid_utf16(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for_each_character(text, [&](char32_t c, bool lone) { append_utf16(out, lone ? replacement : c); });
+    return out;
+}
+
+bool is_valid_utf16(std::u16string_view text)
+{
+    bool valid = true;
+    for_each_character(text, [&](char32_t, bool lone) { valid = valid && !lone; });
+    return valid;
 }
 
 std::u16string from_utf8(std::string_view text)
@@ -106,7 +148,7 @@ std::u16string from_utf8(std::string_view text)
         char32_t c;
         size_t len = decode_utf8(text, i, c);
         if (len == 0) {
-            c = replacement;
+            c = escape_base + static_cast<unsigned char>(text[i]);
             len = 1;
         }
         append_utf16(out, c);

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -205,6 +206,9 @@ std::int64_t walk(const Font& font, std::u16string_view text, Each each)
         if (pair) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            // A name's byte that is not UTF-8 (or any other unpaired surrogate).
+            c = replacement_character;
         }
         const Font::Glyph& g = font.glyph(c);
         if (previous_rsb - g.lsb_delta > 32)
@@ -234,10 +238,33 @@ struct Font::Face {
     FT_Face face = nullptr;
     bool embolden = false;
     bool slant = false;
+    std::int32_t em = default_em;
+    // The fallback family's face at the same size, for the replacement
+    // character alone; null when it has none. Opened on first need.
+    FT_Face replacement_face = nullptr;
+    bool replacement_tried = false;
+
+    FT_Face replacement(const LogFont& log)
+    {
+        if (std::exchange(replacement_tried, true))
+            return replacement_face;
+        const auto file = find_font(fallback_family, log.weight >= 600, log.italic);
+        FT_Face r = nullptr;
+        if (!file || FT_New_Face(library(), file->path.c_str(), file->index, &r) != 0)
+            return nullptr;
+        if (FT_Set_Pixel_Sizes(r, 0, FT_UInt(em)) != 0 || FT_Get_Char_Index(r, replacement_character) == 0) {
+            FT_Done_Face(r);
+            return nullptr;
+        }
+        return replacement_face = r;
+    }
+
     ~Face()
     {
         if (face)
             FT_Done_Face(face);
+        if (replacement_face)
+            FT_Done_Face(replacement_face);
     }
 };
 
@@ -279,6 +306,7 @@ std::unique_ptr<Font> Font::create(const LogFont& log)
     }
     if (FT_Set_Pixel_Sizes(f, 0, FT_UInt(em)) != 0)
         return nullptr;
+    face->em = em;
     // The file's own style decides what is made from the regular outline.
     face->embolden = bold && !(f->style_flags & FT_STYLE_FLAG_BOLD);
     face->slant = log.italic && !(f->style_flags & FT_STYLE_FLAG_ITALIC);
@@ -335,13 +363,24 @@ const Font::Glyph& Font::glyph(char32_t code) const
     // grid, and its letters drift apart ("Nam e"): it is hinted lightly and
     // laid out with the hinter's edge deltas instead.
     const FT_Int32 hinting = m_face->embolden ? FT_LOAD_TARGET_LIGHT : FT_LOAD_DEFAULT;
-    if (code < 0x20 || !f || FT_Load_Char(f, code, hinting | FT_LOAD_NO_BITMAP) != 0)
+    // A font without the replacement character shows a question mark, not its empty box.
+    FT_Face source = f;
+    // A face without the replacement character (Wine's Tahoma has none) takes
+    // it from the fallback family, else shows a question mark, never a box.
+    if (code == replacement_character && f && FT_Get_Char_Index(f, code) == 0) {
+        source = m_face->replacement(m_log);
+        if (!source) {
+            source = f;
+            code = '?';
+        }
+    }
+    if (code < 0x20 || !source || FT_Load_Char(source, code, hinting | FT_LOAD_NO_BITMAP) != 0)
         return g;
-    FT_GlyphSlot slot = f->glyph;
+    FT_GlyphSlot slot = source->glyph;
     g.lsb_delta = std::int32_t(slot->lsb_delta);
     g.rsb_delta = std::int32_t(slot->rsb_delta);
     FT_Pos extra = 0;
-    if (m_face->embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (m_face->embolden && source == f && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         extra = FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24;
         FT_Outline_Embolden(&slot->outline, extra);
     }

@@ -24,7 +24,9 @@ struct LogFont {
 // file provides falls back to DejaVu Sans; a style the file lacks (bold,
 // italic) is made from the regular outline, and so is bold when the bold
 // file's outlines are the regular ones. Glyphs are placed at their summed
-// advances, each at the nearest pixel. Glyphs are rendered once and kept,
+// advances, each at the nearest pixel. An unpaired surrogate (a file name's
+// byte that is not UTF-8) shows as U+FFFD, from DejaVu Sans when the face has
+// none. Glyphs are rendered once and kept,
 // also on a const font (the cache is not the font's value).
 // GUI thread only (as every drawing object).
 class Font {

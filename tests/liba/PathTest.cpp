@@ -98,6 +98,43 @@ TEST(Path, DotNamesFoldByNameAlone)
         EXPECT_EQ(fold_dot_names(c.path), c.folded) << std::string(c.path.begin(), c.path.end());
 }
 
+// A file address carries a name's bytes that are not UTF-8 in plain text.
+TEST(Path, FileAddressesSpellTheBytesOfTheName)
+{
+    struct {
+        std::u16string path, address;
+    } cases[] = {
+        { u"/home/u/bad\xDCFFname.wav", u"file:///home/u/bad%FFname.wav" },
+        { u"/M\u00fcsic/a b+c~_-.mp3", u"file:///M%C3%BCsic/a%20b%2Bc~_-.mp3" },
+        { u"/100%/\U0001F3B5\xDCE9", u"file:///100%25/%F0%9F%8E%B5%E9" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_address(c.path), c.address);
+        EXPECT_EQ(file_address_path(c.address), c.path);
+    }
+}
+
+TEST(Path, FileAddressesOfOtherProgramsAreRead)
+{
+    struct {
+        std::u16string address;
+        std::optional<std::u16string> path;
+    } cases[] = {
+        // a letter as it stands, an escape in lower case
+        { u"file:///a/M\u00fcsic%2fx.mp3", u"/a/M\u00fcsic/x.mp3" },
+        { u"FILE://localhost/a%20b", u"/a b" },
+        { u"file:///a%zz%4", u"/a%zz%4" }, // no escapes: kept as written
+        { u"file:///%C3%A9%C3", u"/\u00e9\xDCC3" },
+        { u"file://host/a", std::nullopt },
+        { u"file:/a", std::nullopt },
+        { u"file://", std::nullopt },
+        { u"http://x/a", std::nullopt },
+        { u"/a/b.mp3", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file_address_path(c.address), c.path) << std::string(c.address.begin(), c.address.end());
+}
+
 TEST(Path, AddressesBeginWithAScheme)
 {
     for (const char16_t* address : { u"http://radio.example/a", u"svn+ssh://h/x", u"a-b.c://" })

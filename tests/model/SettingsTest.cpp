@@ -226,6 +226,21 @@ TEST_F(SettingsFile, EveryFieldRoundTrips)
     EXPECT_EQ(loaded.buttons[0], u"Play");
 }
 
+// Folders copied from older systems have Latin-1 names: the file stays valid
+// text and the folders are found again.
+TEST_F(SettingsFile, FoldersWhoseNamesAreNotUtf8ComeBack)
+{
+    Settings original;
+    original.folder = u"/home/u/Aufnahmen\xDCE4";
+    original.explorer_folder = u"/home/u/fr\xDCE8re/sub";
+    const Settings loaded = saved_and_loaded(original);
+    EXPECT_EQ(loaded.folder, original.folder);
+    EXPECT_EQ(loaded.explorer_folder, original.explorer_folder);
+    const std::string bytes = test::read_file(dir.file("Orvanta.xml"));
+    EXPECT_TRUE(platform::is_utf8(bytes));
+    EXPECT_NE(bytes.find("Folder=\"file:///home/u/fr%E8re/sub\""), std::string::npos) << bytes;
+}
+
 TEST_F(SettingsFile, NumbersIgnoreTheCLocale)
 {
     // A locale whose decimal separator is a comma, built for this test.

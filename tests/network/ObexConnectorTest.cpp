@@ -130,6 +130,15 @@ TEST(ObexConnector, FileIsCutIntoPacketsOfTheNegotiatedSize)
     EXPECT_EQ(progress, (std::vector<double> { 2022 / 5000.0, 4044 / 5000.0, 1.0 }));
 }
 
+// The file opens by its bytes; the receiver is told a name that is valid text.
+TEST(ObexConnector, AFileWhoseNameIsNotUtf8IsSentUnderItsNameWithAReplacementCharacter)
+{
+    Beam beam;
+    const std::string file = beam.dir.write("caf\xe9.txt", "abc");
+    ASSERT_TRUE(beam.connector.send_file(platform::from_utf8(file)));
+    EXPECT_EQ(bodies(beam.script.sent, u"caf\uFFFD.txt", 3), std::vector<std::string> { "abc" });
+}
+
 TEST(ObexConnector, EmptyFileIsOneFinalPacketWithAnEmptyEndOfBody)
 {
     Beam beam;

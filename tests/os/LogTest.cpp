@@ -54,6 +54,15 @@ TEST_F(Log, LinesAreUtf16WithAByteOrderMark)
     EXPECT_EQ(log_bytes(), test::utf16le_file(u"1234 Application::~Application 1\nError: skin [D\u00e9faut] caf\u00e9\n"));
 }
 
+// A file name's byte that is not UTF-8 (a lone surrogate in the text) would
+// make the file malformed UTF-16.
+TEST_F(Log, AFileNamesByteThatIsNotUtf8IsWrittenAsAReplacementCharacter)
+{
+    switch_log(1);
+    os::log() << u"cmd_line[/m/bad\xDCFFname.wav] \n";
+    EXPECT_EQ(log_bytes(), test::utf16le_file(u"cmd_line[/m/bad\uFFFDname.wav] \n"));
+}
+
 TEST_F(Log, SwitchingOffAndOnStartsAnEmptiedFile)
 {
     switch_log(1);

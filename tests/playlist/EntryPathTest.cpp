@@ -22,6 +22,8 @@ TEST(EntryPath, ResolvesAgainstTheListFolderAndHostSeparators)
         { u"/music/lists/mix.m3u", u"\\Storage Card\\song.mp3", u"/Storage Card/song.mp3" },
         { u"/music/lists/mix.m3u", u"http://radio.example/a\\b", u"http://radio.example/a\\b" },
         { u"/music/lists/mix.m3u", u"mms://radio.example/live", u"mms://radio.example/live" },
+        { u"/music/lists/mix.m3u", u"file:///music/bad%FFname.wav", u"/music/bad\xDCFFname.wav" },
+        { u"/music/lists/mix.m3u", u"file://server/share/a.mp3", u"file://server/share/a.mp3" },
         { u"/music/lists/mix.m3u", u"odd name://x.mp3", u"/music/lists/odd name://x.mp3" },
         { u"/music/lists/mix.m3u", u"", u"" },
         { u"mix.m3u", u"song.mp3", u"song.mp3" },

@@ -36,7 +36,7 @@ bool LogindSleepInhibitor::hold(std::u16string_view why)
         return true;
     if (m_unavailable)
         return false;
-    const int lock = take_lock(to_utf8(why));
+    const int lock = take_lock(to_valid_utf8(why));
     if (lock < 0) {
         m_unavailable = true;
         return false;

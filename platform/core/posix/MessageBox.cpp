@@ -15,7 +15,7 @@ class StderrMessageBox final : public MessageBox {
 public:
     void show(std::u16string_view text, std::u16string_view caption) override
     {
-        const std::string line = to_utf8(caption) + ": " + to_utf8(text) + "\n";
+        const std::string line = to_valid_utf8(caption) + ": " + to_valid_utf8(text) + "\n";
         posix::write_all(STDERR_FILENO, line.data(), line.size());
     }
 };

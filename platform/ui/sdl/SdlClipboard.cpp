@@ -43,7 +43,7 @@ std::optional<std::u16string> SdlClipboard::text()
 bool SdlClipboard::set_text(std::u16string text)
 {
     std::lock_guard guard(m_lock);
-    return m_open && SDL_SetClipboardText(to_utf8(text).c_str()) == 0;
+    return m_open && SDL_SetClipboardText(to_valid_utf8(text).c_str()) == 0;
 }
 
 }

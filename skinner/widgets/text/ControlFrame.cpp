@@ -174,7 +174,8 @@ std::size_t ControlFrame::fitting_part(std::u16string_view word, std::int32_t cl
     std::size_t fits = 1;
     while (fits < word.size() && measure_text(m_font, word.substr(0, fits + 1)).width <= client_width)
         ++fits;
-    if (fits < word.size() && word[fits] >= 0xDC00 && word[fits] < 0xE000)
+    if (fits < word.size() && word[fits] >= 0xDC00 && word[fits] < 0xE000 && word[fits - 1] >= 0xD800
+        && word[fits - 1] < 0xDC00)
         fits = fits > 1 ? fits - 1 : fits + 1;
     const std::size_t separator = word.substr(0, fits).find_last_of(u"/\\");
     return separator != std::u16string_view::npos && separator > 0 ? separator + 1 : fits;

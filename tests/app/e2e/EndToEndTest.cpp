@@ -868,6 +868,26 @@ TEST_F(EndToEndDesktop, AFileNamedFromTheStartingFolderPlaysOnAFirstStartAndWhen
     EXPECT_TRUE(plays(other)) << "the running copy does not play the launch's file";
 }
 
+// Folders copied from older systems hold Latin-1 names: such a file plays from the command line of
+// a first start, and another from a second launch, which hands it over.
+TEST_F(EndToEndDesktop, FilesWhoseNamesAreNotUtf8PlayFromTheCommandLineAndWhenHandedOver)
+{
+    const std::string first = make_wav("bad\xFFname.wav", 30.0);
+    const std::string other = home.file("caf\xE9.wav");
+    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", other, "synth", "30", "sine", "1000" })
+                  .exit_code,
+        0);
+    const auto plays = [&](const std::string& wav) {
+        const std::string start = wav_data(wav).substr(0, 8192);
+        return wait_for([&] { return played().find(start) != std::string::npos; }, 30s);
+    };
+    launch({ first });
+    EXPECT_TRUE(plays(first)) << "the first start does not play its file";
+    test::Child second({ ORVANTA_PROGRAM, other });
+    EXPECT_EQ(second.wait(), 0) << "it handed over and ended";
+    EXPECT_TRUE(plays(other)) << "the running copy does not play the launch's file";
+}
+
 // A launch while the start shows the settings warning hands its file over and ends: one copy
 // runs, and the file plays once the warning is closed.
 TEST_F(EndToEndDesktop, ALaunchDuringTheSettingsWarningHandsOverAndItsFilePlaysAfterIt)

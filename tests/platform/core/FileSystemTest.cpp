@@ -1,5 +1,7 @@
 #include "platform/core/FileSystem.h"
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/File.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
@@ -269,6 +271,42 @@ TEST(FileSystem, ListsFoldersSortedWithLinksMarked)
 
     EXPECT_EQ(list_directory(u16(dir.file("missing")), entries), error_file_not_found);
     EXPECT_TRUE(entries.empty());
+}
+
+// Folders copied from older systems hold Latin-1 names: the name read from the
+// folder reaches every call again byte for byte.
+TEST(FileSystem, ANameThatIsNotUtf8WorksInEveryCall)
+{
+    test::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("fr\xE8re").c_str(), 0777), 0);
+    dir.write("fr\xE8re/bad\xFFname.wav", "RIFF");
+    std::vector<DirectoryEntry> entries;
+    ASSERT_EQ(list_directory(u16(dir.path()), entries), error_success);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::u16string folder = u16(dir.path()) + u"/" + entries[0].name;
+    ASSERT_EQ(list_directory(folder, entries), error_success);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, u"bad\xDCFFname.wav");
+    const std::u16string file = folder + u"/" + entries[0].name;
+
+    FileStatus status;
+    EXPECT_EQ(file_status(file, status), error_success);
+    EXPECT_EQ(status.size, 4u);
+    const FileHandle handle = open_file(file, FileAccess::Read, FileCreation::OpenExisting);
+    EXPECT_NE(handle, no_file);
+    close_file(handle);
+    std::u16string resolved;
+    EXPECT_EQ(resolve_path(file, resolved), error_success);
+    EXPECT_TRUE(to_utf8(resolved).ends_with("/fr\xE8re/bad\xFFname.wav"));
+    EXPECT_EQ(set_read_only(file, false), error_success);
+    EXPECT_EQ(write_file_atomically(file, "RIFF!"), error_success);
+    EXPECT_EQ(test::read_file(dir.file("fr\xE8re/bad\xFFname.wav")), "RIFF!");
+    const std::u16string renamed = folder + u"/\xDCE9t\xDCE9.wav";
+    EXPECT_EQ(move_file(file, renamed), error_success);
+    EXPECT_EQ(test::read_file(dir.file("fr\xE8re/\xE9t\xE9.wav")), "RIFF!");
+    EXPECT_EQ(remove_file(renamed), error_success);
+    EXPECT_EQ(remove_directory(folder), error_success);
+    EXPECT_FALSE(exists(dir.file("fr\xE8re")));
 }
 
 TEST(FileSystem, LocalFileTimeFollowsTheTimeZone)

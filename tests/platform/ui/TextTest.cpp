@@ -3,6 +3,7 @@
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -130,6 +131,39 @@ TEST_F(Text, EllipsisNeverOverflowsItsBox)
     exact.dc.draw_text(text, a, dt::single_line | dt::end_ellipsis);
     plain.dc.draw_text(text, b, dt::single_line);
     EXPECT_TRUE(std::equal(exact.bitmap->pixels().begin(), exact.bitmap->pixels().end(), plain.bitmap->pixels().begin()));
+}
+
+// A file name's byte that is not UTF-8 is kept as a lone surrogate; it shows
+// as the replacement character, which a font without one (Wine's Tahoma)
+// takes from DejaVu Sans.
+TEST_F(Text, AnUnpairedSurrogateShowsAsTheReplacementCharacter)
+{
+    const std::string no_replacement = std::string(dejavu) + "DejaVuMathTeXGyre.ttf";
+    const bool have_other = ::access(no_replacement.c_str(), R_OK) == 0;
+    if (have_other) {
+        ASSERT_TRUE(register_font_file(u"NoReplacement", no_replacement));
+    }
+    const auto drawn = [](const Font& font, std::u16string_view text) {
+        Surface s;
+        s.dc.select_font(&font);
+        Rect box { 10, 10, 390, 90 };
+        s.dc.draw_text(text, box, dt::single_line | dt::no_prefix);
+        return std::vector<Pixel>(s.bitmap->pixels().begin(), s.bitmap->pixels().end());
+    };
+    auto font = pinned(-16);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(drawn(*font, u"bad\xDCFFname.wav"), drawn(*font, u"bad\uFFFDname.wav"));
+    EXPECT_NE(drawn(*font, u"bad\xDCFFname.wav"), drawn(*font, u"bad?name.wav"));
+    EXPECT_EQ(drawn(*font, u"\xD800"), drawn(*font, u"\uFFFD")) << "a lone high surrogate";
+    if (!have_other)
+        GTEST_SKIP() << "no font without the replacement character";
+    auto other = Font::create({ -16, 400, false, false, u"NoReplacement" });
+    ASSERT_NE(other, nullptr);
+    const Font::Glyph& borrowed = other->glyph(0xFFFD);
+    const Font::Glyph& own = font->glyph(0xFFFD);
+    EXPECT_EQ(borrowed.coverage, own.coverage);
+    EXPECT_EQ(borrowed.advance, own.advance);
+    EXPECT_NE(drawn(*other, u"bad\xDCFFname.wav"), drawn(*other, u"bad?name.wav"));
 }
 
 TEST_F(Text, AlignmentPlacesTheLineInItsRectangle)
