@@ -122,12 +122,23 @@ void MenuManagerImplSmartphone::on_hotkey(Form& form, platform::WParam wparam, p
 {
     if (platform::hot_key_key(lparam) != back_key)
         return;
+    const bool up = platform::hot_key_modifiers(lparam) & platform::mod::key_up;
+    // The shell hands a held Back over at every repeat: where its press went,
+    // its repeats and its release go. An edit box deletes with it, as a phone's
+    // does, but an empty one has nothing left to delete: Back leaves it.
+    // A press whose release went to another form, which another box's
+    // closing can take, leaves the key marked down: a new focus starts anew.
     const platform::Window focus = platform::focus_window();
-    if (focus != platform::no_window && is_edit_window(focus)) {
+    if (!m_back_down || focus != m_back_focus)
+        m_back_to_edit = focus != platform::no_window && is_edit_window(focus)
+            && (up || !platform::window_text(focus).empty());
+    m_back_down = !up;
+    m_back_focus = focus;
+    if (m_back_to_edit) {
         platform::send_back_to_focus_window(platform::msg::hot_key, wparam, lparam);
         return;
     }
-    if (!(platform::hot_key_modifiers(lparam) & platform::mod::key_up)) {
+    if (!up) {
         const bool escape_used = form.on_keydown(key::escape);
         const bool back_used = form.on_keydown(key::back);
         if (!escape_used && !back_used && !form.owner()) {

@@ -330,8 +330,8 @@ TEST_F(BackOnForms, AnswersEveryFormAsItsCancelDoes)
         { "Confirm5Way", "4" },
         { "SelectFiles", "cancelled" },
         { "SelectFolder", "cancelled" },
-        // The Smartphone's Back deletes in the edit box that has the focus, the title.
-        { "Id3Tags", skinner::is_smartphone ? "" : "cancelled" },
+        // Its Title, which has the focus, is empty: the Smartphone's Back has nothing to erase.
+        { "Id3Tags", "cancelled" },
     };
     for (FormCase& form_case : cases()) {
         const std::string name = form_case.name;
