@@ -123,11 +123,11 @@ void MenuManagerImplSmartphone::on_hotkey(Form& form, platform::WParam wparam, p
     if (platform::hot_key_key(lparam) != back_key)
         return;
     const bool up = platform::hot_key_modifiers(lparam) & platform::mod::key_up;
-    // The shell hands a held Back over at every repeat: where its press went,
-    // its repeats and its release go. An edit box deletes with it, as a phone's
-    // does, but an empty one has nothing left to delete: Back leaves it.
-    // A press whose release went to another form, which another box's
-    // closing can take, leaves the key marked down: a new focus starts anew.
+    // An edit box deletes with Back, as a phone's does; an empty one has
+    // nothing left to delete, and Back leaves it. The shell hands a held Back
+    // over at every repeat: where its press went, its repeats and release go.
+    // A release that reached another form left the key marked down here, so a
+    // press on another focus starts anew.
     const platform::Window focus = platform::focus_window();
     if (!m_back_down || focus != m_back_focus)
         m_back_to_edit = focus != platform::no_window && is_edit_window(focus)

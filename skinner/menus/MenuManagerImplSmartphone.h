@@ -46,7 +46,8 @@ private:
     platform::MenuBarInfo m_info;
     bool m_out_of_date = false;
     bool m_want_to_go_back = false;
-    // Back is down, and its press went to the edit box that has the focus.
+    // Back is down; whether its press went to the edit box with the focus,
+    // and the keyboard focus that press found.
     bool m_back_down = false;
     bool m_back_to_edit = false;
     platform::Window m_back_focus = platform::no_window;
