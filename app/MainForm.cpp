@@ -299,8 +299,12 @@ bool MainForm::on_keydown(skinner::KeyCode key)
             execute_command(std::u16string(settings.joy_right_action));
         return true;
     }
-    if (Form::on_keydown(key))
+    if (Form::on_keydown(key)) {
+        // A Back that ended a naming goes up no folder with the rest of its press.
+        if (key == key_code::escape)
+            m_explorer.on_back_used();
         return true;
+    }
     // Back, which nothing on the form used, goes up a folder.
     return (key == key_code::escape || key == key_code::back) && m_explorer.is_visible() && m_explorer.on_back(key);
 }

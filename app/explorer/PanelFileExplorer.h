@@ -73,6 +73,9 @@ public:
     // The form lost the focus: a key down now comes up where the form does not
     // hear it, so no press is held any more.
     void forget_held_keys();
+    // The form used the Escape of a Back press (it ended a naming): its
+    // Backspace and its repeats go up no folder.
+    void on_back_used() { m_escape_went_up = true; }
 
     // The pop-up menu of the list, with each entry enabled as the state allows.
     skinner::MenuEntry build_context_menu(const skinner::Control& list) const;
@@ -186,7 +189,8 @@ private:
     std::u16string m_path;
     std::u16string m_native_path;
     bool m_closing = false;
-    // An Escape that went up and is still down: its Backspace is the same Back.
+    // An Escape that went up, or that the form used, and is still down: its
+    // Backspace is the same Back.
     bool m_escape_went_up = false;
     // The action key is down on one selected row and has not opened the list's menu.
     bool m_action_pressed = false;

@@ -174,7 +174,7 @@ bool Form::on_keydown(KeyCode key)
     // A phone has no Tab: Up and Down walk the fields where no control used them.
     if (is_smartphone && (key == key::down || key == key::up))
         return focus_field(key == key::down);
-    Pushable* button = key == key::escape ? m_cancel_button : key == key::enter ? m_default_button : nullptr;
+    Pushable* button = button_of(key);
     if (!button)
         return false;
     button->set_pushed(true);
@@ -185,11 +185,20 @@ bool Form::on_keyup(KeyCode key)
 {
     if (Container::on_keyup(key))
         return true;
-    Pushable* button = key == key::escape ? m_cancel_button : key == key::enter ? m_default_button : nullptr;
+    Pushable* button = button_of(key);
     if (!button)
         return false;
     button->set_pushed(false);
     return true;
+}
+
+Pushable* Form::button_of(KeyCode key) const
+{
+    if (key == key::enter)
+        return m_default_button;
+    if (key == key::escape)
+        return m_cancel_button ? m_cancel_button : m_back_button;
+    return nullptr;
 }
 
 Point Form::get_window_position() const

@@ -51,8 +51,9 @@ public:
     // keys that repeat (repeats_when_held), and key_is_repeat() tells it.
     bool key_down(KeyCode key, bool repeat = false);
     bool key_is_repeat() const { return m_key_repeat; }
-    // Unhandled Escape and Enter hold the cancel and default buttons down; on
-    // the Smartphone unhandled Down and Up move the focus as Tab and Shift+Tab.
+    // Unhandled Escape and Enter hold the cancel (else the back) and default
+    // buttons down; on the Smartphone unhandled Down and Up move the focus as
+    // Tab and Shift+Tab.
     bool on_keydown(KeyCode key) override;
     bool on_keyup(KeyCode key) override;
     virtual void update_window_position();
@@ -99,8 +100,12 @@ public:
 
     void set_default_button(Pushable* button) { m_default_button = button; }
     void set_cancel_button(Pushable* button) { m_cancel_button = button; }
+    // What Escape holds down on a form without a cancel button (the phones'
+    // Back on a dialog that has only its OK).
+    void set_back_button(Pushable* button) { m_back_button = button; }
     Pushable* default_button() const { return m_default_button; }
     Pushable* cancel_button() const { return m_cancel_button; }
+    Pushable* back_button() const { return m_back_button; }
 
     // Every form alive, in construction order.
     static const std::vector<Form*>& forms();
@@ -112,12 +117,14 @@ private:
     // The form's own keys: background, placement modes, font.
     void load();
     void relayout() { set_rect(position(), size()); }
+    Pushable* button_of(KeyCode key) const;
 
     Font m_font;
     bool m_first_placement = true;
     MenuManager m_menu_items { *this };
     Pushable* m_default_button = nullptr;
     Pushable* m_cancel_button = nullptr;
+    Pushable* m_back_button = nullptr;
     bool m_in_modal_loop = false;
     Form* m_owner;
     Control* m_menu_main = nullptr;

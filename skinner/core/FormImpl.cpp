@@ -335,7 +335,9 @@ bool FormImpl::on_activate(platform::WParam wparam)
     m_form->update_window_position();
     if (m_menu_manager)
         m_menu_manager->set_visible(*m_form, platform::is_window_visible(handle()) && !m_form->full_screen());
-    return false;
+    // With soft keys the keys alone may have put the focus in a native field (a
+    // picker): it takes the keys back, or the window's own would keep them.
+    return uses_soft_keys && m_form->on_form_activate();
 }
 
 void FormImpl::on_setting_change(platform::WParam wparam)

@@ -122,12 +122,23 @@ void MenuManagerImplSmartphone::on_hotkey(Form& form, platform::WParam wparam, p
 {
     if (platform::hot_key_key(lparam) != back_key)
         return;
+    const bool up = platform::hot_key_modifiers(lparam) & platform::mod::key_up;
+    // An edit box deletes with Back, as a phone's does; an empty one has
+    // nothing left to delete, and Back leaves it. The shell hands a held Back
+    // over at every repeat: where its press went, its repeats and release go.
+    // A release that reached another form left the key marked down here, so a
+    // press on another focus starts anew.
     const platform::Window focus = platform::focus_window();
-    if (focus != platform::no_window && is_edit_window(focus)) {
+    if (!m_back_down || focus != m_back_focus)
+        m_back_to_edit = focus != platform::no_window && is_edit_window(focus)
+            && (up || !platform::window_text(focus).empty());
+    m_back_down = !up;
+    m_back_focus = focus;
+    if (m_back_to_edit) {
         platform::send_back_to_focus_window(platform::msg::hot_key, wparam, lparam);
         return;
     }
-    if (!(platform::hot_key_modifiers(lparam) & platform::mod::key_up)) {
+    if (!up) {
         const bool escape_used = form.on_keydown(key::escape);
         const bool back_used = form.on_keydown(key::back);
         if (!escape_used && !back_used && !form.owner()) {

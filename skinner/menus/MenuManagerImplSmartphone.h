@@ -13,9 +13,11 @@ struct MenuEntry;
 // The two soft keys of a form: a bar made from the shell's soft-key template
 // at the first build that finds the form's window visible, whose left and
 // right keys show and act on the menus computed from the form's menu list
-// (SoftKeyMenu). It also takes the Back key: an edit box with the focus
-// deletes with it; elsewhere the form hears Escape and Backspace, and a main
-// form that uses neither leaves for the previous screen on the release.
+// (SoftKeyMenu). It also takes the Back key: an edit box with the focus and
+// some text deletes with it (a press that found it so, with its repeats and
+// release); elsewhere, an empty box too, the form hears Escape and Backspace,
+// and a main form that uses neither leaves for the previous screen on the
+// release.
 // GUI thread only.
 class MenuManagerImplSmartphone final : public MenuManagerImpl {
 public:
@@ -44,6 +46,11 @@ private:
     platform::MenuBarInfo m_info;
     bool m_out_of_date = false;
     bool m_want_to_go_back = false;
+    // Back is down; whether its press went to the edit box with the focus,
+    // and the keyboard focus that press found.
+    bool m_back_down = false;
+    bool m_back_to_edit = false;
+    platform::Window m_back_focus = platform::no_window;
 };
 
 }

@@ -1,12 +1,16 @@
+#include "app/explorer/Id3TagForm.h"
 #include "app/explorer/PanelFileExplorer.h"
 #include "model/Document.h"
 #include "platform/ui/Input.h"
 #include "skinner/core/Form.h"
+#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,36 @@ protected:
     void hold(std::uint32_t key)
     {
         screen->key_down(key, 20).key_down(key, 600).key_down(key, 40).key_up(key, 40);
+    }
+
+    // Back pressed once at a time while a box is open (its text, else nothing), at most
+    // limit times: each press notes what the box held when it came.
+    void back_while_open(
+        std::function<std::optional<std::u16string>()> box, std::vector<std::u16string>& texts, int limit)
+    {
+        for (int press = 0; press < limit; ++press)
+            screen->call([box, &texts] {
+                if (const std::optional<std::u16string> text = box()) {
+                    texts.push_back(*text);
+                    platform::key_down(platform::vk::escape);
+                    platform::key_up(platform::vk::escape);
+                }
+            }, 20);
+    }
+
+    // Back leaves a box at its first press that finds it empty: the Smartphone's edit
+    // boxes erase with it until then, the drawn ones leave at once.
+    static void expect_left_once_empty(const std::vector<std::u16string>& texts, const std::u16string& first)
+    {
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), first);
+        if constexpr (!skinner::is_smartphone) {
+            EXPECT_EQ(texts.size(), 1u) << "the first Back leaves";
+            return;
+        }
+        EXPECT_EQ(texts.back(), u"") << "Back leaves only an empty box";
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+            EXPECT_LT(texts[i + 1].size(), texts[i].size()) << "each Back before erased";
     }
 };
 
@@ -178,5 +212,124 @@ const MenuCase menu_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldActionKeyMenu, ::testing::ValuesIn(menu_cases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Back in the box of a new folder's name: the Smartphone's Back erases the name it
+// offers, a held one on and on without leaving; the first Back that finds the box empty
+// ends the naming with no folder made and no new row, in the folder it was in, and the
+// program stays. The drawn box of the other editions leaves at the first Back.
+TEST_F(ExplorerKeys, BackEndsANamingOnceItsBoxIsEmpty)
+{
+    namespace fs = std::filesystem;
+    const std::string music = home.file("music");
+    fs::create_directories(music);
+    make_wav("music/take.wav", 1.0);
+    write_settings([&](Settings& settings) { settings.explorer_folder = u16(music); });
+    std::int32_t rows = -1;
+    screen->call([&] {
+        ASSERT_NE(main_form(), nullptr);
+        PanelFileExplorer& explorer = main_form()->explorer();
+        explorer.file_list().select_file(u16(music + "/take.wav"));
+        rows = explorer.file_list().get_item_count();
+    });
+    // The menu of the held action key: Cut, Copy, (Paste greyed), Delete, Rename, New folder.
+    hold(platform::vk::enter);
+    for (int row = 0; row < 4; ++row)
+        screen->key(platform::vk::down, 20);
+    screen->key(platform::vk::enter, 20);
+    const auto naming = [](MainForm& form) { return form.explorer().file_list().is_editing(); };
+    std::optional<std::u16string> offered, after_hold;
+    screen->call([&] {
+        ControlListFiles& list = main_form()->explorer().file_list();
+        if (list.is_editing())
+            offered = list.name_edit().get_text();
+    }, 20);
+    screen->key_down(platform::vk::escape, 20);
+    for (int repeat = 0; repeat < 12; ++repeat)
+        screen->key_down(platform::vk::escape, repeat == 0 ? 500 : 40);
+    screen->key_up(platform::vk::escape, 40).call([&] {
+        ControlListFiles& list = main_form()->explorer().file_list();
+        if (list.is_editing())
+            after_hold = list.name_edit().get_text();
+    }, 20);
+    std::vector<std::u16string> texts;
+    back_while_open(
+        [&]() -> std::optional<std::u16string> {
+            ControlListFiles& list = main_form()->explorer().file_list();
+            return list.is_editing() ? std::optional(list.name_edit().get_text()) : std::nullopt;
+        },
+        texts, 3);
+    bool editing = true, minimized = true;
+    std::u16string folder;
+    std::int32_t rows_after = -1;
+    inside_loop([&](MainForm& form) {
+        editing = naming(form);
+        folder = form.explorer().get_folder();
+        rows_after = form.explorer().file_list().get_item_count();
+        minimized = screen->minimized();
+    }, 50);
+    Startup::run(u"");
+    EXPECT_EQ(offered, std::optional<std::u16string>(u"NewFolder1")) << "the naming started";
+    if constexpr (skinner::is_smartphone) {
+        EXPECT_EQ(after_hold, std::optional<std::u16string>(u"")) << "a held Back erases and stays";
+        EXPECT_EQ(texts, std::vector<std::u16string> { u"" });
+    } else {
+        EXPECT_EQ(after_hold, std::nullopt) << "the drawn box leaves at the first Back";
+        EXPECT_TRUE(texts.empty());
+    }
+    EXPECT_FALSE(editing);
+    EXPECT_EQ(rows_after, rows) << "the new row went";
+    EXPECT_EQ(folder, u16(music)) << "the Back that ended the naming went up no folder";
+    EXPECT_FALSE(minimized) << "the program stayed";
+    EXPECT_FALSE(fs::exists(music + "/NewFolder1"));
+}
+
+// Back in the tag form's Title: on the Smartphone it erases the title the form offers,
+// and the first Back in the empty box cancels the form as its Cancel does; the drawn box
+// cancels at once. The file is not written.
+TEST_F(ExplorerKeys, BackInAnEmptyTagFieldCancelsTheTagForm)
+{
+    namespace fs = std::filesystem;
+    if (!test::have_tool("lame"))
+        GTEST_SKIP() << "lame makes the tagged file";
+    const std::string music = home.file("music");
+    fs::create_directories(music);
+    const std::string wav = make_wav("music/tone.wav", 0.5);
+    const std::string mp3 = music + "/song.mp3";
+    ASSERT_EQ(test::run_tool({ "lame", "--quiet", "--id3v1-only", "--tt", "Old title", "--ta", "Someone", wav, mp3 })
+                  .exit_code,
+        0);
+    fs::remove(wav);
+    const std::string bytes = test::read_file(mp3);
+    write_settings([&](Settings& settings) { settings.explorer_folder = u16(music); });
+    screen->call([&] {
+        ASSERT_NE(main_form(), nullptr);
+        main_form()->explorer().file_list().select_file(u16(mp3));
+    });
+    // The menu of the held action key from its end: Refresh, Properties, Play only this
+    // file, (Convert greyed), Tag.
+    hold(platform::vk::enter);
+    for (int row = 0; row < 4; ++row)
+        screen->key(platform::vk::up, 20);
+    screen->key(platform::vk::enter, 20);
+    std::vector<std::u16string> texts;
+    back_while_open(
+        []() -> std::optional<std::u16string> {
+            auto* form = dynamic_cast<Id3TagForm*>(skinner::Form::current_modal());
+            return form ? std::optional(form->title().get_text()) : std::nullopt;
+        },
+        texts, 12);
+    bool tag_form_open = true;
+    screen->call([&] {
+        skinner::Form* modal = skinner::Form::current_modal();
+        tag_form_open = dynamic_cast<Id3TagForm*>(modal) != nullptr;
+        if (tag_form_open)
+            modal->close();
+    }, 50);
+    close_main_form(20);
+    Startup::run(u"");
+    expect_left_once_empty(texts, u"Old title");
+    EXPECT_FALSE(tag_form_open);
+    EXPECT_EQ(test::read_file(mp3), bytes) << "the file's tag is unchanged";
+}
 
 }

@@ -17,6 +17,9 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowManager.h"
+#include "skinner/core/MenuEntry.h"
+#include "skinner/menus/SoftKeyMenu.h"
+#include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/edit/ControlEdit.h"
 #include "skinner/widgets/tabs/ControlTab.h"
@@ -458,6 +461,62 @@ TEST_P(KeyFocus, InTheOtherForms)
         form->show(true);
         expect_rounds(walk(*form, rounds({ [] {} })), 0, c.name, true);
     }
+}
+
+// A box over a form has the keys while it shows; once it closes, the field that had the
+// focus shows it again: the schedule's date picker after Add refused a period (the pickers
+// start at now, so the period ends where it begins) and Back closed the error box.
+TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys; the Pocket PC's pen puts the focus back";
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    const auto pages = form.tab().pages();
+    const auto schedule = std::find_if(
+        pages.begin(), pages.end(), [](const skinner::ControlTabElement* page) { return page->id() == u"tabSchedule"; });
+    ASSERT_NE(schedule, pages.end());
+    skinner::Control* picker = (*schedule)->get_container()->get_control(u"calDateBegin");
+    auto* add = dynamic_cast<skinner::ControlButtonBase*>((*schedule)->get_container()->get_control(u"btnAdd"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(add, nullptr);
+    const auto on_picker = [picker](const skinner::Control& focused) { return &focused == picker; };
+    (*schedule)->set_visible(true);
+    std::vector<Stop> before, after;
+    screen->call([&] { picker->take_focus(); });
+    look(form, on_picker, before);
+    bool error_shown = false;
+    if constexpr (skinner::is_smartphone) {
+        // Add is a row of the right soft key's menu, which opens on its first row.
+        skinner::MenuEntry menu(u"#FakeId#", u"");
+        skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), menu);
+        const auto row = std::find_if(menu.children.begin(), menu.children.end(),
+            [&](const skinner::MenuEntry& entry) { return entry.id == add->id(); });
+        ASSERT_NE(row, menu.children.end());
+        screen->key(platform::vk::soft_2);
+        for (auto above = menu.children.begin(); above != row; ++above)
+            if (above->enabled)
+                screen->key(platform::vk::down, 20);
+        screen->key(platform::vk::enter, 20);
+    } else {
+        // The Pocket PC's pen taps Add on the form, which leaves the focus where it is.
+        screen->call([&] { add->on_command(add->id()); });
+    }
+    screen->call([&] { error_shown = skinner::Form::current_modal() != &form; }, 20);
+    screen->key(platform::vk::escape, 20);
+    look(form, on_picker, after);
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    SCOPED_TRACE(test::screen_name(GetParam()));
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_TRUE(before.front().marked) << "the picker shows its focus before the box";
+    EXPECT_TRUE(error_shown) << "Add refused the period in a box";
+    ASSERT_EQ(after.size(), 1u) << "the focus stayed on the picker";
+    EXPECT_TRUE(after.front().marked) << describe(after.front()) << " shows no focus after the box";
+    EXPECT_TRUE(after.front().keys_inside) << "the keys go to the picker again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeyFocus, ::testing::ValuesIn(test::edition_screens()),

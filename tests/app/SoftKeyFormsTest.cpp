@@ -313,7 +313,9 @@ TEST_F(SoftKeyForms, EveryFormIsAnsweredByTheSoftKeys)
 
 // Back (Escape) on the same forms, in every edition: it answers a question as
 // No, or Cancel where it has one, closes the error box as its one button does
-// and cancels a form that has a cancel; a form without one stays as it is.
+// and cancels a form that has a cancel. A form that has only OK closes as its
+// OK does in the editions with soft keys, where Back is how a screen is left;
+// on the Pocket PC it stays as it is.
 class BackOnForms : public SoftKeyForms {
 protected:
     void SetUp() override { }
@@ -324,15 +326,20 @@ TEST_F(BackOnForms, AnswersEveryFormAsItsCancelDoes)
     if (!test::have_tool("sox"))
         GTEST_SKIP() << "sox is missing";
     // What Back gives; the forms not named stay.
-    const std::map<std::string, std::string> answered {
+    std::map<std::string, std::string> answered {
         { "Error", "closed" },
         { "ConfirmYesNo", "1" },
         { "Confirm5Way", "4" },
         { "SelectFiles", "cancelled" },
         { "SelectFolder", "cancelled" },
-        // The Smartphone's Back deletes in the edit box that has the focus, the title.
-        { "Id3Tags", skinner::is_smartphone ? "" : "cancelled" },
+        // Its Title, which has the focus, is empty: the Smartphone's Back has nothing to erase.
+        { "Id3Tags", "cancelled" },
     };
+    if constexpr (skinner::uses_soft_keys) {
+        for (const char* ok_only : { "Properties", "Beam", "Settings", "About" })
+            answered[ok_only] = "closed";
+        answered["Bookmarks"] = "-1";
+    }
     for (FormCase& form_case : cases()) {
         const std::string name = form_case.name;
         // Their loops are the operation's: the next test.

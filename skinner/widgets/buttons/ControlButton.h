@@ -19,8 +19,9 @@ protected:
 
 private:
     // A "BUTTON_CANCEL" or "BUTTON_CLOSE" button on a form with an owner is
-    // the form's cancel button, the first such one made.
-    void follow_cancel_action();
+    // the form's cancel button, the first such one made; in the editions with
+    // soft keys a "BUTTON_OK" one is its back button.
+    void follow_back_action();
 };
 
 }

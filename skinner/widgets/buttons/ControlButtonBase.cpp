@@ -20,6 +20,8 @@ ControlButtonBase::~ControlButtonBase()
         form.set_default_button(nullptr);
     if (form.cancel_button() == this)
         form.set_cancel_button(nullptr);
+    if (form.back_button() == this)
+        form.set_back_button(nullptr);
 }
 
 void ControlButtonBase::load_properties()

@@ -125,6 +125,15 @@ void ControlCalendar::set_time(const liba::DateTime& value)
         platform::set_date_time_picker_value(native, shown);
 }
 
+bool ControlCalendar::on_form_activate()
+{
+    const platform::Window native = native_window();
+    if (native == platform::no_window)
+        return false;
+    platform::set_focus(native);
+    return true;
+}
+
 void ControlCalendar::on_focus_gained()
 {
     if (const platform::Window native = native_window();

@@ -29,6 +29,9 @@ public:
     // The zero time (the default) shows now in the native window.
     void set_time(const liba::DateTime& value);
 
+    // The form came to the front again (a box over it closed): the native
+    // window takes the keys back, and with them its focus, as an edit box's does.
+    bool on_form_activate() override;
     void on_focus_gained() override;
     void on_focus_lost() override;
     void on_visible_changed(bool visible) override;
