@@ -724,9 +724,6 @@ TEST_F(TallMenusOnAPhone, AMenuWithALongRowFitsTheScreensWidth)
 }
 
 // A menu leaves the soft keys' labels in view, whether it opens up from the
-// bar or low on the screen: a tall one scrolls above the bar. The Pocket PC's
-// bar is a menu bar, which its menus may cover as before.
-// A menu leaves the soft keys' labels in view, whether it opens up from the
 // bar or low on the screen: a tall one scrolls above the bar. A Pocket PC's
 // bar is a menu bar, which its menus may cover as before.
 TEST_F(TallMenusOnAPhone, AMenuLeavesTheSoftKeyBarInView)
