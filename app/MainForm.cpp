@@ -123,6 +123,8 @@ MainForm::MainForm(skinner::Properties& properties, std::u16string_view name)
     , m_comm(document(), *this)
 {
     show(false);
+    // It steps through the panels: its soft-key row "Next panel" is a command, never checked.
+    m_mode.set_switch(false);
     m_vas.set_enabled(false);
     m_speed.set_enabled(false);
     m_stereo.set_enabled(false);

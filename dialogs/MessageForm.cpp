@@ -5,6 +5,7 @@
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ bool MessageForm::show_message(
     return m_message.get_preferred_size().height <= m_message.size().height;
 }
 
+void MessageForm::leave_in_view(const platform::Rect& screen_rect)
+{
+    m_in_view = screen_rect;
+    update_window_position();
+}
+
 // A message taller than the screen would push the buttons off it: the form
 // keeps to the work area, and what the frame cannot show ends in an ellipsis.
 void MessageForm::update_window_position()
@@ -81,7 +88,27 @@ void MessageForm::update_window_position()
     Form::update_window_position();
     const platform::Rect rect = platform::window_rect(window().handle());
     const skinner::WorkAreaRect work = skinner::get_work_area(true);
-    if (rect.height() <= work.size.height)
+    if (rect.height() > work.size.height)
+        window().move_window({ rect.left, work.top_left.y }, { rect.width(), work.size.height });
+    else
+        move_off_what_stays_in_view();
+}
+
+void MessageForm::move_off_what_stays_in_view()
+{
+    const platform::Rect rect = platform::window_rect(window().handle());
+    if (m_in_view.empty() || rect.intersect(m_in_view).empty())
         return;
-    window().move_window({ rect.left, work.top_left.y }, { rect.width(), work.size.height });
+    const skinner::WorkAreaRect work = skinner::get_work_area(true);
+    const std::int32_t work_bottom = work.top_left.y + work.size.height;
+    std::vector<std::int32_t> tops;
+    if (m_in_view.top - rect.height() >= work.top_left.y)
+        tops.push_back(m_in_view.top - rect.height());
+    if (m_in_view.bottom + rect.height() <= work_bottom)
+        tops.push_back(m_in_view.bottom);
+    if (tops.empty())
+        return;
+    const std::int32_t top = *std::min_element(tops.begin(), tops.end(),
+        [&](std::int32_t a, std::int32_t b) { return std::abs(a - rect.top) < std::abs(b - rect.top); });
+    window().move_window({ rect.left, top }, { rect.width(), rect.height() });
 }

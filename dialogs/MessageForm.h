@@ -26,6 +26,11 @@ public:
     // longest first) until it does, so that the sentence's words always show.
     void set_texts(std::u16string_view caption, std::u16string_view message,
         std::initializer_list<platform::MessageName> names);
+    // What the message is about, on the screen (a list's selected rows): where
+    // the work area has room, the form moves up or down off it, as little as it
+    // can, so that it stays in view; otherwise the form keeps its place. An
+    // empty rectangle asks for nothing.
+    void leave_in_view(const platform::Rect& screen_rect);
     void update_window_position() override;
 
 private:
@@ -33,6 +38,9 @@ private:
     bool show_message(
         std::u16string_view message, std::initializer_list<platform::MessageName> names, std::size_t most);
 
+    void move_off_what_stays_in_view();
+
+    platform::Rect m_in_view {};
     skinner::ControlFrame m_message;
     skinner::ControlFrame m_caption;
     std::unique_ptr<skinner::ControlMenuMain> m_menu;

@@ -5,6 +5,8 @@
 #include "liba/Path.h"
 #include "liba/SortGivingWay.h"
 #include "model/FileHelpers.h"
+#include "platform/ui/WindowManager.h"
+#include "skinner/core/Form.h"
 #include "skinner/graphics/Canvas.h"
 #include "skinner/graphics/Font.h"
 
@@ -300,6 +302,25 @@ std::vector<std::u16string> ControlListFiles::get_selected_paths() const
         if (row >= 0 && std::size_t(row) < m_items.size())
             paths.push_back(m_items[std::size_t(row)].path);
     return paths;
+}
+
+platform::Rect ControlListFiles::selected_rows_on_screen() const
+{
+    platform::Rect around {};
+    const std::int32_t first = get_first_visible_row();
+    for (std::int32_t row : selected_rows()) {
+        // A row out of view would come back squeezed to the list's edge.
+        if (row < first || row > first + get_page_rows())
+            continue;
+        skinner::Size size;
+        const skinner::Point corner = get_cell_rect(0, row, size);
+        if (size.height <= 0)
+            continue;
+        around = around.unite({ position().x, corner.y, position().x + this->size().width, corner.y + size.height });
+    }
+    if (around.empty())
+        return {};
+    return around.offset(platform::client_to_screen(get_form().window().handle(), { 0, 0 }));
 }
 
 std::u16string ControlListFiles::get_current_path() const

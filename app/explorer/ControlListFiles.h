@@ -2,6 +2,7 @@
 
 #include "app/explorer/FileItem.h"
 #include "platform/core/EndRequest.h"
+#include "platform/core/Geometry.h"
 #include "skinner/widgets/edit/ControlEdit.h"
 #include "skinner/widgets/lists/ControlGrid.h"
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowCE.h"
@@ -79,6 +80,8 @@ public:
     std::u16string get_selected_path() const;
     // The paths of the selected rows, in row order.
     std::vector<std::u16string> get_selected_paths() const;
+    // Around the selected rows that show, on the screen; empty when none shows.
+    platform::Rect selected_rows_on_screen() const;
     std::u16string get_current_path() const;
     void set_current_index(std::int32_t index);
 

@@ -125,6 +125,8 @@ void PanelFileExplorer::command_delete()
         {
             ConfirmForm form(&get_form(), get_settings_skin(), u"ConfirmYesNo");
             form.set_texts(translate(u"on_delete_caption"), translate(u"on_delete"));
+            // The question does not name them: the rows it is about stay in view.
+            form.leave_in_view(m_files.selected_rows_on_screen());
             answer = form.ask();
         }
         if (answer == ConfirmForm::answer_yes) {

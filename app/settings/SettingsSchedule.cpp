@@ -62,8 +62,9 @@ void SettingsSchedule::ControlGridSchdule::paint_item(std::int32_t column, std::
     if (row < 0 || row >= schedule.size())
         return;
     const ScheduleTask& task = schedule[row];
-    canvas.draw_text(look.font, look.text_color, format_date_time(column == 0 ? task.begin : task.end), position,
-        size, text_left, text_vcenter);
+    // A column narrower than its date ends it in an ellipsis, apart from the next column's.
+    canvas.draw_text_ellipsis(look.font, look.text_color, format_date_time(column == 0 ? task.begin : task.end),
+        position, size, text_left, text_vcenter);
 }
 
 // Page

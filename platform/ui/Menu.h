@@ -91,11 +91,13 @@ Menu sub_menu(Menu, int position);
 Menu load_menu(const Resources&, std::uint32_t id);
 
 // Shows the menu at the screen point, aligned by the tpm flags and moved to
-// stay on the screen (below the title bar while it shows), never wider than
+// stay on the screen (below the title bar while it shows, and above the
+// bottom bar of a shell with soft keys), never wider than
 // the screen (a row too long ends in an ellipsis), and runs a modal
 // loop until an item is chosen or the menu is dismissed: by a tap outside it,
 // Escape on its first level, or the owner losing the capture. Sub-menus open
-// beside their item. The owner is sent msg::init_menu_popup (menu,
+// beside their item, or when neither side has room, under it (over it near
+// the screen's foot), leaving it in view. The owner is sent msg::init_menu_popup (menu,
 // position of the item in its parent, 0 for the first level) before each
 // level opens; its handler may still change the items. Keys: Up and Down move
 // the highlight, Right or Enter opens a sub-menu, Left or Escape closes one,

@@ -8,6 +8,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
 
@@ -95,11 +96,14 @@ int first_usable(Menu m)
     return it == items.end() ? -1 : int(it - items.begin());
 }
 
-// Where menus may show: the screen below the title bar while it shows.
+// Where menus may show: the screen below the title bar while it shows, and
+// above a soft-key bar, whose labels say what the keys do while a menu is open.
 Rect menu_area()
 {
     Size s = screen_size();
-    return { 0, bars_shown() ? title_bar_rect().bottom : 0, s.width, s.height };
+    if (!bars_shown())
+        return { 0, 0, s.width, s.height };
+    return { 0, title_bar_rect().bottom, s.width, has_soft_keys() ? bottom_bar_rect().top : s.height };
 }
 
 // Moves the rectangle (cut to the area's size) inside the area.
@@ -258,35 +262,57 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
     std::int32_t height = y + m.pad + m.border;
     for (auto& r : level.items)
         r.right = width - m.border;
-    level.scrolls = height > area.height();
-    if (level.scrolls) {
-        const std::int32_t ends = 2 * (m.border + m.scroll_arrow);
-        std::int32_t room = area.height();
-        // Opening upward from its point (a soft key's menu from the bar), it
-        // keeps to the point while the room above holds a few rows, so it
-        // does not half cover what lies below.
-        if (!beside && (flags & tpm::bottom_align)) {
-            const std::int32_t above = std::min(anchor.y, area.bottom) - area.top;
-            if (above >= ends + 3 * m.item_height)
-                room = above;
-        }
-        height = ends + view_height(level.items, room - ends);
-    }
-    Rect r;
+    const std::int32_t ends = 2 * (m.border + m.scroll_arrow);
+    const std::int32_t few_rows = ends + 3 * m.item_height;
+    // The band it keeps to: the area, unless it must leave its parent's item,
+    // or what lies below its point, in view. Taller than its band, it scrolls.
+    Rect band = area;
+    std::int32_t x = 0;
+    enum class Place { at_item, under_item, over_item, at_point } place = Place::at_point;
     if (beside) {
-        // Beside the parent: to the right when it fits, else to the left; when
-        // neither side has room, on the roomier one (moved inside below).
-        const std::int32_t top = beside->top - m.border - m.pad;
-        const Rect right = Rect::from({ beside->right - 2, top }, { width, height });
-        const Rect left = Rect::from({ beside->left - width + 2, top }, { width, height });
-        if (right.right <= area.right)
-            r = right;
-        else if (left.left >= area.left)
-            r = left;
-        else
-            r = area.right - beside->right >= beside->left - area.left ? right : left;
-    } else {
-        Point p = anchor;
+        // Beside the parent: to the right when it fits, else to the left.
+        const std::int32_t right = beside->right - 2, left = beside->left - width + 2;
+        place = Place::at_item;
+        if (right + width <= area.right)
+            x = right;
+        else if (left >= area.left)
+            x = left;
+        else {
+            // Neither side has room: on the roomier one, under the item or
+            // over it, so that the item it belongs to stays in view.
+            x = area.right - beside->right >= beside->left - area.left ? right : left;
+            const std::int32_t below = area.bottom - beside->bottom, above = beside->top - area.top;
+            if (height <= below || (height > above && below >= above && below >= few_rows)) {
+                place = Place::under_item;
+                band.top = beside->bottom;
+            } else if (height <= above || above >= few_rows) {
+                place = Place::over_item;
+                band.bottom = beside->top;
+            }
+        }
+    } else if ((flags & tpm::bottom_align) && height > area.height()) {
+        // Opening upward from its point (a soft key's menu from the bar), it
+        // keeps to the room above the point while that holds a few rows, so
+        // it does not half cover what lies below.
+        const std::int32_t above = std::min(anchor.y, area.bottom) - area.top;
+        if (above >= few_rows)
+            band.bottom = area.top + above;
+    }
+    level.scrolls = height > band.height();
+    if (level.scrolls)
+        height = ends + view_height(level.items, band.height() - ends);
+    Point p = anchor;
+    switch (place) {
+    case Place::at_item:
+        p = { x, beside->top - m.border - m.pad };
+        break;
+    case Place::under_item:
+        p = { x, beside->bottom };
+        break;
+    case Place::over_item:
+        p = { x, beside->top - height };
+        break;
+    case Place::at_point:
         if (flags & tpm::right_align)
             p.x -= width;
         else if (flags & tpm::center_align)
@@ -295,9 +321,9 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
             p.y -= height;
         else if (flags & tpm::vcenter_align)
             p.y -= height / 2;
-        r = Rect::from(p, { width, height });
+        break;
     }
-    level.rect = keep_inside(r, area);
+    level.rect = keep_inside(Rect::from(p, { width, height }), band);
     level.first = 0;
 }
 

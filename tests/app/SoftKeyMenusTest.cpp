@@ -253,6 +253,13 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
         EXPECT_EQ(row(by_name, u"Date"), (Row { u"Date", false }));
         EXPECT_EQ(row(by_date, u"Name"), (Row { u"Name", false }));
         EXPECT_EQ(row(by_date, u"Date"), (Row { u"Date", true }));
+
+        // The panel button steps on, and holds no state: its row is never checked.
+        const auto in_the_explorer = right_menu(form, u"Next panel");
+        EXPECT_FALSE(form.explorer().own_visible()) << "the next panel shows";
+        const auto in_the_levels = right_menu(form);
+        EXPECT_EQ(row(in_the_explorer, u"Next panel"), (Row { u"Next panel", false }));
+        EXPECT_EQ(row(in_the_levels, u"Next panel"), (Row { u"Next panel", false }));
     }
 }
 

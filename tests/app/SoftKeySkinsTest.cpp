@@ -1,6 +1,7 @@
 #include "app/FormAbout.h"
 #include "app/explorer/Id3TagForm.h"
 #include "app/settings/SettingsForm.h"
+#include "app/settings/SettingsSchedule.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Font.h"
@@ -172,6 +173,50 @@ TEST_P(SoftKeySkins, SmartphoneSettingsAndTheirMenu)
     screen->key(platform::vk::escape);
     screen->call([&] { form.close(); });
     form.do_modal();
+}
+
+// The Smartphone's schedule: its grid takes the page's width (its buttons are soft keys), the
+// begin and the end share it, and a date too wide for its column ends in an ellipsis there
+// rather than running into the next one.
+TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
+{
+    ORVANTA_SMARTPHONE_ONLY();
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    settings.folder = u"/";
+    // Periods whose dates are as wide as dates get.
+    for (int day = 20; day <= 27; ++day) {
+        liba::DateTime begin, end;
+        begin.set_date(2028, 12, day);
+        begin.set_time(23, 8, 0);
+        end.set_date(2028, 12, day);
+        end.set_time(23, 58, 0);
+        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+    }
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    skinner::ControlTabElement& page = *form.tab().pages()[3];
+    auto* grid = dynamic_cast<SettingsSchedule::ControlGridSchdule*>(page.get_container()->get_control(u"grdSchedule"));
+    ASSERT_NE(grid, nullptr);
+    std::vector<std::int32_t> bounds;
+    skinner::Size grid_size {}, page_size {};
+    screen->call([&] {
+        form.tab().on_command(page.id());
+        grid->select_only(1);
+    });
+    screen->call([&] {
+        bounds = grid->column_boundaries();
+        grid_size = grid->size();
+        page_size = page.size();
+        EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-schedule-" + test::screen_name(GetParam())));
+        form.close();
+    });
+    form.do_modal();
+    EXPECT_EQ(grid_size.width, page_size.width - 8) << "the page's width but its margins";
+    ASSERT_EQ(bounds.size(), 3u);
+    const std::int32_t begin = bounds[1] - bounds[0], end = bounds[2] - bounds[1];
+    EXPECT_LE(std::abs(begin - end), 10) << "the columns share the grid: " << begin << " and " << end;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SoftKeySkins, ::testing::ValuesIn(test::edition_screens()),

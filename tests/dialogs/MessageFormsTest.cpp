@@ -51,6 +51,44 @@ TEST_F(MessageForms, ErrorFormWithEmptyCaptionShowsTheMessage)
     EXPECT_EQ(message->text(), u"message");
 }
 
+// Given what its message is about (a list's rows), a form moves up or down off
+// it as little as it can, and keeps its place where it covers none of it or
+// the work area has no room beside it.
+TEST_F(MessageForms, AFormLeavesWhatItIsAboutInViewWhereThereIsRoom)
+{
+    const platform::Rect centred = [&] {
+        ErrorForm form(nullptr, settings);
+        form.set_texts(u"Delete", u"Delete the selected files?");
+        return platform::window_rect(form.window().handle());
+    }();
+    const platform::Rect work = platform::work_area();
+    ASSERT_GT(centred.height(), 40) << "taller than two rows";
+    const auto row = [&](std::int32_t top) { return platform::Rect { 0, top, 240, top + 18 }; };
+    struct Case {
+        const char* name;
+        platform::Rect about;
+        std::int32_t top; // where the form ends up
+    };
+    const Case cases[] = {
+        { "a row under its top: it moves down", row(centred.top + 4), centred.top + 22 },
+        { "a row over its foot: it moves up", row(centred.bottom - 22), centred.bottom - 22 - centred.height() },
+        { "a row above it", row(centred.top - 30), centred.top },
+        { "the whole work area", work, centred.top },
+        { "nothing", {}, centred.top },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorForm form(nullptr, settings);
+        form.set_texts(u"Delete", u"Delete the selected files?");
+        form.leave_in_view(c.about);
+        run();
+        const platform::Rect placed = platform::window_rect(form.window().handle());
+        EXPECT_EQ(placed.top, c.top);
+        EXPECT_EQ(placed.size(), centred.size());
+        EXPECT_EQ(placed.unite(work), work);
+    }
+}
+
 class ErrorLooks : public DialogScreen, public ::testing::WithParamInterface<test::NamedScreen> {
 protected:
     ErrorLooks()

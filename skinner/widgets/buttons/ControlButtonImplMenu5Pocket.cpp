@@ -50,9 +50,9 @@ void ControlButtonImplMenu5Pocket::build_menu_entry(MenuEntry& entry)
     entry.enabled = owner().is_enabled();
     entry.owner = &owner();
     // A button of states shows by its picture whether it is on (the sort key, playing);
-    // its row has no picture, so a check mark says it.
+    // its row has no picture, so a check mark says it. A row that only steps on has no state to show.
     if (const auto* states = dynamic_cast<const ControlButtonMultistate*>(&owner()))
-        entry.checked = states->get_state() != 0;
+        entry.checked = states->is_switch() && states->get_state() != 0;
 }
 
 std::int32_t ControlButtonImplMenu5Pocket::get_command_id()

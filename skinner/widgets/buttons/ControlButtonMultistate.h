@@ -24,11 +24,18 @@ public:
     // Another valid state becomes current and is shown; anything else changes nothing.
     void set_state(std::int64_t index);
     std::uint32_t state_count() const { return static_cast<std::uint32_t>(m_states.size()); }
+    // A switch (the default) is off in its first state and on in the others (a
+    // sort key, play, record): a menu row standing for it is checked while it
+    // is on. One that steps through choices of equal rank (the panels) is no
+    // switch, and its row is a command.
+    void set_switch(bool is_switch) { m_switch = is_switch; }
+    bool is_switch() const { return m_switch; }
 
 private:
     void load_states();
 
     std::uint32_t m_state = 0;
+    bool m_switch = true;
     std::vector<ButtonLookSet> m_states;
 };
 

@@ -382,19 +382,24 @@ Menu send_menu(std::u16string_view first, std::u16string_view second)
     return m;
 }
 
+// Without room on either side, a sub-menu opens on the roomier one under its
+// item, or over it near the screen's end: the item it belongs to stays in view.
 TEST_F(Menus, ASubMenuWithoutRoomOnTheRightOpensOnTheLeftOrTheRoomierSide)
 {
+    enum class Height { beside, under, over };
     struct Case {
         const char* name;
-        std::int32_t x;
+        Point at;
         std::u16string_view text; // of the sub-menu's first item
         bool left; // of its parent
+        Height height; // against its item
     };
     const Case cases[] = {
-        { "room on the right", 20, u"Infrared", false },
-        { "none on the right", 150, u"Infrared", true },
-        { "neither side, more on the right", 40, u"By infrared to the desk", false },
-        { "neither side, more on the left", 110, u"By infrared to the desk", true },
+        { "room on the right", { 20, 60 }, u"Infrared", false, Height::beside },
+        { "none on the right", { 150, 60 }, u"Infrared", true, Height::beside },
+        { "neither side, more on the right", { 40, 60 }, u"By infrared to the desk", false, Height::under },
+        { "neither side, more on the left", { 110, 60 }, u"By infrared to the desk", true, Height::under },
+        { "neither side, at the screen's foot", { 40, 300 }, u"By infrared to the desk", false, Height::over },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,7 +411,7 @@ TEST_F(Menus, ASubMenuWithoutRoomOnTheRightOpensOnTheLeftOrTheRoomierSide)
             screen->tap(row_centre(root, 1));
             screen->call([&] { sub = top_window_rect(); }).key(vk::escape).key(vk::escape);
         });
-        EXPECT_EQ(track_popup_menu(m, tpm::return_command, { c.x, 60 }, owner), 0u);
+        EXPECT_EQ(track_popup_menu(m, tpm::return_command, c.at, owner), 0u);
         ASSERT_NE(sub, root) << "the sub-menu opened";
         EXPECT_GE(sub.left, 0);
         EXPECT_LE(sub.right, 240);
@@ -415,12 +420,24 @@ TEST_F(Menus, ASubMenuWithoutRoomOnTheRightOpensOnTheLeftOrTheRoomierSide)
             EXPECT_TRUE(fits ? sub.right <= root.left + 3 : sub.left == 0) << sub.left << " " << root.left;
         else
             EXPECT_TRUE(fits ? sub.left >= root.right - 3 : sub.right == 240) << sub.left << " " << root.right;
+        const std::int32_t item_top = row_centre(root, 1).y - 9, item_bottom = item_top + 18;
+        switch (c.height) {
+        case Height::beside:
+            EXPECT_EQ(sub.top, item_top - 3) << "its first item beside the parent's";
+            break;
+        case Height::under:
+            EXPECT_EQ(sub.top, item_bottom);
+            break;
+        case Height::over:
+            EXPECT_EQ(sub.bottom, item_top);
+            break;
+        }
     }
 }
 
 TEST_F(Menus, TheReleaseOfThePressThatOpenedASubMenuChoosesNothingUnderIt)
 {
-    // The wide sub-menu has no room on either side and covers its parent's item.
+    // The wide sub-menu has no room on either side and opens under its parent's item.
     struct Case {
         const char* name;
         Point release_offset;
@@ -429,7 +446,7 @@ TEST_F(Menus, TheReleaseOfThePressThatOpenedASubMenuChoosesNothingUnderIt)
     const Case cases[] = {
         { "on the spot", { 0, 0 }, 0 },
         { "within a few pixels", { 3, -2 }, 0 },
-        { "dragged onto the next item", { 0, 18 }, 22 },
+        { "dragged onto the sub-menu's first item", { 0, 18 }, 21 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,15 +463,15 @@ TEST_F(Menus, TheReleaseOfThePressThatOpenedASubMenuChoosesNothingUnderIt)
                 sub = top_window_rect();
                 open_after_release = sub != root;
             });
-            // Still open: a tap on its first item chooses it.
-            screen->call([&] { screen->tap(row_centre(sub, 0)); });
+            // Still open: a tap on its second item chooses it.
+            screen->call([&] { screen->tap(row_centre(sub, 1)); });
         });
         const std::uint32_t chosen = track_popup_menu(m, tpm::return_command, { 60, 60 }, owner);
         screen->run_until_idle();
         if (c.chosen == 0) {
             EXPECT_TRUE(open_after_release);
-            EXPECT_TRUE(sub.contains(row_centre(root, 1))) << "the sub-menu lies under the press";
-            EXPECT_EQ(chosen, 21u) << "only the later tap chose";
+            EXPECT_FALSE(sub.contains(row_centre(root, 1))) << "the item pressed stays in view";
+            EXPECT_EQ(chosen, 22u) << "only the later tap chose";
         } else {
             EXPECT_EQ(chosen, c.chosen);
         }
@@ -706,6 +723,48 @@ TEST_F(TallMenusOnAPhone, AMenuWithALongRowFitsTheScreensWidth)
     EXPECT_TRUE(matched);
 }
 
+// A menu leaves the soft keys' labels in view, whether it opens up from the
+// bar or low on the screen: a tall one scrolls above the bar. A Pocket PC's
+// bar is a menu bar, which its menus may cover as before.
+TEST_F(TallMenusOnAPhone, AMenuLeavesTheSoftKeyBarInView)
+{
+    struct Case {
+        const char* name;
+        ShellKind shell;
+        std::uint32_t rows;
+        std::uint32_t flags;
+        Point at;
+        bool on_the_bar; // its bottom on the bar's top, else on the screen's foot
+        bool scrolls;
+    };
+    const std::int32_t smartphone_bar = bottom_bar_rect().top;
+    const Case cases[] = {
+        { "from the bar, as tall as the room below the title", ShellKind::smartphone, 10,
+            tpm::right_align | tpm::bottom_align, { 176, smartphone_bar + 1 }, true, true },
+        { "low on the screen", ShellKind::smartphone, 3, tpm::left_align | tpm::top_align, { 10, 190 }, true,
+            false },
+        { "low on a Pocket PC's screen with soft keys", ShellKind::pocket_pc_soft_keys, 3,
+            tpm::left_align | tpm::top_align, { 10, 190 }, true, false },
+        { "low on a Pocket PC's screen", ShellKind::pocket_pc, 3, tpm::left_align | tpm::top_align, { 10, 190 },
+            false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_shell_kind(c.shell);
+        Menu menu = create_popup_menu();
+        for (std::uint32_t i = 1; i <= c.rows; ++i)
+            append_menu(menu, 0, i, u"Row " + std::u16string(1, char16_t(u'0' + i % 10)));
+        Rect shown;
+        screen->call([&] { shown = top_window_rect(); });
+        screen->key(vk::escape);
+        track_popup_menu(menu, c.flags | tpm::return_command, c.at, owner);
+        destroy_menu(menu);
+        EXPECT_EQ(shown.bottom, c.on_the_bar ? bottom_bar_rect().top : 220);
+        EXPECT_GE(shown.top, title_bar_rect().bottom);
+        EXPECT_EQ(shown.height() < std::int32_t(6 + 18 * c.rows), c.scrolls);
+    }
+}
+
 TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
 {
     Menu menu = create_popup_menu();
@@ -727,7 +786,7 @@ TEST_F(TallMenusOnAPhone, TheRightKeysMenuReachesItsLastRow)
     destroy_menu(menu);
     EXPECT_TRUE(lit) << "the last row shows its highlight";
     EXPECT_GE(shown.top, title_bar_rect().bottom);
-    EXPECT_EQ(shown.bottom, work_area().bottom + 1) << "on the bar, which it leaves uncovered";
+    EXPECT_EQ(shown.bottom, work_area().bottom) << "on the bar, which it leaves uncovered";
     EXPECT_EQ((shown.height() - 26) % 18, 0) << "whole rows between the arrows";
 }
 
