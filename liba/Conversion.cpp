@@ -113,6 +113,17 @@ bool is_digit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+int hex_digit_value(char16_t c)
+{
+    if (is_digit(c))
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 bool format_int(int value, std::string& result)
 {
     return format_number(value, result);

@@ -15,6 +15,8 @@ namespace liba {
 bool is_space(char16_t c);
 // Only '0' to '9'.
 bool is_digit(char16_t c);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hex_digit_value(char16_t c);
 
 // "%d", "%ld" and "%f" (six digits after the point, no exponent). Always true.
 bool format_int(int value, std::string& result);

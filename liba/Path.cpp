@@ -1,6 +1,7 @@
 #include "liba/Path.h"
 
 #include "liba/CaseMapping.h"
+#include "liba/Conversion.h"
 #include "platform/core/Utf8.h"
 
 #include <algorithm>
@@ -105,17 +106,6 @@ namespace {
 
 constexpr std::u16string_view file_scheme = u"file://";
 
-int hex_value(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 bool is_unreserved(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
@@ -156,8 +146,8 @@ std::optional<std::u16string> file_address_path(std::u16string_view address)
     std::string bytes;
     std::size_t text = 0;
     for (std::size_t i = 0; i + 2 < rest.size(); ++i) {
-        const int high = rest[i] == u'%' ? hex_value(rest[i + 1]) : -1;
-        const int low = high >= 0 ? hex_value(rest[i + 2]) : -1;
+        const int high = rest[i] == u'%' ? hex_digit_value(rest[i + 1]) : -1;
+        const int low = high >= 0 ? hex_digit_value(rest[i + 2]) : -1;
         if (low < 0)
             continue;
         bytes += platform::to_utf8(rest.substr(text, i - text));

@@ -1,5 +1,6 @@
 #include "skinner/system/HardwareKeysImpl.h"
 
+#include "liba/Conversion.h"
 #include "os/Log.h"
 #include "os/Registry.h"
 #include "platform/ui/HotKeys.h"
@@ -13,17 +14,6 @@ namespace skinner {
 namespace {
 
 constexpr std::u16string_view keys_path = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys";
-
-std::uint32_t hex_digit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return 0;
-}
 
 std::unique_ptr<platform::Icon> icon_of(std::u16string_view icon_value)
 {
@@ -67,7 +57,9 @@ std::uint32_t HardwareKeysImpl::key_code_from_name(std::u16string_view sub_key)
 {
     if (sub_key.size() < 2)
         return 0;
-    return hex_digit(sub_key[sub_key.size() - 2]) << 4 | hex_digit(sub_key.back());
+    // A character that is no hexadecimal digit counts as 0.
+    const auto digit = [](char16_t c) { return std::uint32_t(std::max(liba::hex_digit_value(c), 0)); };
+    return digit(sub_key[sub_key.size() - 2]) << 4 | digit(sub_key.back());
 }
 
 bool HardwareKeysImpl::is_known(std::u16string_view command) const

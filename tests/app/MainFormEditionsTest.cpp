@@ -63,6 +63,18 @@ protected:
         return platform::from_utf8(folder.file(relative));
     }
 
+    // The explorer opens in a/b/c of the folder, its folders shown; false when
+    // the program's files are missing.
+    bool explore_sub_folder(const test::TempDir& files)
+    {
+        if (!copied || !skin.load_language(program_file("English.lng")))
+            return false;
+        std::filesystem::create_directories(files.file("a/b/c"));
+        document.get_settings().explorer_folder = platform::from_utf8(files.file("a/b/c"));
+        document.get_settings().show_folders = true;
+        return true;
+    }
+
     // The control with the focus, inside panels as deep as it goes.
     static skinner::Control* deepest_focus(skinner::Container& container)
     {
@@ -226,18 +238,13 @@ TEST_F(MainFormEditions, WithoutATouchScreenKeysReachEveryControl)
     }
 }
 
-
 // Back in the file list goes up one folder, as the folder-up button does:
 // Escape (which the Smartphone's Back brings with a Backspace, the same
 // press) and Backspace alike. A held Back goes up once: its repeats only hold it.
 TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
 {
-    ASSERT_TRUE(copied);
-    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
     test::TempDir files;
-    std::filesystem::create_directories(files.file("a/b/c"));
-    document.get_settings().explorer_folder = wide(files.file("a/b/c"));
-    document.get_settings().show_folders = true;
+    ASSERT_TRUE(explore_sub_folder(files));
     MainForm form(skin, u"Main");
     form.show(true);
     screen->run_until_idle();
@@ -264,12 +271,8 @@ TEST_F(MainFormEditions, BackInASubFolderGoesUpOneFolder)
 // form is in front again is a new press, and goes up once more.
 TEST_F(MainFormEditions, BackAfterTheFormLostTheFocusGoesUpAgain)
 {
-    ASSERT_TRUE(copied);
-    ASSERT_TRUE(skin.load_language(program_file("English.lng")));
     test::TempDir files;
-    std::filesystem::create_directories(files.file("a/b/c"));
-    document.get_settings().explorer_folder = wide(files.file("a/b/c"));
-    document.get_settings().show_folders = true;
+    ASSERT_TRUE(explore_sub_folder(files));
     MainForm form(skin, u"Main");
     form.show(true);
     screen->run_until_idle();

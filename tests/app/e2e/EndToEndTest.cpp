@@ -178,7 +178,6 @@ protected:
         return out;
     }
 
-    // The program's mapped window, once it shows; empty when it never does.
     // The program's window once it is mapped; empty when it never is, with why in the test's output.
     std::string program_window(test::Child& program)
     {
@@ -398,112 +397,6 @@ TEST_F(EndToEnd, ARecordingKilledWhileItRecordsPlaysInEveryFormat)
     server.wait();
 }
 
-// A recording killed before its first audio reached the disk (the recorder's
-// first buffer of 5000 frames takes more than half a second at 8 and 11 kHz):
-// a WAV file has held its header from the start, so it opens, empty, in our
-// readers, sox and ffmpeg. An MP3 file holds nothing until its first frames
-// are written, and then enough of them at once to open.
-TEST_F(EndToEnd, ARecordingKilledBeforeItsFirstAudioOpens)
-{
-    if (const std::string tool = missing_tool(); !tool.empty())
-        GTEST_SKIP() << tool << " is not installed";
-    if (tool_path("ffprobe").empty())
-        GTEST_SKIP() << "ffprobe is not installed";
-    const platform::Point record = screen_position_of(u"btnRecord");
-    const std::string input = home.file("in.raw");
-    ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "11025", "-b", "16", "-c", "1", "-e", "signed", "-t", "raw",
-                                 input, "synth", "30", "sine", "440", "vol", "0.4" })
-                  .exit_code,
-        0);
-
-    test::Child server(
-        { tool_path("Xvfb"), "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
-    const std::string display = server.read_line(20000);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    test::EnvironmentOverride on_display("DISPLAY", (":" + display).c_str());
-    test::EnvironmentOverride disk_audio("SDL_AUDIODRIVER", "disk");
-    test::EnvironmentOverride disk_file("SDL_DISKAUDIOFILE", output.c_str());
-    test::EnvironmentOverride disk_input("SDL_DISKAUDIOFILEIN", input.c_str());
-    // Real time, as a microphone fills the buffers.
-    test::EnvironmentOverride real_time("SDL_DISKAUDIODELAY", nullptr);
-    test::EnvironmentOverride unzoomed("ORVANTA_ZOOM", "1");
-    test::EnvironmentOverride device_screen("ORVANTA_SCREEN", nullptr);
-    test::EnvironmentOverride own_registry("ORVANTA_REGISTRY_FILE", home.file("registry").c_str());
-    test::EnvironmentOverride no_leak_report("ASAN_OPTIONS", "detect_leaks=0");
-
-    struct Case {
-        std::u16string codec;
-        int rate;
-        std::size_t header; // bytes of a new WAV file's header; 0 for MP3
-        std::string probed;
-    } cases[] = {
-        { u"PCM", 8000, 44, "pcm_s16le,8000,1\n" },
-        { u"PCM", 11025, 44, "pcm_s16le,11025,1\n" },
-        { u"ADPCM", 8000, 90, "adpcm_ms,8000,1\n" },
-        { u"ADPCM", 11025, 90, "adpcm_ms,11025,1\n" },
-        { u"GSM", 8000, 60, "gsm_ms,8000,1\n" },
-        { u"mp3", 8000, 0, "mp3,8000,1\n" },
-        { u"mp3", 11025, 0, "mp3,11025,1\n" },
-    };
-
-    for (const Case& c : cases) {
-        const std::string name = platform::to_utf8(c.codec) + "-" + std::to_string(c.rate);
-        SCOPED_TRACE(name);
-        const std::string folder = home.file("early-" + name);
-        std::filesystem::create_directories(folder);
-        write_settings([&](Settings& s) {
-            s.codec = c.codec;
-            s.channels = 1;
-            s.bits = 16;
-            s.samples = c.rate;
-            s.bitrate = 16000;
-            s.default_folder = true;
-            s.folder = test::u16(folder);
-            s.vas_on = false;
-        });
-        test::Child program({ ORVANTA_PROGRAM });
-        ASSERT_TRUE(program.started());
-        const std::string window = program_window(program);
-        ASSERT_FALSE(window.empty()) << "no window";
-
-        std::string file;
-        auto made = [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                file = entry.path().string();
-            return !file.empty();
-        };
-        for (int attempt = 0; attempt < 4 && !made(); ++attempt) {
-            click(window, record);
-            test::eventually(made, 30s, 5ms);
-        }
-        ASSERT_FALSE(file.empty()) << "Record does not start a recording";
-        // It is killed as soon as the file holds something: a WAV file's
-        // whole header, an MP3 file's first frames.
-        std::string seen;
-        const bool early = test::eventually(
-            [&] {
-                seen = test::read_file(file);
-                return seen.size() >= std::max<std::size_t>(c.header, 1);
-            },
-            60s, 5ms);
-        program.kill(SIGKILL);
-        program.wait();
-        ASSERT_TRUE(early) << "the recording does not reach the disk";
-        if (c.header > 0)
-            EXPECT_EQ(seen.size(), c.header) << "the header came with the first audio, not before it";
-
-        EXPECT_NE(audio::create_play_chain(test::u16(file)), nullptr) << "our readers refuse it";
-        EXPECT_EQ(test::run_tool({ "sox", file, "-t", "raw", "-e", "signed", "-b", "16", "-" }).exit_code, 0)
-            << "sox refuses it";
-        EXPECT_EQ(test::run_tool({ "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                                     "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", file })
-                      .out,
-            c.probed);
-    }
-    server.kill(SIGTERM);
-    server.wait();
-}
-
 // The desktop's session as the tests below set it up: an X server, the
 // program's window and what it shows.
 class EndToEndDesktop : public EndToEnd {
@@ -631,9 +524,10 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(settings)) << how << ": the settings were saved on the way out";
     }
 
-    // Settings that record 8 kHz mono PCM into a folder of the test's from a file of sox's,
-    // in real time.
-    std::string record_into_folder()
+    // Settings that record mono 16-bit audio (8 kHz PCM unless told) into a folder of the
+    // test's from a file of sox's, in real time.
+    std::string record_into_folder(
+        const std::u16string& codec = u"PCM", int rate = 8000, const std::string& name = "recorded")
     {
         const std::string input = home.file("in.raw");
         EXPECT_EQ(test::run_tool({ "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", "-e", "signed", "-t", "raw",
@@ -642,13 +536,14 @@ protected:
             0);
         environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIOFILEIN", input.c_str()));
         environment.push_back(std::make_unique<test::EnvironmentOverride>("SDL_DISKAUDIODELAY", nullptr));
-        const std::string folder = home.file("recorded");
+        const std::string folder = home.file(name);
         std::filesystem::create_directories(folder);
         write_settings([&](Settings& s) {
-            s.codec = u"PCM";
+            s.codec = codec;
             s.channels = 1;
             s.bits = 16;
-            s.samples = 8000;
+            s.samples = rate;
+            s.bitrate = 16000;
             s.default_folder = true;
             s.folder = test::u16(folder);
             s.vas_on = false;
@@ -656,8 +551,8 @@ protected:
         return folder;
     }
 
-    // Clicks Record until the recording's file is made and holds a second of audio; its path.
-    std::string recording(const std::string& folder, platform::Point record)
+    // Clicks Record until the recording's file is made; its path, the moment it shows.
+    std::string started_recording(const std::string& folder, platform::Point record)
     {
         std::string file;
         auto made = [&] {
@@ -668,9 +563,16 @@ protected:
         // A click before the window takes input goes nowhere; a late one must not stop it again.
         for (int attempt = 0; attempt < 4 && !made(); ++attempt) {
             click(window, record);
-            wait_for(made, 30s);
+            test::eventually(made, 30s, 5ms);
         }
         EXPECT_FALSE(file.empty()) << "Record does not start a recording";
+        return file;
+    }
+
+    // Clicks Record until the recording's file is made and holds a second of audio; its path.
+    std::string recording(const std::string& folder, platform::Point record)
+    {
+        const std::string file = started_recording(folder, record);
         if (!file.empty())
             EXPECT_TRUE(wait_for([&] { return seconds_on_disk(test::read_file(file), u"PCM", 0) >= 1.0; }, 90s))
                 << "the recording does not reach the disk";
@@ -996,6 +898,64 @@ TEST_F(EndToEndDesktop, AWavOfOneHertzIsRefusedAndATerminationSignalEndsTheProgr
         std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM, wav });
     ASSERT_TRUE(output_line_with(*program, "rate1.wav cannot be played")) << "no box";
     expect_orderly_end([&] { program->kill(SIGTERM); }, "the 1 Hz file");
+}
+
+// A recording killed before its first audio reached the disk (the recorder's
+// first buffer of 5000 frames takes more than half a second at 8 and 11 kHz):
+// a WAV file has held its header from the start, so it opens, empty, in our
+// readers, sox and ffmpeg. An MP3 file holds nothing until its first frames
+// are written, and then enough of them at once to open.
+TEST_F(EndToEndDesktop, ARecordingKilledBeforeItsFirstAudioOpens)
+{
+    if (tool_path("ffprobe").empty())
+        GTEST_SKIP() << "ffprobe is not installed";
+    const platform::Point record = screen_position_of(u"btnRecord");
+    struct Case {
+        std::u16string codec;
+        int rate;
+        std::size_t header; // bytes of a new WAV file's header; 0 for MP3
+        std::string probed;
+    } cases[] = {
+        { u"PCM", 8000, 44, "pcm_s16le,8000,1\n" },
+        { u"PCM", 11025, 44, "pcm_s16le,11025,1\n" },
+        { u"ADPCM", 8000, 90, "adpcm_ms,8000,1\n" },
+        { u"ADPCM", 11025, 90, "adpcm_ms,11025,1\n" },
+        { u"GSM", 8000, 60, "gsm_ms,8000,1\n" },
+        { u"mp3", 8000, 0, "mp3,8000,1\n" },
+        { u"mp3", 11025, 0, "mp3,11025,1\n" },
+    };
+
+    for (const Case& c : cases) {
+        const std::string name = platform::to_utf8(c.codec) + "-" + std::to_string(c.rate);
+        SCOPED_TRACE(name);
+        const std::string folder = record_into_folder(c.codec, c.rate, "early-" + name);
+        launch();
+        const std::string file = started_recording(folder, record);
+        ASSERT_FALSE(file.empty());
+        // It is killed as soon as the file holds something: a WAV file's
+        // whole header, an MP3 file's first frames.
+        std::string seen;
+        const bool early = test::eventually(
+            [&] {
+                seen = test::read_file(file);
+                return seen.size() >= std::max<std::size_t>(c.header, 1);
+            },
+            60s, 5ms);
+        program->kill(SIGKILL);
+        program->wait();
+        program.reset();
+        ASSERT_TRUE(early) << "the recording does not reach the disk";
+        if (c.header > 0)
+            EXPECT_EQ(seen.size(), c.header) << "the header came with the first audio, not before it";
+
+        EXPECT_NE(audio::create_play_chain(test::u16(file)), nullptr) << "our readers refuse it";
+        EXPECT_EQ(test::run_tool({ "sox", file, "-t", "raw", "-e", "signed", "-b", "16", "-" }).exit_code, 0)
+            << "sox refuses it";
+        EXPECT_EQ(test::run_tool({ "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                     "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", file })
+                      .out,
+            c.probed);
+    }
 }
 
 // A termination signal that comes while a file's bookmarks load (a million

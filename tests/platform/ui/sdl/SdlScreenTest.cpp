@@ -59,6 +59,31 @@ std::future<std::string> find_x_window(std::string title)
     });
 }
 
+// A click at (x, y) of the window, sent by xdotool while the loop runs; true
+// once the window procedure has the press and the tool has ended well.
+bool click_window(const std::string& xid, int x, int y, const std::optional<Point>& pressed)
+{
+    auto click = std::async(std::launch::async, [&] {
+        return test::run_tool({ "xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
+                                  "1" })
+            .exit_code;
+    });
+    const bool heard = pump_until([&] { return pressed.has_value(); });
+    return click.get() == 0 && heard;
+}
+
+// The window as the X server shows it, grabbed by ImageMagick while the loop runs.
+PictureResult grab_window(const std::string& xid, const std::string& shot)
+{
+    auto grabbed = std::async(
+        std::launch::async, [&] { return test::run_tool({ "import", "-window", xid, "BMP3:" + shot }).exit_code; });
+    pump_until([&] { return grabbed.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+    if (grabbed.get() != 0)
+        return {};
+    const std::string bytes = test::read_file(shot);
+    return decode_picture({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
+}
+
 // Runs this test again on an X server of its own. Xvfb picks a free display
 // itself (-displayfd): xvfb-run -a races with servers started beside it.
 bool rerun_under_xvfb()
@@ -128,11 +153,7 @@ TEST(SdlScreen, ClickReachesTheWindowAndTheScreenShowsItsDrawing)
     ASSERT_FALSE(xid.empty());
 
     // Client (20, 30) lies at screen (20, 56): (40, 112) in the zoomed window.
-    auto click = std::async(std::launch::async, [&] {
-        return test::run_tool({ "xdotool", "mousemove", "--window", xid, "41", "113", "click", "1" }).exit_code;
-    });
-    ASSERT_TRUE(pump_until([&] { return pressed.has_value(); }));
-    EXPECT_EQ(click.get(), 0);
+    ASSERT_TRUE(click_window(xid, 41, 113, pressed));
     EXPECT_EQ(*pressed, (Point { 20, 30 }));
 
     // Present, then look at the window as the X server shows it.
@@ -141,12 +162,7 @@ TEST(SdlScreen, ClickReachesTheWindowAndTheScreenShowsItsDrawing)
         dispatch_message(m);
     present_screen();
     test::TempDir dir;
-    std::string shot = dir.file("shot.bmp");
-    auto grabbed = std::async(std::launch::async, [&] { return test::run_tool({ "import", "-window", xid, "BMP3:" + shot }).exit_code; });
-    pump_until([&] { return grabbed.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
-    ASSERT_EQ(grabbed.get(), 0);
-    std::string bytes = test::read_file(shot);
-    auto picture = decode_picture({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
+    auto picture = grab_window(xid, dir.file("shot.bmp"));
     ASSERT_TRUE(picture.picture);
     const Bitmap& b = *picture.picture->bitmap;
     ASSERT_EQ(b.size(), (Size { 480, 640 }));
@@ -244,13 +260,7 @@ TEST(SdlScreen, AResizedWindowGoesOnShowingTheScreenAndTakingThePen)
         const int z = step.placement.zoom;
         const Point corner = step.placement.offset;
         pressed.reset();
-        auto click = std::async(std::launch::async, [&] {
-            return test::run_tool({ "xdotool", "mousemove", "--window", xid, std::to_string(corner.x + z * 20 + z / 2),
-                std::to_string(corner.y + z * 56 + z / 2), "click", "1" })
-                .exit_code;
-        });
-        ASSERT_TRUE(pump_until([&] { return pressed.has_value(); }));
-        EXPECT_EQ(click.get(), 0);
+        ASSERT_TRUE(click_window(xid, corner.x + z * 20 + z / 2, corner.y + z * 56 + z / 2, pressed));
         EXPECT_EQ(*pressed, (Point { 20, 30 }));
 
         Message m;
@@ -258,11 +268,7 @@ TEST(SdlScreen, AResizedWindowGoesOnShowingTheScreenAndTakingThePen)
             dispatch_message(m);
         present_screen();
         display.flush();
-        auto grabbed = std::async(std::launch::async, [&] { return test::run_tool({ "import", "-window", xid, "BMP3:" + shot }).exit_code; });
-        pump_until([&] { return grabbed.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
-        ASSERT_EQ(grabbed.get(), 0);
-        const std::string bytes = test::read_file(shot);
-        auto picture = decode_picture({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
+        auto picture = grab_window(xid, shot);
         ASSERT_TRUE(picture.picture);
         const Bitmap& b = *picture.picture->bitmap;
         ASSERT_EQ(b.size(), step.window);
