@@ -122,11 +122,14 @@ test::Allocations steady_allocations(audio::Provider<audio::PCMData>& output)
 class SteadyPull : public ::testing::Test {
 protected:
     // A minute of two tones that swell and fade, as a WAV file: steady
-    // enough that every buffer reaches its size during the warm-up.
+    // enough that every buffer reaches its size during the warm-up. The same
+    // file each run (sox's dither is random without -R): an MP3 encoding of
+    // other samples has other frame sizes, and a chunk larger than any of the
+    // warm-up's may first come after it.
     std::string music(int rate = 44100, int channels = 2)
     {
         return test::make_file(dir, "music" + std::to_string(rate) + "-" + std::to_string(channels) + ".wav",
-            { "sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b", "16", "%o",
+            { "sox", "-R", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b", "16", "%o",
                 "synth", "60", "sine", "440", "sine", "1250", "vol", "0.7", "tremolo", "2", "80" });
     }
 
