@@ -437,6 +437,13 @@ protected:
         }
     }
 
+    // Whether the sound output comes to hold the start of the WAV file's samples.
+    bool plays(const std::string& wav)
+    {
+        const std::string start = wav_data(wav).substr(0, 8192);
+        return wait_for([&] { return played().find(start) != std::string::npos; }, 30s);
+    }
+
     // Starts the program and waits for its window and a picture that holds still.
     // With its errors, what it writes to stderr can be read from the program's output.
     void start(const std::vector<std::string>& arguments = {}, bool with_errors = false)
@@ -759,10 +766,6 @@ TEST_F(EndToEndDesktop, AFileNamedFromTheStartingFolderPlaysOnAFirstStartAndWhen
     ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", other, "synth", "30", "sine", "1000" })
                   .exit_code,
         0);
-    const auto plays = [&](const std::string& wav) {
-        const std::string start = wav_data(wav).substr(0, 8192);
-        return wait_for([&] { return played().find(start) != std::string::npos; }, 30s);
-    };
     launch({ "tone.wav" }, false, home.path());
     EXPECT_TRUE(plays(tone)) << "the file of the starting folder does not play";
     test::Child second({ ORVANTA_PROGRAM, "other.wav" }, home.file("Music"));
@@ -779,10 +782,6 @@ TEST_F(EndToEndDesktop, FilesWhoseNamesAreNotUtf8PlayFromTheCommandLineAndWhenHa
     ASSERT_EQ(test::run_tool({ "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", other, "synth", "30", "sine", "1000" })
                   .exit_code,
         0);
-    const auto plays = [&](const std::string& wav) {
-        const std::string start = wav_data(wav).substr(0, 8192);
-        return wait_for([&] { return played().find(start) != std::string::npos; }, 30s);
-    };
     launch({ first });
     EXPECT_TRUE(plays(first)) << "the first start does not play its file";
     test::Child second({ ORVANTA_PROGRAM, other });

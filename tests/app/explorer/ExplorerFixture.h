@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsSkinStore.h"
+#include "app/explorer/BookmarksForm.h"
 #include "app/explorer/PanelFileExplorer.h"
 #include "model/Document.h"
 #include "os/Application.h"
@@ -192,6 +193,24 @@ protected:
             else
                 platform::post_message(form->window().handle(), platform::msg::close, 0, 0);
         });
+    }
+
+    // Runs the Bookmarks command on the selection; the names its form lists,
+    // and it plays from the mark of the row.
+    std::vector<std::string> play_from_bookmark(int row)
+    {
+        std::vector<std::string> rows;
+        screen->call([&rows, row] {
+            auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
+            ASSERT_NE(form, nullptr);
+            for (const RangeGridRow& mark : form->grid().items)
+                rows.push_back(platform::to_utf8(mark.name));
+            form->grid().select_only(row);
+            form->on_selection_changed(form->grid());
+            form->on_click(*form->get_control(u"btnGo"));
+        });
+        panel->execute_command(u"Bookmarks");
+        return rows;
     }
 
     std::string settings_file() const { return read_file(dir.file("program/Orvanta.xml")); }

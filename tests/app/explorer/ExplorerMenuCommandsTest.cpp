@@ -87,18 +87,7 @@ TEST_F(ExplorerMenuCommands, BookmarksEditsTheFilesMarksAndGoPlaysFromTheChosenO
         "</Bookmarks>\n");
     open_with_real_media();
     select(panel->file_list(), { "memo.wav" });
-    std::vector<std::string> rows;
-    screen->call([&] {
-        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
-        ASSERT_NE(form, nullptr);
-        for (const RangeGridRow& row : form->grid().items)
-            rows.push_back(test::narrow(row.name));
-        form->grid().select_only(1);
-        form->on_selection_changed(form->grid());
-        form->on_click(*form->get_control(u"btnGo"));
-    });
-    panel->execute_command(u"Bookmarks");
-    EXPECT_EQ(rows, (Names { "Intro", "Chorus" }));
+    EXPECT_EQ(play_from_bookmark(1), (Names { "Intro", "Chorus" }));
     EXPECT_TRUE(document->is_playing());
     EXPECT_EQ(document->get_current_file(), test::wide(wav));
     EXPECT_NEAR(document->get_position_seconds(), 2.0, 0.05) << "from the chosen mark";

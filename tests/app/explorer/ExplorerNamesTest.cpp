@@ -205,18 +205,7 @@ TEST_F(ExplorerNames, TheBookmarkFileBesideSuchAFileIsReadAndWritten)
         "</Bookmarks>\n");
     open_with_real_media();
     select(panel->file_list(), { latin1_name });
-    std::vector<std::string> rows;
-    screen->call([&] {
-        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
-        ASSERT_NE(form, nullptr);
-        for (const RangeGridRow& row : form->grid().items)
-            rows.push_back(test::narrow(row.name));
-        form->grid().select_only(1);
-        form->on_selection_changed(form->grid());
-        form->on_click(*form->get_control(u"btnGo"));
-    });
-    panel->execute_command(u"Bookmarks");
-    EXPECT_EQ(rows, (Names { "Intro", "Second half" }));
+    EXPECT_EQ(play_from_bookmark(1), (Names { "Intro", "Second half" }));
     EXPECT_TRUE(document->is_playing());
     EXPECT_EQ(document->get_current_file(), test::wide(wav));
     EXPECT_NEAR(document->get_position_seconds(), 0.5, 0.05) << "from the chosen mark";
