@@ -237,12 +237,12 @@ RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& giv
     const os::XmlNode root = os::XmlNode::find_child(os::XmlNode::load_file(path, give_way, partial), root_name);
     std::vector<RangeMark> marks;
     int played = 0;
-    std::size_t walked = 0;
+    platform::GiveWayEvery stops(give_way, give_way_interval);
     // Walked sibling by sibling: looking each child up by its index would
     // take a time that grows with the square of the marks.
     for (os::XmlNode child = os::XmlNode::child_at(root, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
-        if (++walked % give_way_interval == 0 && (partial = platform::gives_way(give_way)))
+        if ((partial = stops()))
             break;
         // Only elements are marks (not text, comments, CDATA or instructions);
         // their names are not checked.

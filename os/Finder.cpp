@@ -14,9 +14,6 @@ namespace os {
 
 namespace {
 
-// Entries reported between two questions whether to give way.
-constexpr std::size_t give_way_interval = 256;
-
 struct Listing {
     std::u16string directory;
     std::vector<platform::DirectoryEntry> entries;
@@ -52,8 +49,7 @@ bool Finder::find(const std::u16string& folder, std::u16string_view file_mask,
         const platform::FileStatus*& slot;
         ~Found() { slot = nullptr; }
     } found { m_found };
-    std::size_t reported = 0;
-    const auto gives_way = [&] { return ++reported % give_way_interval == 0 && platform::gives_way(give_way); };
+    platform::GiveWayEvery gives_way(give_way);
     Listing listing;
     const auto [file_directory, file_name_mask] = split_pattern(folder, file_mask);
     for (const auto& entry : listing_of(listing, file_directory, give_way)) {

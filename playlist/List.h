@@ -57,7 +57,4 @@ protected:
     bool m_gave_way { false };
 };
 
-// Entries a reader takes between two questions whether to give way.
-constexpr std::size_t give_way_interval = 256;
-
 }

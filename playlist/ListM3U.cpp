@@ -69,9 +69,9 @@ void ListM3U::read(const std::u16string& path, const platform::GiveWay& give_way
         return;
     const char16_t* end = text.data() + text.size();
     std::u16string info, media;
-    std::size_t read = 0;
+    platform::GiveWayEvery stops(give_way);
     while (p != end) {
-        if (++read % give_way_interval == 0 && platform::gives_way(give_way)) {
+        if (stops()) {
             m_gave_way = true;
             return;
         }

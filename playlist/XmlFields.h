@@ -16,11 +16,11 @@ template<typename Visit>
 bool for_each_child(
     const os::XmlNode& parent, std::u16string_view name, Visit visit, const platform::GiveWay& give_way = {})
 {
-    std::size_t walked = 0;
+    platform::GiveWayEvery stops(give_way);
     // Sibling by sibling: a lookup by index walks from the first child each time.
     for (os::XmlNode child = os::XmlNode::child_at(parent, 0); child.is_valid();
          child = os::XmlNode::next_sibling(child)) {
-        if (++walked % give_way_interval == 0 && platform::gives_way(give_way))
+        if (stops())
             return false;
         if (os::XmlNode::get_name(child) == name)
             visit(child);

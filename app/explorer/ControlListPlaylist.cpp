@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-// Rows made between two questions whether to give way: each looks its file up.
-constexpr std::size_t give_way_interval = 256;
-
-}
-
 ControlListPlaylist::ControlListPlaylist(
     skinner::Container& container, std::u16string_view id, skinner::ControlMode mode)
     : ControlListFiles(container, id, mode)
@@ -28,9 +21,9 @@ bool ControlListPlaylist::load(const std::u16string& path, const platform::GiveW
         return false;
     std::vector<FileItem> rows;
     std::vector<HiddenEntry> hidden;
-    std::size_t made = 0;
+    platform::GiveWayEvery stops(give_way);
     for (const playlist::Entry& entry : list->entries()) {
-        if (++made % give_way_interval == 0 && platform::gives_way(give_way))
+        if (stops())
             return false;
         // The type of the file named, also when the entry is a "file://" address.
         std::u16string file = playlist::resolve_entry_path(path, entry.path);

@@ -48,9 +48,6 @@ constexpr BarButton menu_buttons[] {
 
 constexpr std::int32_t show_folder_off_image = 10;
 
-// Rows a rebuild of the play list takes between two questions whether to give way.
-constexpr std::size_t give_way_interval = 256;
-
 void register_types(ControlListFiles& list)
 {
     for (std::u16string_view extension : sound_extensions)
@@ -217,9 +214,9 @@ int PanelFileExplorer::load_play_list(bool single, const platform::GiveWay& give
     std::vector<playlist::Entry> entries;
     entries.reserve(list.items().size());
     int result = -1;
-    std::size_t walked = 0;
+    platform::GiveWayEvery stops(give_way);
     for (const FileItem& item : list.items()) {
-        if (++walked % give_way_interval == 0 && platform::gives_way(give_way))
+        if (stops())
             return -1;
         if (item.is_folder || item.is_playlist || item.entry.path.empty())
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 // The program was asked to end from outside its windows' messages (a
@@ -21,5 +22,26 @@ inline bool gives_way(const GiveWay& give_way)
 {
     return give_way && give_way();
 }
+
+// Counts long work's steps and asks only at every interval-th: the question
+// is a call through a std::function, and the steps are many. 256 steps of a
+// listing (each entry looked up) take a few milliseconds even on a slow or
+// busy disk.
+class GiveWayEvery {
+public:
+    explicit GiveWayEvery(const GiveWay& give_way, std::size_t interval = 256)
+        : m_give_way(give_way)
+        , m_interval(interval)
+    {
+    }
+
+    // One more step; true when it is time to ask and the answer is to stop.
+    bool operator()() { return ++m_steps % m_interval == 0 && gives_way(m_give_way); }
+
+private:
+    const GiveWay& m_give_way;
+    std::size_t m_interval;
+    std::size_t m_steps = 0;
+};
 
 }

@@ -20,10 +20,6 @@ namespace platform {
 namespace {
 
 constexpr int64_t ticks_per_second = 10'000'000;
-// Entries a listing looks up between two questions whether to give way: a
-// few milliseconds even on a slow or busy disk.
-constexpr std::size_t list_give_way_interval = 256;
-
 uint32_t last_error()
 {
     return win32_error_from_errno(errno);
@@ -299,10 +295,10 @@ uint32_t list_directory(std::u16string_view folder, std::vector<DirectoryEntry>&
         return last_error();
     int fd = dirfd(dir);
     std::vector<std::pair<std::string, DirectoryEntry>> found;
-    std::size_t read = 0;
+    GiveWayEvery stops(give_way);
     while (dirent* entry = readdir(dir)) {
         // Each entry is looked up: a folder of many may take seconds.
-        if (++read % list_give_way_interval == 0 && gives_way(give_way)) {
+        if (stops()) {
             closedir(dir);
             return error_operation_aborted;
         }
