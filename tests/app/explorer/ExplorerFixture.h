@@ -4,12 +4,14 @@
 #include "app/explorer/BookmarksForm.h"
 #include "app/explorer/PanelFileExplorer.h"
 #include "model/Document.h"
+#include "model/DocumentMedia.h"
 #include "os/Application.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/headless/FakeClock.h"
+#include "platform/media/headless/ScriptedWaveDriver.h"
 #include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/core/Form.h"
@@ -19,6 +21,7 @@
 #include "tests/model/DocumentFixture.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Tool.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -239,4 +242,43 @@ protected:
     std::vector<ModalSeen> seen;
 };
 
+
+// The explorer over the document's own media, reading real files that sox makes.
+class RealMediaExplorerTest : public ExplorerTest {
+protected:
+    // The document goes before the devices it may still hold.
+    ~RealMediaExplorerTest() override
+    {
+        panel.reset();
+        host.reset();
+        document.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!have_tool("sox"))
+            GTEST_SKIP() << "sox makes the recordings";
+    }
+
+    // 16-bit mono at 8000 Hz (16000 bytes a second), made by sox in the files
+    // folder under the name given in bytes.
+    std::string make_wav(const std::string& name, const char* seconds = "1")
+    {
+        const std::string path = dir.file("files/" + name);
+        EXPECT_EQ(run_tool({ "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", path, "synth", seconds, "sine", "440" })
+                      .exit_code,
+            0);
+        return path;
+    }
+
+    void open_with_real_media()
+    {
+        open();
+        document->set_media(std::make_unique<DocumentMedia>());
+    }
+
+    platform::ScopedService<platform::WaveDriver, platform::headless::ScriptedWaveDriver> driver {
+        platform::wave_driver_slot()
+    };
+};
 }

@@ -15,45 +15,13 @@
 
 namespace {
 
-using test::ExplorerTest;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 // Real files and devices: sox makes the recordings, the document reads them
 // through its own media, and the scripted devices play and capture.
-class ExplorerMenuCommands : public ExplorerTest {
+class ExplorerMenuCommands : public test::RealMediaExplorerTest {
 protected:
-    // The document goes before the devices it may still hold.
-    ~ExplorerMenuCommands() override
-    {
-        panel.reset();
-        host.reset();
-        document.reset();
-    }
-
-    void SetUp() override
-    {
-        if (!test::have_tool("sox"))
-            GTEST_SKIP() << "sox makes the recordings";
-    }
-
-    // 16-bit mono at 8000 Hz: 16000 bytes a second.
-    std::string make_wav(const std::string& name, const char* seconds)
-    {
-        const std::string path = dir.file("files/" + name);
-        EXPECT_EQ(test::run_tool({ "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", path, "synth", seconds,
-                      "sine", "440" })
-                      .exit_code,
-            0);
-        return path;
-    }
-
-    void open_with_real_media()
-    {
-        open();
-        document->set_media(std::make_unique<DocumentMedia>());
-    }
-
     // A second of tone, captured and recorded, then the recording stopped.
     void record_a_second()
     {
@@ -71,10 +39,6 @@ protected:
     {
         return std::int64_t(fs::file_size(path)) - 44;
     }
-
-    platform::ScopedService<platform::WaveDriver, platform::headless::ScriptedWaveDriver> driver {
-        platform::wave_driver_slot()
-    };
 };
 
 TEST_F(ExplorerMenuCommands, BookmarksEditsTheFilesMarksAndGoPlaysFromTheChosenOne)

@@ -16,56 +16,15 @@
 
 namespace {
 
-using test::ExplorerTest;
+using test::KeptBoxes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 // "bad" y-diaeresis "name.wav" in Latin-1: the byte 0xFF is never UTF-8.
 constexpr const char* latin1_name = "bad\xFFname.wav";
 
-// Keeps what the program's message boxes said.
-class KeptBoxes : public platform::MessageBox {
-public:
-    void show(std::u16string_view text, std::u16string_view caption) override
-    {
-        shown.push_back(test::narrow(caption) + "|" + test::narrow(text));
-    }
-
-    std::vector<std::string> shown;
-};
-
-class ExplorerNames : public ExplorerTest {
+class ExplorerNames : public test::RealMediaExplorerTest {
 protected:
-    ~ExplorerNames() override
-    {
-        panel.reset();
-        host.reset();
-        document.reset();
-    }
-
-    void SetUp() override
-    {
-        if (!test::have_tool("sox"))
-            GTEST_SKIP() << "sox makes the files";
-    }
-
-    // A second of 16-bit mono at 8000 Hz, made by sox under the name given in bytes.
-    std::string make_wav(const std::string& name)
-    {
-        const std::string path = dir.file("files/" + name);
-        EXPECT_EQ(test::run_tool(
-                      { "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", path, "synth", "1", "sine", "440" })
-                      .exit_code,
-            0);
-        return path;
-    }
-
-    void open_with_real_media()
-    {
-        open();
-        document->set_media(std::make_unique<DocumentMedia>());
-    }
-
     bool exists(const std::string& name) const { return fs::exists(dir.file("files/" + name)); }
 
     // A double tap on the row of that name, as the pen gives it.
@@ -97,9 +56,6 @@ protected:
         return pixels;
     }
 
-    platform::ScopedService<platform::WaveDriver, platform::headless::ScriptedWaveDriver> driver {
-        platform::wave_driver_slot()
-    };
     platform::ScopedService<platform::MessageBox, KeptBoxes> boxes { platform::message_box_slot() };
 };
 
