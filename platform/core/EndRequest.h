@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 // The program was asked to end from outside its windows' messages (a
 // termination signal). That comes while the GUI thread may be busy and read
@@ -26,11 +27,12 @@ inline bool gives_way(const GiveWay& give_way)
 // Counts long work's steps and asks only at every interval-th: the question
 // is a call through a std::function, and the steps are many. 256 steps of a
 // listing (each entry looked up) take a few milliseconds even on a slow or
-// busy disk.
+// busy disk. It keeps its own copy of the question, so one made for the call
+// (a lambda, a function's name) lives as long as the counter.
 class GiveWayEvery {
 public:
-    explicit GiveWayEvery(const GiveWay& give_way, std::size_t interval = 256)
-        : m_give_way(give_way)
+    explicit GiveWayEvery(GiveWay give_way, std::size_t interval = 256)
+        : m_give_way(std::move(give_way))
         , m_interval(interval)
     {
     }
@@ -39,7 +41,7 @@ public:
     bool operator()() { return ++m_steps % m_interval == 0 && gives_way(m_give_way); }
 
 private:
-    const GiveWay& m_give_way;
+    GiveWay m_give_way;
     std::size_t m_interval;
     std::size_t m_steps = 0;
 };
