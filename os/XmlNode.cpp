@@ -10,6 +10,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <pugixml.hpp>
@@ -102,15 +103,32 @@ void append_text_of(pugi::xml_node node, std::string& out)
 
 // Larger files are refused rather than read into memory.
 constexpr uint64_t max_file_size = 64 << 20;
+// What one read takes: milliseconds even from a slow card on a busy system,
+// so a close waits no longer than that for the next question.
+constexpr uint64_t read_block = 1 << 20;
 
-bool read_whole_file(const std::u16string& path, std::string& bytes)
+enum class ReadOutcome { whole, failed, gave_way };
+
+// The file a block at a time, asking before each block. The buffer grows by
+// the block about to be read, not by the whole file at once.
+ReadOutcome read_whole_file(const std::u16string& path, std::string& bytes, const platform::GiveWay& give_way)
 {
     File file(path, File::Mode::read);
-    uint64_t size = file.size();
+    const uint64_t size = file.size();
     if (!file.is_ok() || size > max_file_size)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    return file.read(bytes.data(), bytes.size()) == bytes.size();
+        return ReadOutcome::failed;
+    bytes.reserve(static_cast<size_t>(size));
+    while (bytes.size() < size) {
+        if (platform::gives_way(give_way))
+            return ReadOutcome::gave_way;
+        const size_t at = bytes.size();
+        const auto count = static_cast<size_t>(std::min(read_block, size - at));
+        bytes.resize(at + count);
+        const size_t got = file.read(bytes.data() + at, count);
+        if (got != count)
+            return ReadOutcome::failed;
+    }
+    return ReadOutcome::whole;
 }
 
 // The encoding named in a leading declaration, lower case; empty without one.
@@ -285,11 +303,10 @@ XmlNode XmlNode::load_file(const std::u16string& path)
 
 XmlNode XmlNode::load_file(const std::u16string& path, const platform::GiveWay& give_way, bool& gave_way)
 {
-    gave_way = platform::gives_way(give_way);
-    if (gave_way)
-        return {};
     std::string bytes;
-    if (!read_whole_file(path, bytes))
+    const ReadOutcome read = read_whole_file(path, bytes, give_way);
+    gave_way = read == ReadOutcome::gave_way;
+    if (read != ReadOutcome::whole)
         return {};
     auto encoding = to_parser_input(bytes);
     if (!encoding)

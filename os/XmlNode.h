@@ -43,9 +43,9 @@ public:
     // when the file is missing, unreadable or not well-formed. Files that
     // declare an 8-bit encoding are read as Windows-1252.
     static XmlNode load_file(const std::u16string& path);
-    // The same, asking give_way before the read, before the parse and while
-    // it parses (every few hundred nodes): when it answers true the load
-    // stops at once with an invalid holder and gave_way set.
+    // The same, asking give_way before each megabyte it reads, before the
+    // parse and while it parses (every few hundred nodes): when it answers
+    // true the load stops at once with an invalid holder and gave_way set.
     static XmlNode load_file(const std::u16string& path, const platform::GiveWay& give_way, bool& gave_way);
     // Writes a document node as UTF-8, replacing the file atomically: on any
     // failure the old file stays whole. False for other nodes.

@@ -6,8 +6,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 using os::XmlNode;
 
@@ -189,6 +191,47 @@ TEST(XmlNode, ALoadGivesWayBeforeAndWhileItParses)
     EXPECT_EQ(items(XmlNode::load_file(path)), 20000);
     EXPECT_FALSE(XmlNode::load_file(u16(dir.write("bad.xml", "<a><b></a>")), [] { return false; }, gave_way).is_valid());
     EXPECT_FALSE(gave_way) << "a malformed file is no close";
+}
+
+namespace {
+
+// The bytes this process has read so far, by the system's count.
+std::int64_t bytes_read_by_this_process()
+{
+    const std::string io = test::read_file("/proc/self/io");
+    const auto at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::strtoll(io.c_str() + at + 7, nullptr, 10);
+}
+
+}
+
+// A file of megabytes is read a megabyte at a time with a question before
+// each, so a close waits for one block's read, not for the whole file's.
+TEST(XmlNode, ALargeFileIsReadABlockAtATimeWithAQuestionBeforeEach)
+{
+    test::TempDir dir;
+    constexpr std::int64_t block = 1 << 20;
+    const std::string text(5 * block + 1000, 'x');
+    const std::u16string path = u16(dir.write("long.xml", "<a>" + text + "</a>"));
+
+    std::vector<std::int64_t> read_at;
+    bool gave_way = true;
+    const XmlNode whole = XmlNode::load_file(
+        path, [&] { return read_at.push_back(bytes_read_by_this_process()), false; }, gave_way);
+    EXPECT_FALSE(gave_way);
+    EXPECT_EQ(text_of(XmlNode::find_child(whole, u"a")).size(), text.size());
+    ASSERT_GE(read_at.size(), 6u + 1u) << "six blocks, then the parse";
+    ASSERT_GE(read_at.front(), 0) << "the read count cannot be seen";
+    for (std::size_t i = 1; i < read_at.size(); ++i)
+        EXPECT_LE(read_at[i] - read_at[i - 1], block + 4096) << "read between questions " << i - 1 << " and " << i;
+
+    for (int stop_at : { 1, 2, 6 }) {
+        SCOPED_TRACE(stop_at);
+        int asked = 0;
+        EXPECT_FALSE(XmlNode::load_file(path, [&] { return ++asked == stop_at; }, gave_way).is_valid());
+        EXPECT_TRUE(gave_way);
+        EXPECT_EQ(asked, stop_at);
+    }
 }
 
 TEST(XmlNode, ReadsEightBitAndUtf16Files)

@@ -50,14 +50,6 @@ char process_state(int pid)
     return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
 }
 
-// The bytes a process has read so far, by its own count in /proc.
-std::int64_t bytes_read(int pid)
-{
-    const std::string io = test::read_file("/proc/" + std::to_string(pid) + "/io");
-    const auto at = io.find("rchar: ");
-    return at == std::string::npos ? -1 : std::strtoll(io.c_str() + at + 7, nullptr, 10);
-}
-
 // The samples of a WAV file of sox's: what follows the "data" chunk's header.
 std::string wav_data(const std::string& path)
 {
@@ -462,6 +454,10 @@ protected:
         if (with_errors)
             argv = { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", ORVANTA_PROGRAM };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
+        if (!program_environment.empty()) {
+            argv.insert(argv.begin(), program_environment.begin(), program_environment.end());
+            argv.insert(argv.begin(), "/usr/bin/env");
+        }
         program = std::make_unique<test::Child>(argv, folder);
         ASSERT_TRUE(program->started());
         window = program_window(*program);
@@ -603,6 +599,8 @@ protected:
         EXPECT_GE(seconds_on_disk(bytes, u"PCM", 0), 1.0);
     }
 
+    // Variables (NAME=value) set for the program alone, not for the tools the test runs.
+    std::vector<std::string> program_environment;
     std::unique_ptr<test::Child> server;
     std::string x_screen = "640x480x24";
     std::string x_display;
@@ -957,13 +955,12 @@ TEST_F(EndToEndDesktop, ARecordingKilledBeforeItsFirstAudioOpens)
     }
 }
 
-// A termination signal that comes while a file's bookmarks load (a million
-// marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the program in
-// order without reading them all first: the load gives way, and the trace says
-// so. The program is held still (SIGSTOP) as soon as it has read the file,
-// and the signal comes while it is held: a load that was over by then (the
-// file began to play), on a machine faster than this test, had nothing to
-// give way to; any other gives way at its next look.
+// A termination signal that comes while a file's bookmarks are read (a
+// million marks, 56 MB: the most a bookmark file may hold is 64 MB) ends the
+// program in order without reading them all: the read gives way at its next
+// block, and the trace says so. A library preloaded for the test holds the
+// program still after its first read from the bookmark file, so the signal
+// comes while the load is certainly under way.
 TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
 {
     const std::string wav = make_wav("marked.wav", 4.0);
@@ -974,6 +971,8 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
             marks << "<Bookmark Name=\"m" << i << "\" Position=\"" << i * 4 << "\" Play=\"false\"/>\n";
         marks << "</Bookmarks>\n";
     }
+    const std::string marks = std::filesystem::canonical(wav + ".bm").string();
+    const auto marks_size = std::int64_t(std::filesystem::file_size(marks));
     std::ofstream(home.file("registry")) << "[HKEY_CURRENT_USER\\Software\\Qiro]\n\"Log\"=dword:00000001\n";
     // The trace is UTF-16LE; its lines here are ASCII.
     const auto trace = [] {
@@ -982,30 +981,24 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
         return text;
     };
     std::remove((test::app_folder() + "/orvanta.txt").c_str());
+    const std::string count = home.file("marks-read");
+    const auto marks_read = [&] { return std::strtoll(test::read_file(count).c_str(), nullptr, 10); };
+    program_environment = { std::string("LD_PRELOAD=") + READ_HOLD_LIBRARY, "HOLD_READ_FILE=" + marks,
+        "HOLD_READ_COUNT=" + count, "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" };
     start();
-    // The parse comes after the whole file is read: once the program has read
-    // that much more, the marks are loading or loaded.
-    const std::int64_t before = bytes_read(program->pid());
-    ASSERT_GE(before, 0) << "the program's read count cannot be seen";
-    const auto marks_size = std::int64_t(std::filesystem::file_size(wav + ".bm"));
+
     test::Child second({ ORVANTA_PROGRAM, wav });
-    ASSERT_TRUE(test::eventually([&] { return bytes_read(program->pid()) - before >= marks_size; }, 90s, 2ms))
+    ASSERT_TRUE(test::eventually([&] { return process_state(program->pid()) == 'T'; }, 90s, 2ms))
         << "the marks are never read";
-    program->kill(SIGSTOP);
-    ASSERT_TRUE(test::eventually([&] { return process_state(program->pid()) == 'T'; })) << "it never stopped";
-    const std::string at_signal = trace();
-    const bool loading = at_signal.find("play item: ") == std::string::npos;
+    EXPECT_LT(marks_read(), marks_size) << "the first read took the whole file";
     expect_orderly_end(
         [&] {
             program->kill(SIGTERM);
             program->kill(SIGCONT);
         },
         "a long bookmark load");
-    if (loading) {
-        EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
-    } else {
-        std::cout << "[  NOTE    ] the marks had loaded before the signal came\n";
-    }
+    EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
+    EXPECT_LT(marks_read(), marks_size) << "the load read on after the signal";
     EXPECT_TRUE(second.wait_for(90000).has_value()) << "the second launch waits on";
 }
 
