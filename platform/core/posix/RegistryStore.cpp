@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,16 +157,25 @@ bool RegistryStore::file_touched()
             stop_watching();
         return true; // what happened before the watch is not known
     }
+    // Only the notices queued now: a program that keeps writing into the
+    // folder would otherwise keep this reading, and the caller (the trace,
+    // on the GUI thread) from ever returning. Later ones wait for the next call.
+    int queued = 0;
+    if (ioctl(m_watch, FIONREAD, &queued) != 0) {
+        stop_watching();
+        return true;
+    }
     const std::string name = m_path.substr(m_path.rfind('/') + 1);
     bool touched = false;
     alignas(inotify_event) char buffer[4096];
-    for (;;) {
+    for (ssize_t left = queued; left > 0;) {
         const ssize_t got = read(m_watch, buffer, sizeof buffer);
         if (got <= 0) {
             if (got < 0 && errno == EINTR)
                 continue;
             break;
         }
+        left -= got;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) {

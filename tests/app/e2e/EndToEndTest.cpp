@@ -22,7 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +111,44 @@ double seconds_on_disk(const std::string& bytes, const std::u16string& codec, in
     const std::size_t audio = bytes.size() - data - 8;
     return double(audio - audio % unit) / bytes_per_second;
 }
+
+// Another program that keeps writing into a folder: processes renaming files
+// of long names there as fast as they can, until it goes. They yield the
+// processor to everything else, so a small machine still runs the program.
+class BusyFolder {
+public:
+    explicit BusyFolder(const std::string& folder)
+    {
+        for (char name : { 'a', 'b' }) {
+            const std::string here = folder + "/" + std::string(200, name), there = here + ".moved";
+            std::ofstream(here) << "x";
+            const pid_t pid = fork();
+            if (pid == 0) {
+                [[maybe_unused]] const int niceness = nice(19);
+                for (;;) {
+                    std::rename(here.c_str(), there.c_str());
+                    std::rename(there.c_str(), here.c_str());
+                }
+            }
+            if (pid > 0)
+                m_writers.push_back(pid);
+        }
+    }
+
+    ~BusyFolder()
+    {
+        for (const pid_t pid : m_writers) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    BusyFolder(const BusyFolder&) = delete;
+    BusyFolder& operator=(const BusyFolder&) = delete;
+
+private:
+    std::vector<pid_t> m_writers;
+};
 
 class EndToEnd : public test::AppScreen {
 protected:
@@ -1000,6 +1040,20 @@ TEST_F(EndToEndDesktop, ATerminationSignalEndsALongBookmarkLoad)
     EXPECT_NE(trace().find("gave way to a close"), std::string::npos) << "the load read every mark";
     EXPECT_LT(marks_read(), marks_size) << "the load read on after the signal";
     EXPECT_TRUE(second.wait_for(90000).has_value()) << "the second launch waits on";
+}
+
+// Another program that never stops writing into the registry's folder holds
+// up neither the program nor its close: the trace writes a line at every tick
+// while a file plays and asks the registry each time whether its switch
+// changed, and that look reads only the folder's notices queued when it began.
+TEST_F(EndToEndDesktop, ARegistryFolderThatNeverFallsQuietHoldsUpNoClose)
+{
+    std::ofstream(home.file("registry")) << "[HKEY_CURRENT_USER\\Software\\Qiro]\n\"Log\"=dword:00000001\n";
+    const std::string wav = make_wav("long.wav", 60.0);
+    const BusyFolder busy(home.path());
+    launch({ wav });
+    ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 60s)) << "the file does not play";
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "a busy registry folder");
 }
 
 TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)

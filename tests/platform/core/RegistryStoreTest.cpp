@@ -1,12 +1,17 @@
 #include "platform/core/RegistryStore.h"
 #include "tests/support/TempDir.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using platform::RegistryRoot;
 using platform::RegistryStore;
@@ -230,4 +235,47 @@ TEST(RegistryStore, GenerationMovesWhenTheFileChangesAndOnlyThen)
     // Another store on another file never shares a number.
     RegistryStore elsewhere(dir.file("elsewhere"));
     EXPECT_NE(elsewhere.generation(), mine.generation());
+}
+
+// Another program that keeps writing into the store's folder: a look reads
+// the notices queued when it began and comes back, and a change of the
+// store's own file among them is still seen. The writers stop when the look
+// came back, or after a minute, so a look that never would fails the test
+// instead of hanging it.
+TEST(RegistryStore, AFolderThatNeverFallsQuietHoldsNoLookUp)
+{
+    using namespace std::chrono_literals;
+    test::TempDir dir;
+    const std::string file = dir.file("registry");
+    RegistryStore mine(file);
+    ASSERT_TRUE(mine.create_key(user, u"Software\\Qiro"));
+    const std::uint64_t before = mine.generation();
+
+    std::atomic<bool> looked { false };
+    std::atomic<long> renames { 0 };
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    std::vector<std::thread> writers;
+    for (char w : { 'a', 'b', 'c' }) {
+        // Long names: few notices fill a read.
+        const std::string here = dir.write(std::string(200, w), "x"), there = dir.file(std::string(200, w) + ".moved");
+        writers.emplace_back([&, here, there] {
+            while (!looked && std::chrono::steady_clock::now() < give_up) {
+                std::rename(here.c_str(), there.c_str());
+                std::rename(there.c_str(), here.c_str());
+                ++renames;
+            }
+        });
+    }
+    while (renames < 1000 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+    ASSERT_TRUE(RegistryStore(file).set_value(user, u"Software\\Qiro", u"Log", platform::registry_dword, dword(1)));
+
+    const std::uint64_t after = mine.generation();
+    const bool while_busy = !looked && std::chrono::steady_clock::now() < give_up;
+    looked = true;
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_TRUE(while_busy) << "the look read notices until the folder fell quiet";
+    EXPECT_NE(after, before) << "the store's own change was missed";
+    EXPECT_EQ(mine.get_value(user, u"Software\\Qiro", u"Log")->data, dword(1));
 }
