@@ -4,9 +4,43 @@
 #include "platform/core/Utf8.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace liba {
+
+namespace {
+
+// 8-bit text, line by line; with `cut`, the last line may end inside a
+// UTF-8 sequence.
+std::u16string text_from_8bit(std::string_view bytes, bool cut)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::u16string line_text;
+    for (std::size_t start = 0; start <= bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        std::string_view line = bytes.substr(start, end - start);
+        // A line of another program (a Linux playlist) is UTF-8; any other
+        // is the ANSI code page's, as a handheld writes it. Each line on its
+        // own: a list written by both holds both.
+        if (platform::is_utf8(line, cut && end == bytes.size())) {
+            if (start == 0 && line.starts_with("\xEF\xBB\xBF"))
+                line.remove_prefix(3);
+            text += platform::from_utf8(line);
+        } else {
+            ansi_to_wide(line.data(), line.size(), line_text);
+            text += line_text;
+        }
+        if (end == bytes.size())
+            break;
+        text += static_cast<char16_t>(bytes[end]);
+        start = end + 1;
+    }
+    return text;
+}
+
+}
 
 std::u16string read_text_file(ResourceReader& file, std::uint64_t max_bytes)
 {
@@ -28,16 +62,7 @@ std::u16string read_text_file(ResourceReader& file, std::uint64_t max_bytes)
         }
         return text;
     }
-    // Text of another program (a Linux playlist) is UTF-8; any other 8-bit
-    // text is the ANSI code page's, as a handheld writes it.
-    std::string_view narrow(bytes.data(), n);
-    if (platform::is_utf8(narrow, n < left)) {
-        if (narrow.starts_with("\xEF\xBB\xBF"))
-            narrow.remove_prefix(3);
-        return platform::from_utf8(narrow);
-    }
-    ansi_to_wide(bytes.data(), n, text);
-    return text;
+    return text_from_8bit(std::string_view(bytes.data(), n), n < left);
 }
 
 }

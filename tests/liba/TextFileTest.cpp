@@ -36,6 +36,11 @@ TEST(ReadTextFile, MarkAndLength)
         { "\xC3\xB3\xC3", u"\u00C3\u00B3\u00C3" },                      // cut at the file's end: ANSI
         { "\xC0\xAF", u"\u00C0\u00AF" },                                // overlong: ANSI
         { "\xED\xA0\x80", u"\u00ED\u00A0\u20AC" },                       // a surrogate: ANSI
+        // Each line decided on its own, CR and LF kept: a list written by two programs.
+        { "\xFF.wav\n\xC3\xA9.wav\r\n", u"\u00FF.wav\n\u00E9.wav\r\n" },
+        { "\xC3\xB3\r\xE9\n\rok", u"\u00F3\r\u00E9\n\rok" },
+        { "\xEF\xBB\xBF" "a\n\xE9", u"a\n\u00E9" },                 // the mark of a UTF-8 first line
+        { "\xE9\n\xEF\xBB\xBF" "a", u"\u00E9\n\uFEFF" "a" },          // a mark later is a character
         { "\xFF\xFE", u"" },
         { "\xFF", u"\u00FF" },
         { "", u"" },
@@ -55,6 +60,8 @@ TEST(ReadTextFile, LimitAndPosition)
     // A UTF-8 sequence that the limit cuts short leaves the text UTF-8.
     EXPECT_EQ(read_text("\xC3\xB3\xC3\xB1", 3).substr(0, 1), u"\u00F3");
     EXPECT_EQ(read_text("\xEF\xBB\xBF#EXTM3U\n\xE2\x82\xAC", 12).substr(0, 8), u"#EXTM3U\n");
+    // Only the last line may end inside a sequence.
+    EXPECT_EQ(read_text("\xC3\n\xC3\xB3\xC3\xB1", 5).substr(0, 3), u"\u00C3\n\u00F3");
     EXPECT_EQ(read_text("abc", UINT64_MAX, 10), u"");
 }
 
