@@ -14,8 +14,9 @@ namespace playlist {
 std::u16string resolve_entry_path(std::u16string_view list_path, std::u16string_view entry_path);
 
 // What a list at list_path writes for an entry: its path as it stands while
-// that is valid text; one holding a byte that is not UTF-8 (a Latin-1 name,
-// kept as a lone surrogate) as the file's "file://" address, each byte
+// every kind of list can hold it; one holding a byte that is not UTF-8 (a
+// Latin-1 name, kept as a lone surrogate), a line break, another control
+// character or U+FFFE, U+FFFF as the file's "file://" address, each byte
 // outside the unreserved letters percent-encoded, so the list stays text that
 // any program reads and still names the file.
 std::u16string written_entry_path(std::u16string_view list_path, std::u16string_view entry_path);

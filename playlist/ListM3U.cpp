@@ -91,12 +91,15 @@ bool ListM3U::save(const std::u16string& path)
     std::string bytes = "\xFF\xFE";
     append_utf16le(bytes, u"#EXTM3U\n");
     for (const Entry& entry : m_entries) {
-        if (entry.path.find_first_of(u"\r\n") != std::u16string::npos)
+        // Only an address, or a path while the current folder cannot be
+        // told, keeps a line break here.
+        const std::u16string written = written_entry_path(path, entry.path);
+        if (written.find_first_of(u"\r\n") != std::u16string::npos)
             return false;
         append_utf16le(bytes, u"#EXTINF:");
         append_utf16le(bytes, scaled_int_text(entry.duration, 1));
         append_utf16le(bytes, u",\n");
-        append_utf16le(bytes, written_entry_path(path, entry.path));
+        append_utf16le(bytes, written);
         append_utf16le(bytes, u"\n");
     }
     return os::write_file_atomically(path, bytes);

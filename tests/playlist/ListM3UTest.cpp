@@ -51,6 +51,9 @@ TEST(ListM3U, ReadsExtendedM3UAndRejectsAnyLineOutOfPlace)
         { "UTF-8 text",
             "#EXTM3U\n#EXTINF:1,S\xC3\xB3ng\n/music/my s\xC3\xB3ng \xC3\xB1.mp3\n#EXTINF:2,\nplain.mp3\n",
             true, { { u"/music/my s\u00f3ng \u00f1.mp3", 1 }, { u"plain.mp3", 2 } } },
+        // Edited by hand on two systems: each line in its own coding.
+        { "a line of each coding", "#EXTM3U\n#EXTINF:1,\n\xFF.wav\n#EXTINF:2,d\xC3\xA9j\xE0\n\xC3\xA9.wav\n", true,
+            { { u"\u00ff.wav", 1 }, { u"\u00e9.wav", 2 } } },
         { "UTF-8 with the mark", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,\n\xE2\x82\xAC.mp3\n", true,
             { { u"\u20ac.mp3", 1 } } },
         // The mark, the header line and a title, then a name split by the
@@ -130,9 +133,10 @@ TEST(ListM3U, FailedSavesReportFalseAndKeepTheOldFile)
     test::TempDir dir;
     EXPECT_FALSE(ListM3U().save(u16(dir.file("no/such/folder/x.m3u"))));
 
+    // An address is written as it stands: one holding a line break cannot be.
     auto path = dir.write("keep.m3u", "#EXTM3U\n");
     ListM3U broken;
-    broken.get_entries().push_back({ .path = u"line\nbreak.mp3", .duration = 1 });
+    broken.get_entries().push_back({ .path = u"http://radio.example/line\nbreak", .duration = 1 });
     EXPECT_FALSE(broken.save(u16(path)));
     EXPECT_EQ(test::read_file(path), "#EXTM3U\n");
 

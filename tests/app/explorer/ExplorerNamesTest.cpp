@@ -1,6 +1,7 @@
 // Files whose names are not UTF-8, as folders copied from older systems hold
-// them (Latin-1): real files made by sox, read by the document's own media
-// and played on the scripted device, through the explorer's commands.
+// them (Latin-1), or hold line breaks, and play lists edited on two systems:
+// real files made by sox, read by the document's own media and played on the
+// scripted device, through the explorer's commands.
 #include "app/explorer/BookmarksForm.h"
 #include "model/DocumentMedia.h"
 #include "model/RangeMarkList.h"
@@ -205,6 +206,63 @@ TEST_F(ExplorerNames, APlaylistNamingSuchAFileIsValidTextAndPlaysIt)
     EXPECT_EQ(document->get_current_file(), test::wide(wav));
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front();
     document->stop();
+}
+
+// A name holding line breaks, in a folder whose name holds one too: a new
+// play list keeps it (as the file's address, since an M3U line cannot hold
+// it), and after a restart the list read from its file names the file and
+// plays it.
+TEST_F(ExplorerNames, ANameHoldingLineBreaksSurvivesASavedPlayListAndARestart)
+{
+    make_folder("h/nl\ndir");
+    const std::string wav = make_wav("h/nl\ndir/new\nline.wav");
+    const std::u16string list_path = file("h/nl\ndir/NewPlaylist1.m3u");
+    open_with_real_media();
+    panel->change_folder(file("h/nl\ndir"), false);
+    run();
+    select(panel->file_list(), { "new\nline.wav" });
+    panel->execute_command(u"NewPlaylist");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    screen->key(platform::vk::enter);
+    run_keys();
+    ASSERT_TRUE(panel->is_playlist_mode());
+    EXPECT_EQ(names(panel->playlist_list()), Names { "new\nline.wav" });
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front();
+
+    panel.reset();
+    host.reset();
+    document.reset();
+    open_with_real_media();
+    panel->change_folder(list_path, true);
+    run();
+    ASSERT_TRUE(panel->is_playlist_mode());
+    ASSERT_EQ(names(panel->playlist_list()), Names { "new\nline.wav" }) << "the entry was not saved";
+    double_tap(panel->playlist_list(), "new\nline.wav");
+    EXPECT_TRUE(document->is_playing());
+    EXPECT_EQ(document->get_current_file(), test::wide(wav));
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front();
+    document->stop();
+}
+
+// A list written on a handheld (Windows-1252) and edited by hand on Linux
+// (UTF-8): each line is read in its own coding, and both rows play.
+TEST_F(ExplorerNames, AListWithALineInEachCodingPlaysBoth)
+{
+    const std::string y_diaeresis = make_wav("\xC3\xBF.wav"), e_acute = make_wav("\xC3\xA9.wav");
+    dir.write("files/mixed.m3u", "#EXTM3U\r\n#EXTINF:1,\r\n\xFF.wav\r\n#EXTINF:1,\r\n\xC3\xA9.wav\r\n");
+    open_with_real_media();
+    panel->change_folder(file("mixed.m3u"), true);
+    run();
+    ASSERT_TRUE(panel->is_playlist_mode());
+    ASSERT_EQ(names(panel->playlist_list()), (Names { "\xC3\xBF.wav", "\xC3\xA9.wav" }));
+    for (const std::string& wav : { y_diaeresis, e_acute }) {
+        SCOPED_TRACE(wav);
+        double_tap(panel->playlist_list(), wav.substr(wav.rfind('/') + 1));
+        EXPECT_TRUE(document->is_playing());
+        EXPECT_EQ(document->get_current_file(), test::wide(wav));
+        document->stop();
+    }
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front();
 }
 
 }
