@@ -214,6 +214,12 @@ void Document::apply_settings(const Settings& settings)
     m_scheduled_start.update(m_settings.schedule);
 }
 
+void Document::apply_edited_settings(Settings edited, const Schedule& opened)
+{
+    edited.schedule = ScheduledStart::after_edit(m_settings.schedule, opened, edited.schedule);
+    apply_settings(edited);
+}
+
 bool Document::save_settings()
 {
     if (m_settings.save(Settings::file_path())) {

@@ -22,6 +22,14 @@ std::optional<ScheduleTask> ScheduledStart::take_due(Schedule& schedule)
     return task;
 }
 
+Schedule ScheduledStart::after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited)
+{
+    Schedule result = held.with_edit(opened, edited);
+    // It would never record, and stay listed.
+    result.remove_ended(liba::DateTime::now());
+    return result;
+}
+
 void ScheduledStart::register_next(const Schedule& schedule)
 {
     const std::u16string program = os::expand_path_macros(u"%app_full_name%");

@@ -14,6 +14,10 @@ public:
     // Takes the period that covers the present off the schedule: it records
     // once, whether or not its recording starts. None when no period does.
     static std::optional<ScheduleTask> take_due(Schedule& schedule);
+    // The schedule of a copy that was edited from `opened` into `edited`
+    // while the schedule went on to read as `held`: what the user changed,
+    // without the periods taken off meanwhile or that have ended by now.
+    static Schedule after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited);
     // Registers the start of the first task that begins after now, or
     // cancels the start when none does.
     void register_next(const Schedule& schedule);
