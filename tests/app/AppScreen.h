@@ -165,14 +165,13 @@ protected:
     }
 
     // Runs the check in the loop every 50 ms of its time until it holds, then closes the
-    // form (the main form, unless another is named); the 60 s of real time only keep a
-    // broken test from hanging.
-    void close_when(std::function<bool()> done, std::function<skinner::Form*()> form_to_close = main_form)
+    // form; the 60 s of real time only keep a broken test from hanging.
+    void close_when(std::function<bool()> done)
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        m_poll = [this, done = std::move(done), form_to_close = std::move(form_to_close), limit] {
+        m_poll = [this, done = std::move(done), limit] {
             if (done() || std::chrono::steady_clock::now() > limit) {
-                if (skinner::Form* form = form_to_close())
+                if (MainForm* form = main_form())
                     form->close();
                 return;
             }

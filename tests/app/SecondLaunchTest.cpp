@@ -285,69 +285,6 @@ TEST_F(SecondLaunchProcess, ALaunchDuringTheStartsPlayErrorHandsOverAndItsFilePl
     EXPECT_EQ(launching_box->exit_code, 0) << "it handed over rather than start a second copy";
 }
 
-// The timed start of a period comes while the settings are open: the program it starts hands
-// "AppRunAtTime" over, and the running copy records the period, which leaves the schedule for
-// good. Closing the settings does not put it back from the copy they edited, so once the user
-// has stopped that recording, closing the settings again inside the period records no more.
-TEST_F(SecondLaunchProcess, ATimedStartWhileTheSettingsAreOpenRecordsItsPeriodOnce)
-{
-    const auto at = [](int hour) {
-        liba::DateTime time;
-        time.set_date(2026, 3, 11);
-        time.set_time(hour, 0, 0);
-        return time;
-    };
-    const auto set_clock = [&](int hour, int minute) {
-        platform::FileTime time {};
-        ASSERT_TRUE(platform::system_time_to_file_time(at(hour).system_time(), time));
-        clock->set_local_time(time + platform::FileTime(minute) * 60 * 10000000);
-    };
-    write_settings([&](Settings& s) {
-        s.folder = u16(home.path());
-        s.codec = u"PCM";
-        s.samples = 8000;
-        s.schedule.insert(ScheduleTask(at(10), at(11)));
-        s.schedule.insert(ScheduleTask(at(12), at(13)));
-    });
-    set_clock(9, 59);
-    std::unique_ptr<test::Child> timed_start_launch;
-    bool recording = false;
-    bool recording_again = true;
-    int left_in_schedule = -1;
-    inside_loop([&](MainForm& form) {
-        screen->call([&] {
-            set_clock(10, 0);
-            timed_start_launch
-                = std::make_unique<test::Child>(std::vector<std::string> { ORVANTA_PROGRAM, "AppRunAtTime" });
-            close_when([] { return Document::instance()->is_recording(); }, skinner::Form::current_modal);
-        });
-        form.execute_command(u"Settings");
-        Document& document = *Document::instance();
-        recording = document.is_recording();
-        left_in_schedule = document.get_settings().schedule.size();
-        form.execute_command(u"Stop");
-        // Inside the period still, the settings open and close again.
-        set_clock(10, 1);
-        screen->call([] { skinner::Form::current_modal()->close(); });
-        form.execute_command(u"Settings");
-        recording_again = document.is_recording();
-        // The loop's own close step was taken up by the first settings form's loop.
-        form.close();
-    });
-    Startup::run(u"");
-    ASSERT_TRUE(timed_start_launch && timed_start_launch->started());
-    EXPECT_EQ(timed_start_launch->wait(), 0) << "it handed over rather than start a second copy";
-    EXPECT_TRUE(recording) << "the period does not record";
-    EXPECT_EQ(left_in_schedule, 1) << "the recorded period is back on the schedule";
-    EXPECT_FALSE(recording_again) << "the stopped period records again";
-    EXPECT_TRUE(std::filesystem::exists(home.file("1.wav")));
-    EXPECT_FALSE(std::filesystem::exists(home.file("2.wav")));
-    Settings saved;
-    saved.load(Settings::file_path());
-    ASSERT_EQ(saved.schedule.size(), 1);
-    EXPECT_EQ(saved.schedule[0].begin.hour(), 12);
-}
-
 // Where the shared runtime folder is another user's (made first, open to all,
 // or a link), every launch still finds the running copy through a folder of
 // the user's own, and hands its file over: one copy runs.

@@ -187,4 +187,55 @@ TEST_F(SettingsCommand, APeriodThatEndedWhileTheSettingsWereOpenIsNotKept)
     const std::u16string program = os::expand_path_macros(u"%app_full_name%");
     EXPECT_FALSE(timed_start->pending(program)) << "a timed start waits";
 }
+
+// The timed start of a period comes while the settings are open (its program hands
+// "AppRunAtTime" over), and the period records and leaves the schedule for good. Closing the
+// settings does not put it back from the copy they edited, so once the user has stopped that
+// recording, closing the settings again inside the period records no more.
+TEST_F(SettingsCommand, ATimedStartWhileTheSettingsAreOpenRecordsItsPeriodOnce)
+{
+    write_settings([this](Settings& s) {
+        s.folder = u16(home.path());
+        s.codec = u"PCM";
+        s.samples = 8000;
+        s.schedule.insert(ScheduleTask(at(10, 0), at(11, 0)));
+        s.schedule.insert(ScheduleTask(at(12, 0), at(13, 0)));
+    });
+    clock->set_local_time(file_time(at(9, 59)));
+    bool recording_while_open = false;
+    bool recording = false;
+    bool recording_again = true;
+    int left_in_schedule = -1;
+    inside_loop([&](MainForm& form) {
+        screen->call([&] {
+            clock->set_local_time(file_time(at(10, 0)));
+            form.on_copy_data(u"AppRunAtTime");
+            recording_while_open = Document::instance()->is_recording();
+            skinner::Form::current_modal()->close();
+        });
+        form.execute_command(u"Settings");
+        Document& document = *Document::instance();
+        recording = document.is_recording();
+        left_in_schedule = document.get_settings().schedule.size();
+        form.execute_command(u"Stop");
+        // Inside the period still, the settings open and close again.
+        clock->set_local_time(file_time(at(10, 1)));
+        in_settings_form([](SettingsForm&) {});
+        form.execute_command(u"Settings");
+        recording_again = document.is_recording();
+        // The loop's own close step was taken up by the first settings form's loop.
+        form.close();
+    });
+    Startup::run(u"");
+    EXPECT_TRUE(recording_while_open) << "the period does not record";
+    EXPECT_TRUE(recording) << "closing the settings stopped it";
+    EXPECT_EQ(left_in_schedule, 1) << "the recorded period is back on the schedule";
+    EXPECT_FALSE(recording_again) << "the stopped period records again";
+    EXPECT_TRUE(std::filesystem::exists(home.file("1.wav")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("2.wav")));
+    Settings saved;
+    saved.load(Settings::file_path());
+    ASSERT_EQ(saved.schedule.size(), 1);
+    EXPECT_EQ(saved.schedule[0].begin.hour(), 12);
+}
 }
