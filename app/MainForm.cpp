@@ -329,11 +329,12 @@ void MainForm::set_active(bool active)
 void MainForm::command_settings()
 {
     Settings copy = document().get_settings();
+    const Schedule opened = copy.schedule;
     {
         SettingsForm form(this, get_settings_skin(), copy);
         form.do_modal();
     }
-    document().apply_settings(copy);
+    document().apply_edited_settings(copy, opened);
     assign_hardware_keys(copy);
     m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
     update_power_interval();

@@ -214,6 +214,12 @@ void Document::apply_settings(const Settings& settings)
     m_scheduled_start.update(m_settings.schedule);
 }
 
+void Document::apply_edited_settings(Settings edited, const Schedule& opened)
+{
+    edited.schedule = ScheduledStart::after_edit(m_settings.schedule, opened, edited.schedule);
+    apply_settings(edited);
+}
+
 bool Document::save_settings()
 {
     if (m_settings.save(Settings::file_path())) {
@@ -616,31 +622,25 @@ bool Document::record_insert_current()
 
 Document::DueStart Document::start_due_recording()
 {
-    const int task = is_recording() ? -1 : m_settings.schedule.find_containing(liba::DateTime::now());
-    if (task < 0)
+    const std::optional<ScheduleTask> task
+        = is_recording() ? std::nullopt : ScheduledStart::take_due(m_settings.schedule);
+    if (!task)
         return DueStart::none_due;
-    const liba::DateTime end = m_settings.schedule[task].end;
     const bool started = record(m_settings.folder);
     notify();
     if (started)
-        m_recording->stop_at(end);
-    m_settings.schedule.remove(task);
-    apply_settings(Settings(m_settings));
+        m_recording->stop_at(task->end);
+    save_settings();
+    m_scheduled_start.update(m_settings.schedule);
     return started ? DueStart::started : DueStart::not_started;
 }
 
 std::u16string Document::start_scheduled_recording()
 {
-    switch (start_due_recording()) {
-    case DueStart::none_due:
+    const DueStart due = start_due_recording();
+    if (due == DueStart::none_due)
         schedule_next_start();
-        return {};
-    case DueStart::started:
-        return m_recording->file();
-    case DueStart::not_started:
-        break;
-    }
-    return {};
+    return due == DueStart::started ? m_recording->file() : std::u16string();
 }
 
 void Document::schedule_next_start()

@@ -40,6 +40,22 @@ int Schedule::find_next(const liba::DateTime& time) const
     return i == size() ? -1 : i;
 }
 
+Schedule Schedule::with_edit(const Schedule& opened, const Schedule& edited) const
+{
+    const auto holds = [](const Schedule& schedule, const ScheduleTask& task) {
+        return std::find(schedule.m_tasks.begin(), schedule.m_tasks.end(), task) != schedule.m_tasks.end();
+    };
+    Schedule result = edited;
+    std::erase_if(
+        result.m_tasks, [&](const ScheduleTask& task) { return holds(opened, task) && !holds(*this, task); });
+    return result;
+}
+
+void Schedule::remove_ended(const liba::DateTime& time)
+{
+    std::erase_if(m_tasks, [&](const ScheduleTask& task) { return !task.end.is_after(time); });
+}
+
 void Schedule::save(const os::XmlNode& element) const
 {
     for (const ScheduleTask& task : m_tasks)

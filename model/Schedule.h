@@ -35,6 +35,13 @@ public:
     // The first task that begins after the time, or -1.
     int find_next(const liba::DateTime& time) const;
 
+    // What a copy of the schedule made when it read as `opened`, and edited
+    // into `edited`, comes to now that it reads as this one: the edit, less
+    // the periods that have left this one since (their recordings started).
+    Schedule with_edit(const Schedule& opened, const Schedule& edited) const;
+    // Takes off every task that has ended by the time (a task never holds its end).
+    void remove_ended(const liba::DateTime& time);
+
     // One "Task" child per task, in order.
     void save(const os::XmlNode& element) const;
     // Replaces the tasks with those of the element; none for an invalid one.

@@ -12,6 +12,24 @@ std::optional<platform::SystemTime> ScheduledStart::next_start(const Schedule& s
     return schedule[next].begin.system_time();
 }
 
+std::optional<ScheduleTask> ScheduledStart::take_due(Schedule& schedule)
+{
+    const int due = schedule.find_containing(liba::DateTime::now());
+    if (due < 0)
+        return std::nullopt;
+    const ScheduleTask task = schedule[due];
+    schedule.remove(due);
+    return task;
+}
+
+Schedule ScheduledStart::after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited)
+{
+    Schedule result = held.with_edit(opened, edited);
+    // It would never record, and stay listed.
+    result.remove_ended(liba::DateTime::now());
+    return result;
+}
+
 void ScheduledStart::register_next(const Schedule& schedule)
 {
     const std::u16string program = os::expand_path_macros(u"%app_full_name%");

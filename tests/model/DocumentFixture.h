@@ -32,6 +32,26 @@ inline void PrintTo(const Notice& notice, std::ostream* out)
 
 namespace test {
 
+// 5 March 2007 at the time, as the fake clock takes it.
+inline platform::FileTime march_5_at(int hour, int minute, int second = 0)
+{
+    platform::FileTime time = 0;
+    platform::system_time_to_file_time(
+        { 2007, 3, 1, 5, std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0 }, time);
+    return time;
+}
+
+// A period of 5 March 2007 from one whole hour to another.
+inline ScheduleTask march_5_period(int begin_hour, int end_hour)
+{
+    liba::DateTime begin, end;
+    begin.set_date(2007, 3, 5);
+    begin.set_time(begin_hour, 0, 0);
+    end.set_date(2007, 3, 5);
+    end.set_time(end_hour, 0, 0);
+    return ScheduleTask(begin, end);
+}
+
 // A reader that plays nothing: its position, length and end are the test's.
 class FakeReader : public audio::FileReader, public audio::Provider<audio::PCMData> {
 public:

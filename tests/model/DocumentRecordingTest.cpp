@@ -20,6 +20,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using test::march_5_at;
+using test::march_5_period;
 using test::RecordingView;
 using test::u16;
 
@@ -509,26 +511,13 @@ TEST_F(DocumentRecording, AFullDiskEndsTheRecordingAsAPlayableFileAndIsReported)
 
 TEST_F(DocumentRecording, AScheduledRecordingStartsInItsTaskAndStopsAfterItsEnd)
 {
-    auto at = [](int hour, int minute, int second) {
-        platform::FileTime time = 0;
-        platform::system_time_to_file_time(
-            { 2007, 3, 1, 5, std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0 }, time);
-        return time;
-    };
-    auto task = [](int begin, int end) {
-        liba::DateTime b, e;
-        b.set_date(2007, 3, 5);
-        b.set_time(begin, 0, 0);
-        e.set_date(2007, 3, 5);
-        e.set_time(end, 0, 0);
-        return ScheduleTask(b, e);
-    };
-    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(platform::clock_slot(), 0, at(9, 59, 0));
+    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(
+        platform::clock_slot(), 0, march_5_at(9, 59, 0));
     Document document;
     use_format(document, u"PCM");
     document.get_settings().folder = u16(dir.path());
-    document.get_settings().schedule.insert(task(10, 11));
-    document.get_settings().schedule.insert(task(12, 13));
+    document.get_settings().schedule.insert(march_5_period(10, 11));
+    document.get_settings().schedule.insert(march_5_period(12, 13));
 
     // Before its task: only the next start is registered.
     EXPECT_EQ(document.start_scheduled_recording(), u"");
@@ -536,7 +525,7 @@ TEST_F(DocumentRecording, AScheduledRecordingStartsInItsTaskAndStopsAfterItsEnd)
     ASSERT_TRUE(timed_start->pending(program));
     EXPECT_EQ(timed_start->pending(program)->hour, 10);
 
-    clock->set_local_time(at(10, 0, 30));
+    clock->set_local_time(march_5_at(10, 0, 30));
     RecordingView view;
     EXPECT_EQ(document.start_scheduled_recording(), u16(dir.file("1.wav")));
     EXPECT_TRUE(document.is_recording());
@@ -549,10 +538,10 @@ TEST_F(DocumentRecording, AScheduledRecordingStartsInItsTaskAndStopsAfterItsEnd)
 
     // A second start while it records starts nothing.
     EXPECT_EQ(document.start_scheduled_recording(), u"");
-    clock->set_local_time(at(11, 0, 0));
+    clock->set_local_time(march_5_at(11, 0, 0));
     document.on_timer();
     EXPECT_TRUE(document.is_recording()) << "not at the end, only after it";
-    clock->set_local_time(at(11, 0, 1));
+    clock->set_local_time(march_5_at(11, 0, 1));
     document.on_timer();
     EXPECT_FALSE(document.is_recording());
 
@@ -561,6 +550,37 @@ TEST_F(DocumentRecording, AScheduledRecordingStartsInItsTaskAndStopsAfterItsEnd)
     document.schedule_next_start();
     EXPECT_FALSE(timed_start->pending(program));
     EXPECT_FALSE(timed_start->calls().back().time);
+}
+
+// A due period whose recording cannot start (an encoder that refuses the bitrate) records once
+// all the same: it leaves the schedule and the settings file, so that neither the next close
+// of the settings nor a timed start tries it again, and the next period's start is armed.
+TEST_F(DocumentRecording, ADuePeriodWhoseRecordingCannotStartLeavesTheSchedule)
+{
+    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(
+        platform::clock_slot(), 0, march_5_at(10, 0, 30));
+    Document document;
+    use_format(document, u"mp3");
+    document.get_settings().bitrate = 320000;
+    document.get_settings().folder = u16(dir.path());
+    document.get_settings().schedule.insert(march_5_period(10, 11));
+    document.get_settings().schedule.insert(march_5_period(12, 13));
+
+    EXPECT_EQ(document.start_due_recording(), Document::DueStart::not_started);
+    EXPECT_FALSE(document.is_recording());
+    EXPECT_FALSE(os::FileInfo(u16(dir.file("1.mp3"))).exists()) << "no file is left";
+    ASSERT_EQ(document.get_settings().schedule.size(), 1);
+    EXPECT_EQ(document.get_settings().schedule[0].begin.hour(), 12);
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_EQ(saved.schedule, document.get_settings().schedule);
+    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
+    ASSERT_TRUE(timed_start->pending(program));
+    EXPECT_EQ(timed_start->pending(program)->hour, 12);
+
+    EXPECT_EQ(document.start_due_recording(), Document::DueStart::none_due) << "tried once";
+    EXPECT_EQ(document.start_scheduled_recording(), u"");
+    EXPECT_FALSE(document.is_recording());
 }
 
 TEST_F(DocumentRecording, TheBeepsPlayFromTheSystemFolder)

@@ -296,25 +296,11 @@ TEST_F(DocumentTest, SettingsThatCannotBeSavedAreToldOnce)
 // next start changed. The steps run in turn, on 5 March 2007.
 TEST_F(DocumentTest, SettingsRegisterTheTimedStartOnlyForANewScheduleOrNextStart)
 {
-    auto at = [](int hour, int minute) {
-        platform::FileTime time = 0;
-        platform::system_time_to_file_time(
-            { 2007, 3, 1, 5, std::uint16_t(hour), std::uint16_t(minute), 0, 0 }, time);
-        return time;
-    };
-    auto task = [](int begin, int end) {
-        liba::DateTime b, e;
-        b.set_date(2007, 3, 5);
-        b.set_time(begin, 0, 0);
-        e.set_date(2007, 3, 5);
-        e.set_time(end, 0, 0);
-        return ScheduleTask(b, e);
-    };
     platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(
-        platform::clock_slot(), 0, at(8, 0));
+        platform::clock_slot(), 0, test::march_5_at(8, 0));
     Document document;
     Settings settings = document.get_settings();
-    ASSERT_GE(settings.schedule.insert(task(10, 11)), 0);
+    ASSERT_GE(settings.schedule.insert(test::march_5_period(10, 11)), 0);
     document.apply_settings(settings);
     const std::u16string program = os::expand_path_macros(u"%app_full_name%");
     ASSERT_EQ(timed_start->calls().size(), 1u);
@@ -333,8 +319,10 @@ TEST_F(DocumentTest, SettingsRegisterTheTimedStartOnlyForANewScheduleOrNextStart
                 s.show_folders = !s.show_folders;
             },
             false, 10 },
-        { "a task after the next one", 8, [&](Settings& s) { s.schedule.insert(task(12, 13)); }, true, 10 },
-        { "an earlier task", 8, [&](Settings& s) { s.schedule.insert(task(9, 10)); }, true, 9 },
+        { "a task after the next one", 8,
+            [&](Settings& s) { s.schedule.insert(test::march_5_period(12, 13)); }, true, 10 },
+        { "an earlier task", 8, [&](Settings& s) { s.schedule.insert(test::march_5_period(9, 10)); }, true,
+            9 },
         { "nothing, with its start still to come", 8, [](Settings&) {}, false, 9 },
         { "nothing, with its start passed", 9, [](Settings&) {}, true, 10 },
         { "the schedule emptied", 9, [](Settings& s) { s.schedule.clear(); }, true, std::nullopt },
@@ -342,7 +330,7 @@ TEST_F(DocumentTest, SettingsRegisterTheTimedStartOnlyForANewScheduleOrNextStart
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clock->set_local_time(at(c.clock_hour, 30));
+        clock->set_local_time(test::march_5_at(c.clock_hour, 30));
         const std::size_t before = timed_start->calls().size();
         c.change(settings);
         document.apply_settings(settings);

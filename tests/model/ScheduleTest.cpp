@@ -4,6 +4,7 @@
 #include "platform/core/Utf8.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using os::XmlNode;
@@ -37,6 +38,15 @@ std::string describe(const Schedule& schedule)
     for (int i = 0; i < schedule.size(); ++i)
         result += "[" + text(schedule[i].begin) + " - " + text(schedule[i].end) + "]";
     return result;
+}
+
+// The tasks, inserted in turn.
+Schedule schedule_of(const std::vector<ScheduleTask>& tasks)
+{
+    Schedule schedule;
+    for (const ScheduleTask& t : tasks)
+        EXPECT_GE(schedule.insert(t), 0);
+    return schedule;
 }
 
 Schedule load_schedule(const std::string& xml)
@@ -127,6 +137,62 @@ TEST(Schedule, FindsTheTaskAtATimeAndTheNextOne)
     schedule.clear();
     EXPECT_EQ(schedule.find_next(at(0, 0)), -1);
     EXPECT_EQ(schedule.find_containing(at(10, 30)), -1);
+}
+
+// A copy edited while the schedule went on (the settings form), with the 10:00 period
+// taken off the schedule meanwhile as its recording started: what the user changed goes onto
+// the schedule as it is now.
+TEST(Schedule, AnEditedCopyKeepsOffWhatLeftTheScheduleMeanwhile)
+{
+    const Schedule opened = schedule_of({ task(10, 0, 11, 0), task(12, 0, 13, 0) });
+    const Schedule now = schedule_of({ task(12, 0, 13, 0) });
+
+    struct Case {
+        const char* name;
+        std::function<void(Schedule&)> edit;
+        std::vector<ScheduleTask> result;
+    } cases[] = {
+        { "nothing changed", [](Schedule&) {}, { task(12, 0, 13, 0) } },
+        { "a period added", [](Schedule& s) { s.insert(task(14, 0, 15, 0)); },
+            { task(12, 0, 13, 0), task(14, 0, 15, 0) } },
+        { "the other period deleted", [](Schedule& s) { s.remove(1); }, {} },
+        { "the started period changed",
+            [](Schedule& s) {
+                s.remove(0);
+                s.insert(task(10, 0, 11, 30));
+            },
+            { task(10, 0, 11, 30), task(12, 0, 13, 0) } },
+        { "all deleted", [](Schedule& s) { s.clear(); }, {} },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Schedule edited = opened;
+        c.edit(edited);
+        EXPECT_EQ(describe(now.with_edit(opened, edited)), describe(schedule_of(c.result)));
+    }
+}
+
+TEST(Schedule, RemovingWhatHasEndedKeepsWhatGoesOnAndWhatIsToCome)
+{
+    // The file's order, which is kept.
+    const Schedule schedule
+        = load_schedule("<Settings><Schedule>"
+                        "<Task Begin=\"2007 03 05 12 00 00\" End=\"2007 03 05 13 00 00\"/>"
+                        "<Task Begin=\"2007 03 05 08 00 00\" End=\"2007 03 05 09 00 00\"/>"
+                        "<Task Begin=\"2007 03 05 09 00 00\" End=\"2007 03 05 10 00 00\"/>"
+                        "<Task Begin=\"2007 03 05 09 30 00\"/>"
+                        "<Task Begin=\"2007 03 05 10 00 00\" End=\"2007 03 05 11 00 00\"/>"
+                        "</Schedule></Settings>");
+    ASSERT_EQ(schedule.size(), 5);
+    Schedule kept = schedule;
+    // Ended: one before the time, one at it (a task never holds its end), one without an end.
+    kept.remove_ended(at(10, 0));
+    EXPECT_EQ(describe(kept),
+        describe(load_schedule("<Settings><Schedule>"
+                               "<Task Begin=\"2007 03 05 12 00 00\" End=\"2007 03 05 13 00 00\"/>"
+                               "<Task Begin=\"2007 03 05 10 00 00\" End=\"2007 03 05 11 00 00\"/>"
+                               "</Schedule></Settings>")));
 }
 
 TEST(Schedule, TextFormRoundTrips)

@@ -27,6 +27,15 @@ unsigned long long stat_start_time(std::string_view line)
     return start;
 }
 
+std::string_view stat_name(std::string_view line)
+{
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
 std::vector<std::uint8_t> waiter_data(const std::optional<Waiter>& waiter)
 {
     const std::string text = waiter ? std::to_string(waiter->pid) + " " + std::to_string(waiter->start) : "";

@@ -18,6 +18,9 @@ struct Waiter {
 
 // Field 22 of a /proc/<pid>/stat line; 0 when the line has none.
 unsigned long long stat_start_time(std::string_view line);
+// The command name of a /proc/<pid>/stat line (field 2, inside its parentheses); empty
+// when the line has none.
+std::string_view stat_name(std::string_view line);
 
 // The registry string value (UTF-16LE with its terminating zero) that records the waiter,
 // or none.

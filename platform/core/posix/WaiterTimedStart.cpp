@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,14 +23,28 @@ constexpr std::u16string_view waiter_key = u"Software\\Qiro\\RunAtTime";
 
 using detail::Waiter;
 
-// Field 22 of /proc/<pid>/stat; 0 when the process is gone.
-unsigned long long process_start(pid_t pid)
+// What a waiter calls itself while it waits (the kernel keeps 15 characters).
+constexpr char waiting_name[] = "timed-start";
+
+// The /proc/<pid>/stat line of the process; empty when it is gone.
+std::string stat_line(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line))
-        return 0;
-    return detail::stat_start_time(line);
+    std::getline(in, line);
+    return line;
+}
+
+// Whether the recorded waiter still waits. Once it has started the program it
+// is the program, with the waiter's id and start time (exec keeps both) but
+// the program's name: this very process registering its next start, or a copy
+// handing its command line over. Neither is a pending start to end.
+bool still_waits(const Waiter& waiter)
+{
+    if (waiter.start == 0 || waiter.pid == getpid())
+        return false;
+    const std::string line = stat_line(waiter.pid);
+    return detail::stat_start_time(line) == waiter.start && detail::stat_name(line) == waiting_name;
 }
 
 // The local time as the system's clock counts it.
@@ -50,9 +65,10 @@ std::optional<timespec> wall_time_of(const SystemTime& time)
 }
 
 // Runs in the forked waiter, so only calls that are safe after a fork of a
-// threaded process: it keeps nothing of ours open (no lock file, no pipe of
-// a test runner), sleeps until the time and becomes the program.
-[[noreturn]] void wait_and_start(const char* program, char* const argv[], const timespec& when)
+// threaded process: it names itself, tells its id through the channel, keeps
+// nothing of ours open (no lock file, no pipe of a test runner), sleeps until
+// the time and becomes the program.
+[[noreturn]] void wait_and_start(const char* program, char* const argv[], const timespec& when, int channel)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -62,6 +78,11 @@ std::optional<timespec> wall_time_of(const SystemTime& time)
 
     fallback.sa_handler = SIG_DFL;
     sigaction(SIGTERM, &fallback, nullptr);
+    // Named before its id is out, so that no cancel can take it for the program.
+    prctl(PR_SET_NAME, waiting_name);
+    const pid_t self = getpid();
+    if (write(channel, &self, sizeof self) != ssize_t(sizeof self))
+        _exit(127);
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3 && null >= 0; ++fd)
         dup2(null, fd);
@@ -86,9 +107,8 @@ std::optional<Waiter> spawn_waiter(const std::string& program, const timespec& w
         setsid();
         const pid_t waiter = fork();
         if (waiter == 0)
-            wait_and_start(path.c_str(), argv, when);
-        const bool told = write(channel[1], &waiter, sizeof waiter) == ssize_t(sizeof waiter);
-        _exit(told && waiter > 0 ? 0 : 1);
+            wait_and_start(path.c_str(), argv, when, channel[1]);
+        _exit(waiter > 0 ? 0 : 1);
     }
     close(channel[1]);
     pid_t waiter = -1;
@@ -103,7 +123,7 @@ std::optional<Waiter> spawn_waiter(const std::string& program, const timespec& w
     close(channel[0]);
     if (waiter <= 0)
         return std::nullopt;
-    return Waiter { waiter, process_start(waiter) };
+    return Waiter { waiter, detail::stat_start_time(stat_line(waiter)) };
 }
 
 }
@@ -120,8 +140,7 @@ bool WaiterTimedStart::cancel(std::u16string_view program)
     const auto value = m_store.get_value(RegistryRoot::current_user, waiter_key, program);
     if (!value)
         return true;
-    if (auto waiter = detail::parse_waiter(value->data);
-        waiter && waiter->start != 0 && process_start(waiter->pid) == waiter->start)
+    if (auto waiter = detail::parse_waiter(value->data); waiter && still_waits(*waiter))
         kill(waiter->pid, SIGTERM);
     return m_store.set_value(
         RegistryRoot::current_user, waiter_key, program, registry_string, detail::waiter_data({}));

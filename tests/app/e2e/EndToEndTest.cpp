@@ -6,6 +6,11 @@
 #include "audio/readers/FileReaderWAVGSM.h"
 #include "audio/readers/FileReaderWAVPCM.h"
 #include "audio/readers/MpegHeader.h"
+#include "model/Schedule.h"
+#include "model/Settings.h"
+#include "platform/core/RegistryStore.h"
+#include "platform/core/posix/WaiterRecord.h"
+#include "platform/core/posix/WaiterTimedStart.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Zoom.h"
@@ -19,9 +24,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -148,6 +155,94 @@ public:
 
 private:
     std::vector<pid_t> m_writers;
+};
+
+// The local date and time of a moment of the real clock (the program's own clock).
+liba::DateTime local_time_of(std::time_t moment)
+{
+    std::tm local {};
+    localtime_r(&moment, &local);
+    liba::DateTime time;
+    time.set_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    time.set_time(local.tm_hour, local.tm_min, local.tm_sec);
+    return time;
+}
+
+double real_seconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// When the file was last written, in seconds of the real clock.
+double modified_at(const std::string& path)
+{
+    struct stat info { };
+
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+}
+
+// Whether the process has the file (a canonical path) open.
+bool holds_open(int pid, const std::string& path)
+{
+    std::error_code error;
+    for (const auto& fd :
+        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (std::filesystem::read_symlink(fd.path(), error) == path)
+            return true;
+    }
+    return false;
+}
+
+// Whether the process the record names still runs: its id not passed on, and no zombie.
+bool runs(const platform::detail::Waiter& process)
+{
+    const std::string stat = test::read_file("/proc/" + std::to_string(process.pid) + "/stat");
+    return platform::detail::stat_start_time(stat) == process.start && process_state(process.pid) != 'Z';
+}
+
+// The timed start's waiter that the registry store records for the program.
+std::optional<platform::detail::Waiter> recorded_waiter(
+    const std::string& registry, const std::u16string& program)
+{
+    platform::RegistryStore store(registry);
+    const auto value
+        = store.get_value(platform::RegistryRoot::current_user, u"Software\\Qiro\\RunAtTime", program);
+    return value ? platform::detail::parse_waiter(value->data) : std::nullopt;
+}
+
+// A program that a waiter started, and the timed start it armed, which end with the test.
+class LeftRunning {
+public:
+    LeftRunning(const platform::detail::Waiter& program, std::string registry, std::u16string name)
+        : m_program(program)
+        , m_registry(std::move(registry))
+        , m_name(std::move(name))
+    {
+    }
+
+    ~LeftRunning()
+    {
+        if (program_runs()) {
+            ::kill(m_program.pid, SIGTERM);
+            EXPECT_TRUE(wait_for([&] { return !program_runs(); }, 90s)) << "the program does not end";
+        }
+        // The waiter it armed.
+        EXPECT_TRUE(platform::WaiterTimedStart(m_registry).run_app_at_time(m_name, std::nullopt));
+    }
+
+    LeftRunning(const LeftRunning&) = delete;
+    LeftRunning& operator=(const LeftRunning&) = delete;
+
+    bool program_runs() const { return runs(m_program); }
+
+private:
+    platform::detail::Waiter m_program;
+    std::string m_registry;
+    std::u16string m_name;
 };
 
 class EndToEnd : public test::AppScreen {
@@ -901,6 +996,74 @@ TEST_F(EndToEndDesktop, TheXServerEndingUnderARecordingClosesItWhole)
         },
         "the X server ended");
     expect_closed_whole(file);
+}
+
+// A period of the schedule with the program closed: at its begin the waiter the program left
+// becomes the program (keeping the waiter's process id), which records until the period's end,
+// arms the next period's start in place of the waiter it was without ending itself, and runs on.
+TEST_F(EndToEndDesktop, WithTheProgramClosedAScheduledPeriodRecordsWholeAndArmsTheNext)
+{
+    if (tool_path("soxi").empty())
+        GTEST_SKIP() << "soxi is not installed";
+    const std::string folder = record_into_folder();
+    // The program's full name as it sees it, in the program folder the test gives it.
+    const std::string program_path = test::app_folder() + "/orvanta";
+    if (!std::filesystem::exists(program_path))
+        std::filesystem::create_symlink(ORVANTA_PROGRAM, program_path);
+    const std::u16string program_name = u16(program_path);
+    // Whole seconds of the real clock, as the schedule keeps them; a period that outlasts a
+    // slow start, and the next an hour on.
+    const std::time_t begin = std::time(nullptr) + 2;
+    const std::time_t end = begin + 15;
+    Settings settings;
+    settings.load(Settings::file_path());
+    ASSERT_GE(settings.schedule.insert({ local_time_of(begin), local_time_of(end) }), 0);
+    const ScheduleTask next_period { local_time_of(begin + 3600), local_time_of(begin + 7200) };
+    ASSERT_GE(settings.schedule.insert(next_period), 0);
+    ASSERT_TRUE(settings.save(Settings::file_path()));
+
+    // The timed start that the program leaves when it closes.
+    const std::string registry = home.file("registry");
+    ASSERT_TRUE(platform::WaiterTimedStart(registry).run_app_at_time(
+        program_name, local_time_of(begin).system_time()));
+    const std::optional<platform::detail::Waiter> waiter = recorded_waiter(registry, program_name);
+    ASSERT_TRUE(waiter);
+    const LeftRunning left { *waiter, registry, program_name };
+
+    std::string file;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                file = std::filesystem::canonical(entry.path()).string();
+            return !file.empty();
+        },
+        90s))
+        << "the program records nothing";
+    const double seen = real_seconds();
+    // The file is let go of once the period has ended.
+    ASSERT_TRUE(
+        wait_for([&] { return real_seconds() > double(end) && !holds_open(waiter->pid, file); }, 90s));
+    EXPECT_TRUE(left.program_runs()) << "the program started for the period has ended";
+    const double closed = modified_at(file);
+    EXPECT_GE(closed, double(end) - 0.01) << "cut short " << double(end) - closed << " s before the end";
+    const test::ToolResult length = test::run_tool({ "soxi", "-D", file });
+    ASSERT_EQ(length.exit_code, 0);
+    const double seconds = std::strtod(length.out.c_str(), nullptr);
+    EXPECT_LE(seconds, closed - double(begin)) << "more than the time it had";
+    // Capture paced by the real clock falls behind on a loaded machine, never by half.
+    EXPECT_GE(seconds, (double(end) - seen) / 2)
+        << "of a period that ended " << double(end) - seen << " s after the file appeared";
+
+    // The next period's start is armed, by a waiter of its own.
+    const std::optional<platform::detail::Waiter> next = recorded_waiter(registry, program_name);
+    ASSERT_TRUE(next) << "no start is armed";
+    EXPECT_NE(next->pid, waiter->pid);
+    EXPECT_TRUE(runs(*next)) << "the next start's waiter has gone";
+    Settings saved;
+    saved.load(Settings::file_path());
+    Schedule left_to_come;
+    left_to_come.insert(next_period);
+    EXPECT_EQ(saved.schedule, left_to_come) << "the recorded period has left the schedule, the next stays";
 }
 
 // Without a display the program says so and ends before it takes the single

@@ -120,23 +120,31 @@ TEST_F(SchedulePage, PeriodsThatStopTooEarlyOrOverlapAreRefusedAndChangeNothing)
 }
 
 // A period that has ended would never record, and would stay listed: it is refused with a
-// message that says so. One that has begun and goes on is taken (it records once the form
-// closes). A period never holds its own end, so one that ends now has ended.
+// message that says so, however little ago it ended. One that has begun and goes on is taken
+// (it records once the form closes). A period never holds its own end, so one that ends now
+// has ended.
 TEST_F(SchedulePage, APeriodThatHasEndedIsRefused)
 {
-    platform::FileTime now {};
-    ASSERT_TRUE(platform::system_time_to_file_time(at(11, 9, 15).system_time(), now));
-    clock->set_local_time(now);
+    const liba::DateTime now = at(11, 9, 15);
+    platform::FileTime now_time {};
+    ASSERT_TRUE(platform::system_time_to_file_time(now.system_time(), now_time));
+    clock->set_local_time(now_time);
+    const auto from_now = [&](std::int64_t seconds) {
+        liba::DateTime time;
+        time.set_file_time(now.file_time() + seconds * 10000000);
+        return time;
+    };
     SettingsForm form(nullptr, settings_skin, settings);
     struct Case {
         const char* name;
         liba::DateTime begin, end;
         bool taken;
     } cases[] = {
-        { "ended a minute ago", at(11, 8), at(11, 9, 14), false },
-        { "ended yesterday", at(10, 8), at(10, 9), false },
-        { "ends now", at(11, 9), at(11, 9, 15), false },
-        { "began a minute ago", at(11, 9, 14), at(11, 9, 17), true },
+        { "ended a minute ago", from_now(-3600), from_now(-60), false },
+        { "ended a second ago", from_now(-60), from_now(-1), false },
+        { "ended yesterday", from_now(-25 * 3600), from_now(-24 * 3600), false },
+        { "ends now", from_now(-60), now, false },
+        { "began a minute ago", from_now(-60), from_now(120), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +158,8 @@ TEST_F(SchedulePage, APeriodThatHasEndedIsRefused)
                     : std::vector<std::u16string> { u"Orvanta: This period has already ended." });
         EXPECT_EQ(form.schedule_page().schedule().size(), c.taken ? 1 : 0);
     }
+    ASSERT_EQ(form.schedule_page().schedule().size(), 1);
+    EXPECT_TRUE(form.schedule_page().schedule()[0].end.is_equal(from_now(120))) << "to the second";
     close(form);
 }
 

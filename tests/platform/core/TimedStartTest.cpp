@@ -161,3 +161,37 @@ TEST_F(TimedStart, AStoredIdOfAnotherProcessIsLeftAlone)
     stranger.kill(SIGKILL);
     EXPECT_EQ(stranger.wait(), 128 + SIGKILL) << "still running";
 }
+
+// The waiter becomes the program, which keeps the waiter's id and start time, so the store
+// names the program as it named the waiter. The program then registers its next start, or,
+// with a copy already running, hands its command line over while that copy registers its
+// next start: neither is a pending start to end.
+TEST_F(TimedStart, TheProgramAWaiterHasBecomeIsLeftAlone)
+{
+    // The copy handing over: a process of ours, so that the test sees how it ended.
+    test::Child copy({ "/bin/sleep", "600" });
+    ASSERT_TRUE(copy.started());
+    const unsigned long long start = platform::detail::stat_start_time(stat_line(copy.pid()));
+    ASSERT_NE(start, 0u);
+    record_waiter({ copy.pid(), start });
+    EXPECT_TRUE(starts.run_app_at_time(program, std::nullopt));
+    EXPECT_FALSE(recorded_waiter()) << "the store forgets it";
+    copy.kill(SIGKILL);
+    EXPECT_EQ(copy.wait(), 128 + SIGKILL) << "signalled";
+
+    // The program started: this very process, to which a signal arrives before kill returns.
+    static volatile std::sig_atomic_t terminated = 0;
+    using Action = struct sigaction;
+    Action counting {}, previous {};
+    counting.sa_handler = [](int) { terminated = 1; };
+    ASSERT_EQ(sigaction(SIGTERM, &counting, &previous), 0);
+    record_waiter({ getpid(), platform::detail::stat_start_time(stat_line(getpid())) });
+    EXPECT_TRUE(starts.run_app_at_time(program, in_ms(60000)));
+    sigaction(SIGTERM, &previous, nullptr);
+    EXPECT_EQ(terminated, 0) << "signalled itself";
+    const auto next = recorded_waiter();
+    ASSERT_TRUE(next) << "the next start is armed";
+    EXPECT_NE(next->pid, getpid());
+    EXPECT_TRUE(starts.run_app_at_time(program, std::nullopt));
+    EXPECT_TRUE(test::eventually([&] { return has_ended(*next); })) << "the next start still waits";
+}
