@@ -64,9 +64,8 @@ TEST_F(MainFormTick, MovesThePositionDisplayAsTheFilePlays)
             EXPECT_NEAR(before, document.get_position_fraction(), 1e-9);
             EXPECT_EQ(frame_text(form, u"frmTitle"), u"tone.wav");
             EXPECT_EQ(frame_text(form, u"frmInfo"), u"22kHz 16bit 352kbps");
-            // Two seconds through the device: the player reads on.
-            driver->play(2 * 22050 * 2);
-            ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before + 0.1; }));
+            // Through the device: the player reads on.
+            ASSERT_TRUE(play_until([&] { return document.get_position_fraction() > before + 0.1; }));
         },
         300);
     inside_loop(
@@ -270,8 +269,7 @@ TEST_P(UnsavedBookmarks, AreToldOnceAndNotShown)
     const auto mark_later = [&] {
         Document& document = *Document::instance();
         const double before = document.get_position_fraction();
-        driver->play(22050 * 2 / 2);
-        ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before; }));
+        ASSERT_TRUE(play_until([&] { return document.get_position_fraction() > before; }));
         main_form()->execute_command(u"NewBookmark");
         told.push_back(box->shown.size());
     };
