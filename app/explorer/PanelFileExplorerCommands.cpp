@@ -230,16 +230,16 @@ void PanelFileExplorer::command_bookmarks()
     if (marks.is_partial())
         return;
     std::int64_t start = -1;
-    bool edited = false;
+    bool changed = false;
     {
         BookmarksForm form(
             &get_form(), get_properties(), u"Bookmarks", *chain->get_reader(), liba::get_file_name(path));
         start = form.edit(marks);
-        edited = form.edited();
+        changed = form.changed();
     }
-    // Only looked at, the marks of a file on read-only storage lose nothing; a save that
-    // fails, or a file there kept aside, the document tells.
-    if (edited)
+    // Only looked at, the marks stay as the file holds them (a file on read-only storage says
+    // nothing); a save that fails, or a file there kept aside, the document tells.
+    if (changed)
         document().save_bookmarks_of(path, marks);
     chain.reset();
     if (start != -1) {

@@ -106,6 +106,48 @@ TEST_F(ExplorerMenuCommands, BookmarksKeepAFileThatDoesNotReadAsideAndSaySo)
     EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
 }
 
+// The way: two segments checked, the later moved up. The file keeps that order, the
+// form shows it again, and leaving the form with nothing changed writes nothing, however it
+// is left; nor does a form that only showed a file without marks its Start row.
+TEST_F(ExplorerMenuCommands, BookmarksKeepTheChosenOrderAndWriteNothingUnchanged)
+{
+    const std::string wav = make_wav("memo.wav", "4");
+    const std::string marks = dir.write("files/memo.wav.bm",
+        "<Bookmarks><Bookmark Name=\"One\" Position=\"0\" Play=\"false\"/>"
+        "<Bookmark Name=\"Two\" Position=\"16000\" Play=\"false\"/>"
+        "<Bookmark Name=\"Three\" Position=\"32000\" Play=\"false\"/></Bookmarks>");
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    EXPECT_EQ(in_bookmarks_form([](BookmarksForm& form) {
+        check_row(form, 1);
+        check_row(form, 2);
+        form.grid().select_only(2);
+        form.on_selection_changed(form.grid());
+        form.on_click(*form.get_control(u"btnUp"));
+        press_ok(form);
+    }),
+        (Names { "One", "Two", "Three" }));
+    const RangeMarkList stored = RangeMarkList::load(test::wide(marks));
+    ASSERT_EQ(stored.play_count(), 2);
+    EXPECT_EQ(stored.play_mark(0).name, u"Three");
+    EXPECT_EQ(stored.play_mark(1).name, u"Two");
+    const std::string saved = test::read_file(marks);
+
+    const std::function<void(BookmarksForm&)> leave[] = {
+        press_ok,
+        [](BookmarksForm& form) { platform::post_message(form.window().handle(), platform::msg::close, 0, 0); },
+    };
+    for (const auto& how : leave) {
+        EXPECT_EQ(in_bookmarks_form(how), (Names { "One", "Three", "Two" })) << "the order the file holds";
+        EXPECT_EQ(test::read_file(marks), saved) << "nothing was written";
+    }
+    fs::remove(marks);
+    for (const auto& how : leave) {
+        EXPECT_EQ(in_bookmarks_form(how), (Names { "Start" }));
+        EXPECT_FALSE(fs::exists(marks)) << "no file for the form's own Start row";
+    }
+}
+
 // Edits the form cannot save are told; a file whose marks are only looked
 // at says nothing, whatever storage it is on.
 class ReadOnlyBookmarks : public ExplorerMenuCommands, public ::testing::WithParamInterface<bool> { };
