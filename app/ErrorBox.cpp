@@ -2,16 +2,11 @@
 
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
-#include "liba/StringTranslator.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Utf8.h"
 
 #include <cstdio>
 #include <string>
-
-using liba::literals::operator""_key;
-
-const ErrorKeys record_failed_error { u"on_record_failed_caption"_key, u"on_record_failed"_key };
 
 void show_error_box(
     skinner::Form* owner, ErrorKeys keys, std::u16string_view source, std::u16string_view target)

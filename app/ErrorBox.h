@@ -12,10 +12,6 @@ struct ErrorKeys {
     std::u16string_view message;
 };
 
-// A recording that could not start, so that nothing of it is kept: the one box that Record,
-// the main form's tick and the explorer's Overwrite, Append and Insert show for it.
-extern const ErrorKeys record_failed_error;
-
 // The settings skin's error form over the owner, modal, in the language's words; "%src%" and
 // "%dst%" in the message are replaced by the names given. The text also goes to stderr, as
 // the program's message box puts it there.

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/ErrorBox.h"
 #include "app/FormAbout.h"
 #include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
@@ -255,8 +256,6 @@ void MainForm::notify_after(const NamedCommand& command)
         break;
     }
     tell_notices(document());
-    if (const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt))
-        show_error_box(this, *error);
 }
 
 bool MainForm::on_click(skinner::Control& sender)
@@ -346,13 +345,9 @@ void MainForm::command_settings()
 void MainForm::start_due_recording()
 {
     Document& doc = document();
-    const Document::DueStart due = doc.start_due_recording();
-    if (due == Document::DueStart::none_due)
-        return;
-    // As Record: a device that fails is told by the tick, a file that cannot be made here.
-    if (due == Document::DueStart::not_started && !doc.is_recording())
-        m_command_error = record_failed_error;
-    else
+    // As Record: a device that fails is told by the tick, a file that cannot be made by the
+    // document as it is refused.
+    if (doc.start_due_recording() != Document::DueStart::none_due && doc.is_recording())
         m_explorer.select_path(doc.get_record_file());
 }
 
@@ -419,11 +414,9 @@ void MainForm::command_record()
     Document& doc = document();
     if (!doc.is_recording()) {
         // A device that fails is reported by the tick; a file that cannot
-        // even be made leaves nothing for the tick to see.
-        if (!doc.record(m_explorer.get_folder()) && !doc.is_recording()) {
-            m_command_error = record_failed_error;
+        // even be made is told by the document as it refuses the start.
+        if (!doc.record(m_explorer.get_folder()) && !doc.is_recording())
             return;
-        }
         m_explorer.select_path(doc.get_record_file());
     } else if (doc.is_paused()) {
         doc.resume();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ErrorBox.h"
 #include "app/controls/ControlClock.h"
 #include "app/controls/ControlFlash.h"
 #include "app/controls/ControlProgressBookmarks.h"
@@ -29,7 +28,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,9 +147,6 @@ private:
     bool m_playback_interval = false;
     bool m_recording_interval = false;
     bool m_sleep_lock_traced = false;
-    // An error box a command leaves for after the views have been told, so
-    // that the screen behind it is current.
-    std::optional<ErrorKeys> m_command_error;
 
     CommCommands m_comm;
     std::vector<std::unique_ptr<CCommandDelegate>> m_comm_delegates;

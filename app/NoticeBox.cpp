@@ -6,6 +6,7 @@
 #include "model/Document.h"
 #include "platform/core/MessageBox.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,35 +23,48 @@ enum class Naming {
 };
 
 struct NoticeWords {
-    Notice::Kind kind;
     std::u16string_view caption;
     std::u16string_view message;
     Naming file; // "%src%"
     Naming other; // "%dst%"
 };
 
-using Kind = Notice::Kind;
-
-constexpr NoticeWords notice_words[] {
-    { Kind::unplayable, u"on_play_failed_caption"_key, u"on_play_failed"_key, Naming::whole, Naming::none },
-    { Kind::windows_media, u"NO_WMA_CAPTION"_key, u"NO_WMA"_key, Naming::none, Naming::none },
-    { Kind::insert_kept, u"on_insert_failed_caption"_key, u"on_insert_failed"_key, Naming::file_name,
-        Naming::file_name },
-    { Kind::bookmarks_kept_aside, u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key,
-        Naming::file_name, Naming::none },
-    { Kind::bookmarks_unsaved, u"on_bookmarks_unsaved_caption"_key, u"on_bookmarks_unsaved"_key, Naming::whole,
-        Naming::none },
-    { Kind::recording_lost, u"on_recording_error_caption"_key, u"on_recording_lost"_key, Naming::whole,
-        Naming::whole },
-    { Kind::recording_failed, u"on_recording_error_caption"_key, u"on_recording_error"_key, Naming::none,
-        Naming::none },
-    { Kind::recording_not_started, u"on_record_failed_caption"_key, u"on_record_failed"_key, Naming::none,
-        Naming::none },
-    { Kind::settings_unsaved, u"on_settings_unsaved_caption"_key, u"on_settings_unsaved"_key, Naming::whole,
-        Naming::none },
-    { Kind::format_not_recordable, u"on_format_not_recordable_caption"_key, u"on_format_not_recordable"_key,
-        Naming::file_name, Naming::none },
-};
+// A kind left out here would be told with no words: it does not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+NoticeWords words_of(Notice::Kind kind)
+{
+    using Kind = Notice::Kind;
+    switch (kind) {
+    case Kind::unplayable:
+        return { u"on_play_failed_caption"_key, u"on_play_failed"_key, Naming::whole, Naming::none };
+    case Kind::windows_media:
+        return { u"NO_WMA_CAPTION"_key, u"NO_WMA"_key, Naming::none, Naming::none };
+    case Kind::insert_kept:
+        return { u"on_insert_failed_caption"_key, u"on_insert_failed"_key, Naming::file_name, Naming::file_name };
+    case Kind::bookmarks_kept_aside:
+        return { u"on_bookmarks_damaged_caption"_key, u"on_bookmarks_damaged"_key, Naming::file_name,
+            Naming::none };
+    case Kind::bookmarks_unsaved:
+        return { u"on_bookmarks_unsaved_caption"_key, u"on_bookmarks_unsaved"_key, Naming::whole, Naming::none };
+    case Kind::recording_lost:
+        return { u"on_recording_error_caption"_key, u"on_recording_lost"_key, Naming::whole, Naming::whole };
+    case Kind::recording_failed:
+        return { u"on_recording_error_caption"_key, u"on_recording_error"_key, Naming::none, Naming::none };
+    case Kind::recording_not_started:
+        return { u"on_record_failed_caption"_key, u"on_record_failed"_key, Naming::none, Naming::none };
+    case Kind::settings_unsaved:
+        return { u"on_settings_unsaved_caption"_key, u"on_settings_unsaved"_key, Naming::whole, Naming::none };
+    case Kind::settings_kept_aside:
+        return { u"on_settings_damaged_caption"_key, u"on_settings_damaged"_key, Naming::whole, Naming::none };
+    case Kind::format_not_recordable:
+        return { u"on_format_not_recordable_caption"_key, u"on_format_not_recordable"_key, Naming::file_name,
+            Naming::none };
+    }
+    // Only a value outside the kinds comes here.
+    return {};
+}
+#pragma GCC diagnostic pop
 
 std::u16string name(const std::u16string& text, Naming naming)
 {
@@ -65,25 +79,25 @@ std::u16string name(const std::u16string& text, Naming naming)
     return {};
 }
 
-}
-
 void show_notice(const Notice& notice)
 {
-    for (const NoticeWords& words : notice_words) {
-        if (words.kind != notice.kind)
-            continue;
-        const skinner::Properties& store = get_settings_skin();
-        const std::u16string source = name(notice.file, words.file);
-        const std::u16string target = name(notice.other, words.other);
-        platform::message_box_with_names(store.translate(words.message),
-            { { u"%src%", source }, { u"%dst%", target } }, store.translate(words.caption));
+    const NoticeWords words = words_of(notice.kind);
+    if (words.message.empty())
         return;
-    }
+    const skinner::Properties& store = get_settings_skin();
+    const std::u16string source = name(notice.file, words.file);
+    const std::u16string target = name(notice.other, words.other);
+    platform::message_box_with_names(store.translate(words.message),
+        { { u"%src%", source }, { u"%dst%", target } }, store.translate(words.caption));
 }
 
-bool tell_notices(Document& document)
+}
+
+bool tell_notices(Document& document, const std::function<void()>& before_first)
 {
     const std::vector<Notice> notices = document.take_notices();
+    if (!notices.empty() && before_first)
+        before_first();
     for (const Notice& notice : notices)
         show_notice(notice);
     return !notices.empty();

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "model/Notice.h"
+#include <functional>
 
 class Document;
 
-// The one place where what the document has to tell becomes a box: each
-// notice in the program's message box (the settings skin's error form, its
+// The one way what the document has to tell (its notices) reaches the user:
+// each in the program's message box (the settings skin's error form, its
 // text on stderr too), worded by the language file, the notice's file and
-// other name standing for "%src%" and "%dst%".
-void show_notice(const Notice& notice);
-
-// Takes the document's notices and shows each in turn; whether there were any.
-bool tell_notices(Document& document);
+// other name standing for "%src%" and "%dst%". Takes the document's notices
+// and shows each in turn; before_first runs once before the first box.
+// Whether there were any.
+bool tell_notices(Document& document, const std::function<void()>& before_first = {});

@@ -6,7 +6,6 @@
 #include "app/SettingsSkinStore.h"
 #include "dialogs/CompletionDrain.h"
 #include "liba/Path.h"
-#include "model/DamagedSettings.h"
 #include "model/Document.h"
 #include "os/Application.h"
 #include "os/FatalRescue.h"
@@ -84,18 +83,6 @@ void start_box(os::Application& application, std::u16string_view text)
 {
     application.release_instance_lock();
     skinner::Form::message_box(nullptr, u"Warning", text);
-}
-
-// Shown once: the damaged file stays where it was moved; the defaults are saved now.
-void report_damaged_settings(os::Application& application, Document& document, const std::u16string& kept)
-{
-    if (kept.empty())
-        return;
-    start_box(application,
-        u"The settings file could not be read. It is kept as " + kept
-            + u"; the settings start from their defaults.");
-    document.save_settings();
-    tell_notices(document);
 }
 
 std::u16string english_language_file()
@@ -179,7 +166,6 @@ int Startup::run(std::u16string_view given_command_line)
     skinner::add_menu_bar_resources(platform::program_resources());
     // The shell's key list, which the settings size their key commands by.
     platform::seed_hardware_keys(os::registry_store());
-    const std::u16string kept_settings = keep_damaged_settings(Settings::file_path());
     Document document;
     const skinner::Size screen = skinner::get_screen_size();
     // Every box from here on is the settings skin's error form: its texts come first.
@@ -192,7 +178,9 @@ int Startup::run(std::u16string_view given_command_line)
     if (language.empty())
         return refuse_start(application,
             u"The language file is damaged or missing: " + os::expand_path_macros(english_language_file()));
-    report_damaged_settings(application, document, kept_settings);
+    // What the document found as it loaded (a damaged settings file kept aside), in the words
+    // of the language; a box of the start, so the lock goes first.
+    tell_notices(document, [&application] { application.release_instance_lock(); });
     skinner::Properties skin(document.get_settings().skin, screen);
     if (!skinner::has_layout(skin, skin_version, screen, u"Main")) {
         skin.load_skin(fallback_skin(), screen);

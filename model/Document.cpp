@@ -2,6 +2,7 @@
 
 #include "liba/Conversion.h"
 #include "liba/Path.h"
+#include "model/DamagedSettings.h"
 #include "model/DocumentMedia.h"
 #include "model/FileHelpers.h"
 #include "model/PlaybackPath.h"
@@ -54,7 +55,13 @@ Document::Document()
     if (g_instance)
         os::fatal_error(u"Document::Document()", u"Document is already instantiated");
     g_instance = this;
+    // Kept aside before the defaults that replace it could be saved over it.
+    const std::u16string kept_settings = keep_damaged_settings(Settings::file_path());
     m_settings.load(Settings::file_path());
+    if (!kept_settings.empty()) {
+        tell(Notice::Kind::settings_kept_aside, kept_settings);
+        save_settings();
+    }
     m_settings.apply_associations(!m_settings.associate_wav_cmd.empty(),
         !m_settings.associate_mp3_cmd.empty(), !m_settings.associate_m3u_cmd.empty(),
         !m_settings.associate_ogg_cmd.empty(), !m_settings.associate_wma_cmd.empty());
@@ -364,6 +371,11 @@ PlayFailure Document::get_play_failure()
     return m_playback->failure();
 }
 
+void Document::tell_unplayable(const std::u16string& path)
+{
+    tell(Notice::Kind::unplayable, path);
+}
+
 void Document::tell_play_failure()
 {
     const PlayFailure failure = m_play_failure_told ? PlayFailure::none : get_play_failure();
@@ -495,7 +507,6 @@ bool Document::stop_recording(skinner::Form* parent)
     const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks);
     if (!done.moved_to.empty())
         m_pending.path = done.moved_to;
-    m_recorded_nothing = done.recorded_nothing;
     if (done.lost)
         tell(Notice::Kind::recording_lost, done.file, format_duration(done.seconds));
     else if (failed)
@@ -526,7 +537,7 @@ bool Document::record(const std::u16string& folder)
     stop_all();
     const bool started = m_recording->record_new(folder, m_settings, *m_media);
     took_on_new_file();
-    return started;
+    return told_unless_recording(started);
 }
 
 bool Document::start_recording(const RecordChainMaker& make, std::u16string path)
@@ -539,13 +550,22 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
 {
     m_pending.state = true;
     if (!may_record_into(path))
-        return false;
+        return told_unless_recording(false);
     // A running recording ends first, whatever plays.
     if (is_recording())
         stop_recording(nullptr);
     const bool started = m_recording->record_into(
         path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
     took_on_new_file();
+    return told_unless_recording(started);
+}
+
+// A start that leaves nothing recording recorded nothing, which is told; one
+// whose recorder failed records until the tick stops it, and is told then.
+bool Document::told_unless_recording(bool started)
+{
+    if (!started && !is_recording())
+        tell(Notice::Kind::recording_not_started);
     return started;
 }
 
@@ -587,8 +607,14 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 bool Document::record_onto(const std::u16string& path, bool append)
 {
     m_pending.state = true;
-    return !is_recording() && may_record_into(path) && records_coding_of(path)
-        && prepare_record_target(path, path, append) && m_recording->start();
+    if (is_recording())
+        return false;
+    if (!may_record_into(path))
+        return told_unless_recording(false);
+    // A coding nothing is recorded in is told as such.
+    if (!records_coding_of(path))
+        return false;
+    return told_unless_recording(prepare_record_target(path, path, append) && m_recording->start());
 }
 
 bool Document::records_coding_of(const std::u16string& path)
@@ -604,14 +630,16 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
     m_pending.state = true;
     // Refused before what plays is stopped for it. What the recording
     // writes is in a coding it records (and is not read while it is written).
-    if (target.empty() || (!is_file_in_use(target) && !records_coding_of(target)))
+    if (target.empty())
+        return told_unless_recording(false);
+    if (!is_file_in_use(target) && !records_coding_of(target))
         return false;
     // Before the part is taken from the target.
     stop_all();
     const bool started = m_recording->record_insert(*m_media, std::move(target), position);
     if (is_recording())
         m_bookmarks = RangeMarkList();
-    return started;
+    return told_unless_recording(started);
 }
 
 bool Document::record_insert_current()
@@ -679,6 +707,22 @@ void Document::save_bookmarks(const std::u16string& file)
     // Told once: every mark of a read-only file would say it again.
     if (m_unsaved_bookmarks_told.insert(file).second)
         tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(file)));
+}
+
+bool Document::save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks)
+{
+    std::u16string kept_aside;
+    const bool saved = marks.save_beside(audio_file, &kept_aside);
+    if (!kept_aside.empty())
+        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
+    if (saved) {
+        m_unsaved_bookmarks_told.erase(audio_file);
+        return true;
+    }
+    // An edit the user asked to keep is told each time it is lost.
+    m_unsaved_bookmarks_told.insert(audio_file);
+    tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(audio_file)));
+    return false;
 }
 
 bool Document::load_bookmarks()

@@ -67,7 +67,9 @@ public:
         virtual void update(const Changes& changes) = 0;
     };
 
-    // A second document while one exists is fatal.
+    // A second document while one exists is fatal. Loads the settings file;
+    // one that does not read as settings is kept aside (told) and the
+    // defaults are saved in its place.
     Document();
     // Stops playback and recording and writes the settings file.
     ~Document();
@@ -169,13 +171,20 @@ public:
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
 
     // What the user is to be told, in the order it came about, each once:
-    // taking them empties the queue. An item that does not play is told when
-    // it is refused, or when it stops after it failed (once for each item
-    // asked for; no output device is not told); a recording that failed when
-    // it stops; a kept insert part, bookmarks kept aside or not saved, the
-    // settings file not written, and a file whose coding nothing is recorded
-    // in, as they happen.
+    // taking them empties the queue; the user interface shows nothing else.
+    // An item that does not play is told when it is refused, or when it
+    // stops after it failed (once for each item asked for; no output device
+    // is not told); a recording that failed when it stops; a start that
+    // leaves nothing recording as it is refused; a kept insert part,
+    // bookmarks kept aside or not saved, the settings file not written or
+    // kept aside, and a file whose coding nothing is recorded in, as they
+    // happen.
     std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
+
+    // A file asked for that never reached the play list (no folder lists
+    // it, a playlist that does not load or holds no sound file) plays
+    // nothing: told as an item that does not play.
+    void tell_unplayable(const std::u16string& path);
 
     double get_remaining_seconds() { return active() ? active()->remaining_seconds() : 0.0; }
 
@@ -240,9 +249,14 @@ public:
     // in between.
     void add_bookmark(const std::u16string& name = u"Bookmark");
     bool load_bookmarks();
+    // Marks edited apart from what plays (the bookmarks form), saved beside
+    // their audio file: a file there that did not read is kept aside, and
+    // that, or a save that failed, is told.
+    bool save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks);
 
     // Recording. None touches a file before the recording is taken on, and
-    // none records into what plays.
+    // none records into what plays. A start that leaves nothing recording
+    // is told (unless why was told: a coding nothing is recorded in).
     // A new file in the folder (or the settings' record folder), named so
     // that nothing existing is recorded over; stops playback, and a running
     // recording (its file closed whole), first.
@@ -279,11 +293,6 @@ public:
     // one nothing is recorded in, which is told.
     bool record_insert(std::u16string target, std::int64_t position);
     bool record_insert_current();
-
-    // Whether the recording that stopped last recorded nothing (its recorder
-    // never started, or its empty file was removed), so a failed one is told
-    // as one that could not start and nothing of it is said to be kept.
-    bool recorded_nothing() const { return m_recorded_nothing; }
 
     // What start_due_recording did.
     enum class DueStart { none_due, started, not_started };
@@ -338,6 +347,7 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
+    bool told_unless_recording(bool started);
     // Whether a recording can take the coding of the file; told when not.
     bool records_coding_of(const std::u16string& path);
     // Saves the marks beside the file; when they cannot be saved they are
@@ -355,7 +365,6 @@ private:
     // The failure of the item asked for was told.
     bool m_play_failure_told { false };
     std::vector<Notice> m_notices;
-    bool m_recorded_nothing = false;
     // The files whose unsaved marks were told and not saved since.
     std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;

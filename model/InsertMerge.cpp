@@ -39,6 +39,21 @@ struct Copied {
     std::int64_t at = 0; // where the part begins in the new file
     std::int64_t end_of_part = 0;
     std::int64_t total = 0;
+    // Where the target's reader stood (its own units) once it had given
+    // what goes before the part, and at its end.
+    std::int64_t head_end = 0;
+    std::int64_t target_end = 0;
+
+    // Where the target's audio at a position of its own is in the new file,
+    // the part left out. The new file lacks what the reader passes over (an
+    // MP3 file's leading tags and its encoder's info frame), so its marks
+    // move with the audio, not by the part's length alone.
+    std::int64_t without_part(std::int64_t position) const
+    {
+        if (position <= head_end)
+            return std::max<std::int64_t>(position + at - head_end, 0);
+        return std::max(position + total - target_end - (end_of_part - at), at);
+    }
 };
 
 bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordChain& out,
@@ -50,12 +65,14 @@ bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordCha
     if (!copy(target, out, position))
         return false;
     copied.at = writer.get_data_size();
+    copied.head_end = head.get_position_bytes();
     if (!copy(part, out, part.get_reader()->get_length_bytes()))
         return false;
     copied.end_of_part = writer.get_data_size();
     if (!copy(target, out, head.get_length_bytes() - head.get_position_bytes()))
         return false;
     copied.total = writer.get_data_size();
+    copied.target_end = head.get_position_bytes();
     // The writer skips what does not match the format of what came first
     // (ADPCM blocks of another size), which would drop a whole file: every
     // unit of the part must be in, and some of the target's when it has any.
@@ -126,6 +143,8 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
         return false;
     }
     RangeMarkList marks = RangeMarkList::load_beside(target);
+    for (int index = 0; index < marks.mark_count(); ++index)
+        marks.mark(index).position = copied.without_part(marks.mark(index).position);
     marks.merge(part_marks, copied.at, copied.end_of_part - copied.at);
     marks.add(copied.at, u"Bookmark");
     marks.add(copied.end_of_part, u"Bookmark");

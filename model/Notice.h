@@ -28,6 +28,9 @@ struct Notice {
         recording_not_started,
         // The settings file file could not be written.
         settings_unsaved,
+        // The settings file did not read: it is kept aside as file, and the
+        // settings start from their defaults.
+        settings_kept_aside,
         // Nothing can be recorded into file in its format.
         format_not_recordable,
     };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 
 namespace {
 
@@ -292,6 +293,19 @@ RangeMarkList RangeMarkList::partial_list()
     RangeMarkList list;
     list.m_partial = true;
     return list;
+}
+
+bool RangeMarkList::holds_same(const RangeMarkList& other) const
+{
+    const auto same = [](const RangeMark& a, const RangeMark& b) {
+        return a.name == b.name && a.position == b.position;
+    };
+    const auto unplayed = [](const RangeMark& mark) { return mark.play == RangeMark::not_played; };
+    return m_partial == other.m_partial
+        && std::ranges::equal(m_play_order, other.m_play_order,
+            [&](int a, int b) { return same(m_marks[a], other.m_marks[b]); })
+        && std::ranges::equal(m_marks | std::views::filter(unplayed), other.m_marks | std::views::filter(unplayed),
+            same);
 }
 
 bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside) const

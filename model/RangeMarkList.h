@@ -60,6 +60,9 @@ public:
     // that grows as n log n: the first mark at a position stays, and the
     // played ones (play not not_played) play in the order they come.
     static RangeMarkList from_marks(std::vector<RangeMark> marks);
+    // Whether the two would write the same file: the same marks played in
+    // the same order, and the same ones not played.
+    bool holds_same(const RangeMarkList& other) const;
     // Played marks first in play order, then the others in position order.
     // A file there that does not read as bookmarks (an empty one does) is
     // never written over: it is kept aside first (model/DamagedFile.h) and

@@ -33,19 +33,8 @@ BookmarksForm::~BookmarksForm() = default;
 std::int64_t BookmarksForm::edit(RangeMarkList& list)
 {
     list.add(0, u"Start");
-    auto& rows = m_grid.items;
-    rows.clear();
-    rows.reserve(std::size_t(list.mark_count()));
-    for (int slot = 0; slot < list.play_count(); ++slot) {
-        const RangeMark& mark = list.play_mark(slot);
-        rows.push_back(make_row(mark.position, list.play_length(slot, m_total), mark.name, true));
-    }
-    for (int index = 0; index < list.mark_count(); ++index) {
-        const RangeMark& mark = list.mark(index);
-        if (mark.play == RangeMark::not_played)
-            rows.push_back(make_row(mark.position, list.mark_length(index, m_total), mark.name, false));
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    const RangeMarkList shown = list;
+    show_rows(list);
     m_grid.refresh();
     m_grid.unselect_all();
     update_buttons();
@@ -53,11 +42,35 @@ std::int64_t BookmarksForm::edit(RangeMarkList& list)
     do_modal();
 
     std::vector<RangeMark> marks;
-    marks.reserve(rows.size());
-    for (const RangeGridRow& row : rows)
+    marks.reserve(m_grid.items.size());
+    for (const RangeGridRow& row : m_grid.items)
         marks.push_back({ row.name, row.start, row.played ? 0 : RangeMark::not_played });
     list = RangeMarkList::from_marks(std::move(marks));
+    m_changed = !list.holds_same(shown);
     return m_chosen;
+}
+
+// By start, as the marks are; the rows of played marks then take the places of played rows
+// in play order, so the grid order of the played rows is the order the list plays them in.
+void BookmarksForm::show_rows(const RangeMarkList& list)
+{
+    auto& rows = m_grid.items;
+    rows.clear();
+    rows.reserve(std::size_t(list.mark_count()));
+    std::vector<bool> played(std::size_t(list.mark_count()), false);
+    for (const int index : list.play_order())
+        played[std::size_t(index)] = true;
+    std::vector<std::size_t> played_rows;
+    for (int index = 0; index < list.mark_count(); ++index) {
+        const RangeMark& mark = list.mark(index);
+        if (played[std::size_t(index)])
+            played_rows.push_back(rows.size());
+        rows.push_back(make_row(mark.position, list.mark_length(index, m_total), mark.name, played[std::size_t(index)]));
+    }
+    for (int slot = 0; slot < list.play_count(); ++slot) {
+        const RangeMark& mark = list.play_mark(slot);
+        rows[played_rows[std::size_t(slot)]] = make_row(mark.position, list.play_length(slot, m_total), mark.name, true);
+    }
 }
 
 RangeGridRow BookmarksForm::make_row(
@@ -126,7 +139,6 @@ bool BookmarksForm::on_click(skinner::Control& sender)
 void BookmarksForm::move_row(std::int32_t from, std::int32_t to)
 {
     std::swap(m_grid.items[std::size_t(from)], m_grid.items[std::size_t(to)]);
-    m_edited = true;
     m_grid.select_only(to);
     m_grid.refresh();
 }
@@ -147,7 +159,6 @@ void BookmarksForm::delete_selected()
             kept.push_back(std::move(rows[index]));
     }
     rows = std::move(kept);
-    m_edited = m_edited || !deleted.empty();
 
     // The rows left by position, the first of equal ones in row order first.
     std::vector<std::size_t> by_start(rows.size());
@@ -179,7 +190,6 @@ bool BookmarksForm::on_item_click(skinner::Control& sender, const skinner::GridC
         || std::size_t(cell.row) >= m_grid.items.size())
         return false;
     m_grid.items[std::size_t(cell.row)].played = !m_grid.items[std::size_t(cell.row)].played;
-    m_edited = true;
     m_grid.invalidate();
     return true;
 }
@@ -190,7 +200,6 @@ bool BookmarksForm::on_inplace_edit_end(skinner::Control& sender, const skinner:
         return false;
     if (cell.commit && cell.row >= 0 && std::size_t(cell.row) < m_grid.items.size()) {
         m_grid.items[std::size_t(cell.row)].name = m_grid.edit_box().get_text();
-        m_edited = true;
         m_grid.invalidate();
     }
     return true;

@@ -20,7 +20,8 @@ class FileReader;
 
 // Edits the bookmarks of one recording: which segments play and in which
 // order (the grid order of the played rows), deletes bookmarks, and picks
-// one to jump to. Times come from the recording's reader.
+// one to jump to. The rows stand by start, the played ones in the order they
+// play. Times come from the recording's reader.
 class BookmarksForm : public skinner::Form {
 public:
     BookmarksForm(skinner::Form* owner, skinner::Properties& properties, std::u16string_view form_name,
@@ -31,6 +32,9 @@ public:
     // list, however the form was closed. Answers the position chosen with
     // "btnGo", or -1.
     std::int64_t edit(RangeMarkList& list);
+    // The list given back holds other marks, or another play order, than
+    // the one shown: the "Start" mark the form adds is no change.
+    bool changed() const { return m_changed; }
 
     bool on_click(skinner::Control& sender) override;
     bool on_item_click(skinner::Control& sender, const skinner::GridCellEvent& cell) override;
@@ -39,10 +43,9 @@ public:
     bool on_inplace_edit_end(skinner::Control& sender, const skinner::GridInplaceEditEnd& cell) override;
 
     RangeGrid& grid() { return m_grid; }
-    // The user moved, deleted, checked or renamed a row.
-    bool edited() const { return m_edited; }
 
 private:
+    void show_rows(const RangeMarkList& list);
     RangeGridRow make_row(std::int64_t start, std::int64_t length, const std::u16string& name, bool played) const;
     void set_length(RangeGridRow& row, std::int64_t length) const;
     std::optional<std::int32_t> single_selection() const;
@@ -62,7 +65,7 @@ private:
     std::int64_t m_total;
     ControlRange m_range;
     std::int64_t m_chosen = -1;
-    bool m_edited = false;
+    bool m_changed = false;
     // The soft keys that answer the form, in the editions that have them.
     std::unique_ptr<skinner::ControlMenuMain> m_menu;
 };

@@ -265,7 +265,8 @@ bool PanelFileExplorer::play_selection(bool single, std::int64_t start)
 void PanelFileExplorer::report_play_failure(const std::u16string& path)
 {
     os::log() << u"PanelFileExplorer::play_selection failed [" << path << u"]\n";
-    show_notice({ Notice::Kind::unplayable, path });
+    document().tell_unplayable(path);
+    tell_notices(document());
 }
 
 bool PanelFileExplorer::play_playlist(const std::u16string& path, bool single)

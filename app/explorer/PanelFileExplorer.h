@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ErrorBox.h"
 #include "app/explorer/ControlListFiles.h"
 #include "app/explorer/ControlListPlaylist.h"
 #include "model/Document.h"
@@ -132,9 +131,6 @@ private:
     // The parent folder, left playlist mode included; false at the top.
     bool go_up();
     void show_error(std::u16string_view key, std::u16string_view source = {});
-    // A recording the command could not start, with nothing recording, is told once the
-    // views show what the command changed; one that records but failed is the tick's.
-    void report_record_start(bool started);
     // The selected row of the list when exactly one is selected.
     const FileItem* single_selection(const ControlListFiles& list) const;
     void start_new_row(std::u16string_view type, std::u16string_view base, std::u16string_view extension,
@@ -203,9 +199,4 @@ private:
     // The folder or list row that the last tap opened: the second tap of a
     // double tap lands on what replaced it.
     std::optional<FileItem> m_opened_by_tap;
-    // The box a command leaves for after the views were told.
-    std::optional<ErrorKeys> m_command_error;
-    // That box is shown only when the document told nothing of its own (a
-    // recording it refused for the file's coding).
-    bool m_error_unless_told = false;
 };

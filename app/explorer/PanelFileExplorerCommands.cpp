@@ -20,7 +20,6 @@
 #include "platform/core/Mail.h"
 #include "skinner/skin/Properties.h"
 
-#include <optional>
 #include <utility>
 
 using liba::literals::operator""_key;
@@ -66,12 +65,8 @@ bool PanelFileExplorer::execute_command(std::u16string_view name)
         if (command.name == name) {
             (this->*command.run)();
             notify(general_change);
-            const bool told = tell_notices(document());
-            // A refusal the document explained needs no box of the command's own.
-            const std::optional<ErrorKeys> error = std::exchange(m_command_error, std::nullopt);
-            if (error && !(told && m_error_unless_told))
-                show_error_box(&get_form(), *error);
-            m_error_unless_told = false;
+            // Once the views show what the command changed.
+            tell_notices(document());
             return true;
         }
     }
@@ -235,21 +230,18 @@ void PanelFileExplorer::command_bookmarks()
     if (marks.is_partial())
         return;
     std::int64_t start = -1;
-    bool edited = false;
+    bool changed = false;
     {
         BookmarksForm form(
             &get_form(), get_properties(), u"Bookmarks", *chain->get_reader(), liba::get_file_name(path));
         start = form.edit(marks);
-        edited = form.edited();
+        changed = form.changed();
     }
-    std::u16string kept;
-    const bool saved = marks.save(bookmarks, &kept);
+    // Only looked at, the marks stay as the file holds them (a file on read-only storage says
+    // nothing); a save that fails, or a file there kept aside, the document tells.
+    if (changed)
+        document().save_bookmarks_of(path, marks);
     chain.reset();
-    if (!kept.empty())
-        show_error(u"on_bookmarks_damaged"_key, liba::get_file_name(kept));
-    // Only looked at, the marks of a file on read-only storage lose nothing.
-    if (!saved && edited)
-        show_error(u"on_bookmarks_unsaved"_key, os::expand_path_macros(bookmarks));
     if (start != -1) {
         list.set_current_index(row);
         play_selection(false, start);
@@ -373,35 +365,28 @@ void PanelFileExplorer::move_row(std::int32_t step)
     m_playlist.save();
 }
 
-// Recording onto a file
-
-void PanelFileExplorer::report_record_start(bool started)
-{
-    if (!started && !document().is_recording()) {
-        m_command_error = record_failed_error;
-        m_error_unless_told = true;
-    }
-}
+// Recording onto a file: a start the document refuses it tells, and one that records but
+// failed the tick stops and tells.
 
 void PanelFileExplorer::command_overwrite()
 {
     const FileItem* item = single_selection(m_files);
     if (item && !item->is_folder && !item->is_playlist)
-        report_record_start(document().record_overwrite(item->path));
+        document().record_overwrite(item->path);
 }
 
 void PanelFileExplorer::command_append()
 {
     const FileItem* item = single_selection(m_files);
     if (item && !item->is_folder && !item->is_playlist)
-        report_record_start(document().record_append(item->path));
+        document().record_append(item->path);
 }
 
 // Without playback there is nothing to insert into, and nothing to tell.
 void PanelFileExplorer::command_insert()
 {
     if (document().is_playing())
-        report_record_start(document().record_insert_current());
+        document().record_insert_current();
 }
 
 // View switches

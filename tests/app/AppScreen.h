@@ -22,6 +22,7 @@
 #include "skinner/core/Form.h"
 #include "tests/audio/devices/DeviceDoubles.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -188,6 +189,16 @@ protected:
                     form->close();
             },
             after_ms);
+    }
+
+    // Plays what the player has queued until the condition holds (the position moved). The
+    // device plays silence where nothing is queued, and the player may not have queued yet.
+    bool play_until(const std::function<bool()>& condition)
+    {
+        return eventually([&] {
+            driver->play_queued(4096);
+            return condition();
+        });
     }
 
     static double progress_value(MainForm& form, std::u16string_view id)

@@ -1,5 +1,4 @@
 #include "app/controls/ControlProgressBookmarks.h"
-#include "dialogs/ErrorForm.h"
 #include "model/Document.h"
 #include "model/RangeMarkList.h"
 #include "os/File.h"
@@ -33,17 +32,6 @@ std::u16string frame_text(MainForm& form, std::u16string_view id)
     return frame ? frame->text() : u"<no frame>";
 }
 
-std::u16string modal_error_message()
-{
-    auto* error = dynamic_cast<ErrorForm*>(skinner::Form::current_modal());
-    if (!error)
-        return u"<no error form>";
-    auto* message = dynamic_cast<skinner::ControlFrame*>(error->get_control(u"frmMessage"));
-    std::u16string text = message ? message->text() : u"<no message>";
-    error->close();
-    return text;
-}
-
 class MainFormTick : public test::AppScreen {
 };
 
@@ -64,9 +52,8 @@ TEST_F(MainFormTick, MovesThePositionDisplayAsTheFilePlays)
             EXPECT_NEAR(before, document.get_position_fraction(), 1e-9);
             EXPECT_EQ(frame_text(form, u"frmTitle"), u"tone.wav");
             EXPECT_EQ(frame_text(form, u"frmInfo"), u"22kHz 16bit 352kbps");
-            // Two seconds through the device: the player reads on.
-            driver->play(2 * 22050 * 2);
-            ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before + 0.1; }));
+            // Through the device: the player reads on.
+            ASSERT_TRUE(play_until([&] { return document.get_position_fraction() > before + 0.1; }));
         },
         300);
     inside_loop(
@@ -270,8 +257,7 @@ TEST_P(UnsavedBookmarks, AreToldOnceAndNotShown)
     const auto mark_later = [&] {
         Document& document = *Document::instance();
         const double before = document.get_position_fraction();
-        driver->play(22050 * 2 / 2);
-        ASSERT_TRUE(test::eventually([&] { return document.get_position_fraction() > before; }));
+        ASSERT_TRUE(play_until([&] { return document.get_position_fraction() > before; }));
         main_form()->execute_command(u"NewBookmark");
         told.push_back(box->shown.size());
     };
@@ -372,7 +358,7 @@ TEST_F(MainFormTick, SettingsThatCannotBeSavedAreToldInTheLanguagesWords)
 
 TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
 {
-    std::u16string message;
+    std::vector<std::string> told;
     // Folders that are files, the documents folder too: nothing can be made inside them.
     const std::string plain = home.write("plain", "a file");
     std::unique_ptr<test::EnvironmentOverride> documents;
@@ -380,11 +366,13 @@ TEST_F(MainFormTick, ARecordingWhoseFileCannotBeMadeIsReportedAtOnce)
         documents = std::make_unique<test::EnvironmentOverride>("HOME", plain.c_str());
         main_form()->explorer().change_folder(u16(plain), false);
         main_form()->execute_command(u"Record");
+        told = box->shown;
     });
-    screen->call([&] { message = modal_error_message(); }, 100);
-    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); });
+    inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_recording()); }, 300);
     Startup::run(u"");
-    EXPECT_EQ(message, record_failed_text);
+    const std::string record_failed = "Recording|" + platform::to_utf8(record_failed_text);
+    EXPECT_THAT(told, ::testing::ElementsAre(record_failed)) << "as the command ran";
+    EXPECT_THAT(box->shown, ::testing::ElementsAre(record_failed)) << "told once";
 }
 
 TEST_F(MainFormTick, AWindowsMediaFileThatFailsIsReportedAndStopped)

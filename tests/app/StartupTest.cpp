@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace {
@@ -391,6 +392,31 @@ TEST_F(StartupTest, ADamagedSettingsFileIsKeptAsideTheUserToldOnceAndTheDefaults
     close_main_form();
     EXPECT_EQ(Startup::run(u""), 0);
     EXPECT_TRUE(box->shown.empty()) << "told once";
+}
+
+// The warning is worded by the language file (the defaults' own, as the damaged file's choice
+// is lost with it).
+TEST_F(StartupTest, ADamagedSettingsFileIsToldInTheLanguagesWords)
+{
+    const std::string english = app_folder() + "/English.lng";
+    const std::string words = test::read_file(english);
+    struct Restore {
+        std::string path, bytes;
+        ~Restore() { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+    } restore { english, words };
+    std::ofstream(english, std::ios::binary | std::ios::app)
+        << "\non_settings_damaged Unreadable settings, now %src%.\non_settings_damaged_caption Settings file\n";
+    const std::string settings = app_folder() + "/Orvanta.xml";
+    // What another start of this process kept aside is no concern here.
+    for (const auto& entry : std::filesystem::directory_iterator(app_folder())) {
+        if (entry.path().filename().string().starts_with("Orvanta.xml.damaged"))
+            std::filesystem::remove(entry.path());
+    }
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << "<?xml version=\"1.0\"?>\n<Settings><Rec";
+    close_main_form();
+    EXPECT_EQ(Startup::run(u""), 0);
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Settings file|Unreadable settings, now " + settings + ".damaged."));
+    std::filesystem::remove(settings + ".damaged");
 }
 
 TEST_F(StartupTest, HideLeavesTheFormHiddenButNotifiesTheViewsAndRunsTheLoop)

@@ -444,7 +444,6 @@ TEST_F(DocumentRecording, AFileTheRecordingNeverWroteToIsRemoved)
         document.on_timer();
         EXPECT_FALSE(document.is_recording());
         EXPECT_FALSE(os::FileInfo(file).exists());
-        EXPECT_TRUE(document.recorded_nothing());
         EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_not_started } }))
             << "no part is kept";
         EXPECT_EQ(test::read_file(target), before);
@@ -503,7 +502,8 @@ TEST_F(DocumentRecording, AFullDiskEndsTheRecordingAsAPlayableFileAndIsReported)
     ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
     document.on_timer();
     EXPECT_FALSE(document.is_recording());
-    EXPECT_FALSE(document.recorded_nothing()) << "what it wrote is kept";
+    EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_failed } }))
+        << "what it wrote is kept";
     const std::string file = dir.file("1.wav");
     EXPECT_EQ(test::probe_stream(file), "pcm_s16le,8000,1\n");
     EXPECT_EQ(test::decode_s16(file).size(), 15000u);
@@ -820,7 +820,8 @@ TEST_F(DocumentRecording, ARecordingThatCannotStartLeavesNoFile)
         EXPECT_FALSE(document.is_ok());
         document.stop();
         EXPECT_FALSE(os::FileInfo(u16(dir.file(c.left))).exists());
-        EXPECT_TRUE(document.recorded_nothing());
+        EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_not_started } }))
+            << "told once, as it stops";
     }
     EXPECT_EQ(RangeMarkList::load(u16(wav_target + ".bm")).mark_count(), 0) << "nothing was put in";
 }

@@ -6,6 +6,7 @@
 #include "audio/writers/WAVTrailer.h"
 #include "model/RangeMarkList.h"
 #include "os/FileInfo.h"
+#include "platform/core/Utf8.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/RecordedFile.h"
@@ -212,5 +213,87 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
         part_marks.insert(100, u"said", true);
         EXPECT_FALSE(merge_insert(media, u16(target), u16(part), 1000, part_marks));
         expect_untouched();
+    }
+}
+
+namespace {
+
+// Where each frame that plays begins in an MP3 file, as its reader counts.
+std::vector<std::int64_t> frame_starts(const std::string& path)
+{
+    audio::FileReaderMP3 reader(u16(path));
+    std::vector<std::int64_t> starts;
+    for (audio::MP3Data frame = reader.get_data(1); !frame.is_empty(); frame = reader.get_data(1))
+        starts.push_back(reader.get_position_bytes() - frame.frame_length);
+    return starts;
+}
+
+}
+
+// LAME puts an info frame before the audio (after an ID3v2 tag when it writes
+// one). Neither holds audio, and the merged file has neither: every mark
+// stays on the frame it marked, the join's marks on the part's first frame and
+// on the target's frame that follows it, wherever the part goes in.
+TEST_F(InsertMerge, MarksOnALameMp3StayOnTheirAudio)
+{
+    if (!test::have_tool("lame"))
+        GTEST_SKIP() << "lame makes the files";
+    const std::string tone = test::make_file(dir, "tone.wav",
+        { "sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "-t", "wav", "%o", "synth", "2", "sine", "440" });
+    const std::string said = test::make_file(dir, "said.wav",
+        { "sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "-t", "wav", "%o", "synth", "0.5", "sine", "880" });
+    struct Case {
+        const char* name;
+        std::vector<std::string> tag;
+        std::size_t insert_frame;
+    } cases[] = {
+        { "in the middle", {}, 30 },
+        { "at the start", {}, 0 },
+        { "after an ID3v2 tag", { "--id3v2-only", "--tt", "Memo" }, 30 },
+    };
+    constexpr std::size_t compared = 417; // a frame at 128 kbit/s and 44100 Hz, without padding
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir fresh;
+        std::vector<std::string> lame { "lame", "--quiet", "-b", "128" };
+        lame.insert(lame.end(), c.tag.begin(), c.tag.end());
+        lame.insert(lame.end(), { tone, "%o" });
+        const std::string t = test::make_file(fresh, "memo.mp3", lame);
+        const std::string p = test::make_file(fresh, "insert1.tmp", { "lame", "--quiet", "-t", "-b", "128", said, "%o" });
+        const std::string before = test::read_file(t);
+        const std::string part = test::read_file(p);
+        const std::vector<std::int64_t> frames = frame_starts(t);
+        ASSERT_GT(frames.size(), 60u);
+        ASSERT_NE(before.substr(0, std::size_t(frames[0])).find("Info"), std::string::npos)
+            << "the encoder's info frame stands before the audio";
+        RangeMarkList marks;
+        marks.insert(0, u"start", true);
+        marks.insert(frames[5], u"early", true);
+        marks.insert(frames[50], u"late", false);
+        ASSERT_TRUE(marks.save(u16(t + ".bm")));
+        const std::int64_t position = c.insert_frame == 0 ? 0 : frames[c.insert_frame];
+
+        ASSERT_TRUE(merge_insert(media, u16(t), u16(p), position, {}));
+        const std::string after = test::read_file(t);
+        const RangeMarkList moved = RangeMarkList::load(u16(t + ".bm"));
+        const auto at = [&](std::u16string_view name, int nth = 0) -> std::int64_t {
+            for (int i = 0; i < moved.mark_count(); ++i) {
+                if (moved.mark(i).name == name && nth-- == 0)
+                    return moved.mark(i).position;
+            }
+            ADD_FAILURE() << "no mark " << platform::to_utf8(name);
+            return 0;
+        };
+        const auto audio_at = [](const std::string& bytes, std::int64_t position) {
+            return bytes.substr(std::size_t(position), compared);
+        };
+        EXPECT_EQ(at(u"start"), 0);
+        EXPECT_EQ(audio_at(after, at(u"early")), audio_at(before, frames[5]));
+        EXPECT_EQ(audio_at(after, at(u"late")), audio_at(before, frames[50]));
+        const std::int64_t join = c.insert_frame == 0 ? at(u"start") : at(u"Bookmark");
+        EXPECT_EQ(audio_at(after, join), audio_at(part, 0)) << "the part's first frame";
+        EXPECT_EQ(audio_at(after, at(u"Bookmark", c.insert_frame == 0 ? 0 : 1)),
+            audio_at(before, frames[c.insert_frame]))
+            << "the target's frame after the part";
     }
 }

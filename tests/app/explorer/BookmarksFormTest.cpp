@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <limits>
 
@@ -45,7 +46,7 @@ struct Mark {
 
 // A ten-second recording of 8 kHz mono 16-bit samples (16000 bytes a
 // second) by sox, and its bookmark file written by hand: played marks in
-// play order, Chorus before Intro.
+// play order, which follows their places, then the one not played.
 class BookmarksFormTest : public test::DialogScreen {
 protected:
     explicit BookmarksFormTest(platform::ScreenMode mode = {})
@@ -68,8 +69,8 @@ protected:
         recording = platform::from_utf8(wav);
         bookmarks = platform::from_utf8(dir.write("take.wav.bm",
             "<?xml version=\"1.0\"?>\n<Bookmarks>\n"
-            "  <Bookmark Name=\"Chorus\" Position=\"96000\" Play=\"true\"/>\n"
             "  <Bookmark Name=\"Intro\" Position=\"0\" Play=\"true\"/>\n"
+            "  <Bookmark Name=\"Chorus\" Position=\"96000\" Play=\"true\"/>\n"
             "  <Bookmark Name=\"Verse\" Position=\"32000\" Play=\"false\"/>\n"
             "</Bookmarks>\n"));
         chain = open_play_chain(recording, nullptr);
@@ -112,7 +113,8 @@ protected:
         return out;
     }
 
-    // Edits the file's list, saves it as the explorer does, and reads it back.
+    // Edits the file's list, saves it as the explorer does (only when the
+    // form changed it), and reads it back.
     RangeMarkList edit_and_reload(std::int64_t* chosen = nullptr)
     {
         RangeMarkList list = RangeMarkList::load(bookmarks);
@@ -120,8 +122,17 @@ protected:
         if (chosen)
             *chosen = position;
         EXPECT_FALSE(screen->stalled()) << "the script ends the form";
-        EXPECT_TRUE(list.save(bookmarks));
+        if (form->changed())
+            EXPECT_TRUE(list.save(bookmarks));
         return RangeMarkList::load(bookmarks);
+    }
+
+    // Writes the bookmark file and shows it in a new form.
+    void reopen_with(const std::string& file)
+    {
+        bookmarks = platform::from_utf8(dir.write("take.wav.bm", file));
+        form = std::make_unique<BookmarksForm>(nullptr, main_skin, u"Bookmarks", *chain->get_reader(), u"take.wav");
+        run();
     }
 
     platform::ScreenMode m_mode;
@@ -161,6 +172,7 @@ TEST_F(BookmarksFormTest, OpensWithOneRowPerBookmarkByStart)
         << "the grid order of the played rows is the play order";
 }
 
+// The Start row is the form's own: left as it is, it is nothing to store.
 TEST_F(BookmarksFormTest, ARecordingWithoutBookmarksHasOneStartRow)
 {
     ORVANTA_POCKET_PC_ONLY();
@@ -169,9 +181,88 @@ TEST_F(BookmarksFormTest, ARecordingWithoutBookmarksHasOneStartRow)
         EXPECT_EQ(rows(), (std::vector<Row> { { "Start", 0, 160000, false, "00:00:00", "00:10:00" } }));
     });
     tap_title_ok(50);
+    RangeMarkList list;
+    EXPECT_EQ(form->edit(list), -1);
+    EXPECT_EQ(marks(list), (std::vector<Mark> { { "Start", 0 } }));
+    EXPECT_TRUE(play_order(list).empty());
+    EXPECT_FALSE(form->changed());
+}
+
+// A file that plays a later segment first shows its rows in that order, by start
+// otherwise; closed as it is, it is no change.
+TEST_F(BookmarksFormTest, ShowsThePlayOrderTheFileHolds)
+{
+    const std::string file = "<?xml version=\"1.0\"?>\n<Bookmarks>\n"
+                             "  <Bookmark Name=\"Chorus\" Position=\"96000\" Play=\"true\"/>\n"
+                             "  <Bookmark Name=\"Intro\" Position=\"0\" Play=\"true\"/>\n"
+                             "  <Bookmark Name=\"Verse\" Position=\"32000\" Play=\"false\"/>\n"
+                             "  <Bookmark Name=\"Outro\" Position=\"144000\" Play=\"false\"/>\n"
+                             "</Bookmarks>\n";
+    reopen_with(file);
+    screen->call([&] {
+        EXPECT_EQ(rows(),
+            (std::vector<Row> { { "Chorus", 96000, 48000, true, "00:06:00", "00:09:00" },
+                { "Verse", 32000, 64000, false, "00:02:00", "00:06:00" },
+                { "Intro", 0, 32000, true, "00:00:00", "00:02:00" },
+                { "Outro", 144000, 16000, false, "00:09:00", "00:10:00" } }));
+        form->close();
+    });
     const RangeMarkList stored = edit_and_reload();
-    EXPECT_EQ(marks(stored), (std::vector<Mark> { { "Start", 0 } }));
-    EXPECT_TRUE(play_order(stored).empty());
+    EXPECT_FALSE(form->changed());
+    EXPECT_EQ(play_order(stored), (std::vector<Mark> { { "Chorus", 96000 }, { "Intro", 0 } }));
+    EXPECT_EQ(test::read_file(platform::to_utf8(bookmarks)), file) << "nothing was written";
+}
+
+// What the file would hold afterwards decides whether the form changed the list, not
+// whether the user touched it.
+TEST_F(BookmarksFormTest, OnlyWhatChangesTheFileIsAChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BookmarksForm&)> act;
+        bool changed;
+    };
+    const auto check = [](std::int32_t row) {
+        return [row](BookmarksForm& f) { f.on_item_click(f.grid(), { RangeGrid::column_check, row }); };
+    };
+    const auto click = [](std::int32_t row, const char16_t* button) {
+        return [row, button](BookmarksForm& f) {
+            f.grid().select_only(row);
+            f.on_selection_changed(f.grid());
+            f.on_click(*f.get_control(button));
+        };
+    };
+    const auto both = [](auto first, auto second) {
+        return [first, second](BookmarksForm& f) {
+            first(f);
+            second(f);
+        };
+    };
+    const Case cases[] = {
+        { "nothing done", [](BookmarksForm&) {}, false },
+        { "checked and unchecked again", both(check(1), check(1)), false },
+        { "a row not played moved", click(1, u"btnUp"), false },
+        { "a played row moved past one not played", click(0, u"btnDown"), false },
+        { "a played row moved past a played one", both(click(0, u"btnDown"), click(1, u"btnDown")), true },
+        { "checked", check(1), true },
+        { "deleted", click(1, u"btnDelete"), true },
+        { "renamed",
+            [](BookmarksForm& f) {
+                f.grid().items[1].name = u"Bridge";
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen_with(test::read_file(platform::to_utf8(bookmarks)));
+        screen->call([&] {
+            c.act(*form);
+            form->close();
+        });
+        RangeMarkList list = RangeMarkList::load(bookmarks);
+        form->edit(list);
+        EXPECT_EQ(form->changed(), c.changed);
+    }
 }
 
 TEST_F(BookmarksFormTest, MovingPlayedRowsReordersPlayback)
@@ -255,7 +346,7 @@ TEST_F(BookmarksFormTest, DeletingSeveralRowsAtOnce)
     tap_title_ok(100);
     const RangeMarkList stored = edit_and_reload();
     EXPECT_EQ(marks(stored), (std::vector<Mark> { { "Verse", 32000 } }));
-    EXPECT_TRUE(form->edited());
+    EXPECT_TRUE(form->changed());
 }
 
 TEST_F(BookmarksFormTest, GoAnswersTheRowsStart)

@@ -24,6 +24,7 @@
 #include "tests/support/Tool.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -198,22 +199,31 @@ protected:
         });
     }
 
-    // Runs the Bookmarks command on the selection; the names its form lists,
-    // and it plays from the mark of the row.
-    std::vector<std::string> play_from_bookmark(int row)
+    // Runs the Bookmarks command on the selection, the user doing in its form what act does
+    // (which closes it); the names of the rows it showed, in their order.
+    std::vector<std::string> in_bookmarks_form(const std::function<void(BookmarksForm&)>& act)
     {
         std::vector<std::string> rows;
-        screen->call([&rows, row] {
+        screen->call([&] {
             auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
             ASSERT_NE(form, nullptr);
             for (const RangeGridRow& mark : form->grid().items)
                 rows.push_back(platform::to_utf8(mark.name));
-            form->grid().select_only(row);
-            form->on_selection_changed(form->grid());
-            form->on_click(*form->get_control(u"btnGo"));
+            act(*form);
         });
         panel->execute_command(u"Bookmarks");
+        EXPECT_FALSE(screen->stalled()) << "the form was closed";
         return rows;
+    }
+
+    // The same, playing from the mark of the row.
+    std::vector<std::string> play_from_bookmark(int row)
+    {
+        return in_bookmarks_form([row](BookmarksForm& form) {
+            form.grid().select_only(row);
+            form.on_selection_changed(form.grid());
+            form.on_click(*form.get_control(u"btnGo"));
+        });
     }
 
     std::string settings_file() const { return read_file(dir.file("program/Orvanta.xml")); }

@@ -1,5 +1,7 @@
 // The explorer's commands that open a dialog, act on the playlist view or
 // record onto a file, each run through the panel as its menu runs it.
+#include "app/NoticeBox.h"
+#include "app/SkinMessageBox.h"
 #include "app/explorer/BookmarksForm.h"
 #include "app/explorer/SelectFileForm.h"
 #include "model/DocumentMedia.h"
@@ -11,6 +13,8 @@
 #include "tests/support/Tool.h"
 
 #include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
 #include <map>
 
 namespace {
@@ -39,6 +43,20 @@ protected:
     {
         return std::int64_t(fs::file_size(path)) - 44;
     }
+
+    static void press_ok(BookmarksForm& form) { form.on_click(*form.get_control(u"btnOk")); }
+
+    // Record's box for a recording that could not start.
+    std::string record_failed_box() const
+    {
+        return test::narrow(main_skin.translate(u"on_record_failed_caption")) + "|"
+            + test::narrow(main_skin.translate(u"on_record_failed"));
+    }
+
+    static void check_row(BookmarksForm& form, std::int32_t row)
+    {
+        form.on_item_click(form.grid(), { RangeGrid::column_check, row });
+    }
 };
 
 TEST_F(ExplorerMenuCommands, BookmarksEditsTheFilesMarksAndGoPlaysFromTheChosenOne)
@@ -61,27 +79,73 @@ TEST_F(ExplorerMenuCommands, BookmarksEditsTheFilesMarksAndGoPlaysFromTheChosenO
 }
 
 // What the form saves when it closes does not go over a bookmark file that
-// does not read: that one is kept aside, and the user is told where.
+// does not read: that one is kept aside, and the user is told where, in the
+// program's message box, which puts the text on stderr too.
 TEST_F(ExplorerMenuCommands, BookmarksKeepAFileThatDoesNotReadAsideAndSaySo)
 {
+    platform::ScopedService<platform::MessageBox, SkinMessageBox> program_box { platform::message_box_slot() };
     const std::string wav = make_wav("memo.wav", "2");
     const std::string damaged = "<Bookmarks>\n  <Bookmark Name=\"Intro\" Position=\"0\" Play=\"tr";
     dir.write("files/memo.wav.bm", damaged);
     open_with_real_media();
     select(panel->file_list(), { "memo.wav" });
-    screen->call([&] {
-        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
-        ASSERT_NE(form, nullptr);
-        form->on_click(*form->get_control(u"btnOk"));
+    ::testing::internal::CaptureStderr();
+    in_bookmarks_form([this](BookmarksForm& form) {
+        check_row(form, 0);
+        press_ok(form);
+        answer_next();
     });
-    answer_next();
-    panel->execute_command(u"Bookmarks");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::u16string message = u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
+                                   u"memo.wav.bm.damaged, and new bookmarks start a new file.";
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].form, u"Error");
-    EXPECT_EQ(seen[0].message,
-        u"The bookmark file could not be read, so nothing was saved over it: it is kept as "
-        u"memo.wav.bm.damaged, and new bookmarks start a new file.");
+    EXPECT_EQ(seen[0].caption, u"Bookmarks");
+    EXPECT_EQ(seen[0].message, message);
+    EXPECT_THAT(said, ::testing::HasSubstr("Bookmarks: " + test::narrow(message) + "\n"));
     EXPECT_EQ(test::read_file(wav + ".bm.damaged"), damaged);
+}
+
+// The issue's way: two segments checked, the later moved up. The file keeps that order, the
+// form shows it again, and leaving the form with nothing changed writes nothing, however it
+// is left; nor does a form that only showed a file without marks its Start row.
+TEST_F(ExplorerMenuCommands, BookmarksKeepTheChosenOrderAndWriteNothingUnchanged)
+{
+    const std::string wav = make_wav("memo.wav", "4");
+    const std::string marks = dir.write("files/memo.wav.bm",
+        "<Bookmarks><Bookmark Name=\"One\" Position=\"0\" Play=\"false\"/>"
+        "<Bookmark Name=\"Two\" Position=\"16000\" Play=\"false\"/>"
+        "<Bookmark Name=\"Three\" Position=\"32000\" Play=\"false\"/></Bookmarks>");
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    EXPECT_EQ(in_bookmarks_form([](BookmarksForm& form) {
+        check_row(form, 1);
+        check_row(form, 2);
+        form.grid().select_only(2);
+        form.on_selection_changed(form.grid());
+        form.on_click(*form.get_control(u"btnUp"));
+        press_ok(form);
+    }),
+        (Names { "One", "Two", "Three" }));
+    const RangeMarkList stored = RangeMarkList::load(test::wide(marks));
+    ASSERT_EQ(stored.play_count(), 2);
+    EXPECT_EQ(stored.play_mark(0).name, u"Three");
+    EXPECT_EQ(stored.play_mark(1).name, u"Two");
+    const std::string saved = test::read_file(marks);
+
+    const std::function<void(BookmarksForm&)> leave[] = {
+        press_ok,
+        [](BookmarksForm& form) { platform::post_message(form.window().handle(), platform::msg::close, 0, 0); },
+    };
+    for (const auto& how : leave) {
+        EXPECT_EQ(in_bookmarks_form(how), (Names { "One", "Three", "Two" })) << "the order the file holds";
+        EXPECT_EQ(test::read_file(marks), saved) << "nothing was written";
+    }
+    fs::remove(marks);
+    for (const auto& how : leave) {
+        EXPECT_EQ(in_bookmarks_form(how), (Names { "Start" }));
+        EXPECT_FALSE(fs::exists(marks)) << "no file for the form's own Start row";
+    }
 }
 
 // Edits the form cannot save are told; a file whose marks are only looked
@@ -98,26 +162,20 @@ TEST_P(ReadOnlyBookmarks, EditsThatCannotBeSavedAreTold)
     fs::permissions(marks, fs::perms::owner_write, fs::perm_options::remove);
     open_with_real_media();
     select(panel->file_list(), { "memo.wav" });
-    screen->call([&] {
-        auto* form = dynamic_cast<BookmarksForm*>(skinner::Form::current_modal());
-        ASSERT_NE(form, nullptr);
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
+    in_bookmarks_form([edit](BookmarksForm& form) {
         if (edit) {
-            form->grid().select_only(1);
-            form->on_click(*form->get_control(u"btnDelete"));
+            form.grid().select_only(1);
+            form.on_click(*form.get_control(u"btnDelete"));
         }
-        form->on_click(*form->get_control(u"btnOk"));
+        press_ok(form);
     });
-    if (edit)
-        answer_next();
-    panel->execute_command(u"Bookmarks");
-    EXPECT_FALSE(screen->stalled()) << "no box is left unanswered";
     if (edit) {
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].message,
-            u"The bookmark file " + test::wide(marks)
-                + u" could not be written, so the changes to these bookmarks are not kept.");
+        EXPECT_EQ(boxes->shown,
+            std::vector<std::string> { "Bookmarks|The bookmark file " + marks
+                + " could not be written, so the changes to these bookmarks are not kept." });
     } else {
-        EXPECT_TRUE(seen.empty());
+        EXPECT_TRUE(boxes->shown.empty());
     }
     EXPECT_EQ(test::read_file(marks), held);
 }
@@ -243,6 +301,7 @@ TEST_F(ExplorerMenuCommands, InsertRecordsIntoThePlayingFile)
 // was to go into first, and is told all the same.
 TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAnInputDeviceSaySo)
 {
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
     const std::string wav = make_wav("memo.wav", "3");
     const std::string before = test::read_file(wav);
     open_with_real_media();
@@ -253,18 +312,14 @@ TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAnInputDeviceSaySo)
         if (insert)
             ASSERT_TRUE(panel->play_selection());
         driver->set_open_fails(true);
-        answer_next();
+        boxes->shown.clear();
         panel->execute_command(command);
         driver->set_open_fails(false);
         EXPECT_FALSE(document->is_recording());
         EXPECT_FALSE(document->is_playing());
+        EXPECT_EQ(boxes->shown, std::vector<std::string> { record_failed_box() });
     }
-    ASSERT_EQ(seen.size(), 3u);
-    for (const test::ModalSeen& box : seen) {
-        EXPECT_EQ(box.form, u"Error");
-        EXPECT_EQ(box.caption, main_skin.translate(u"on_record_failed_caption"));
-        EXPECT_EQ(box.message, main_skin.translate(u"on_record_failed"));
-    }
+    EXPECT_TRUE(seen.empty()) << "no form of the command's own";
     EXPECT_EQ(test::read_file(wav), before);
     EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no part or marks are left";
 }
@@ -278,14 +333,12 @@ TEST_F(ExplorerMenuCommands, AppendSaysSoWhenTheFileCannotBeContinued)
     std::string bytes = test::read_file(test::fixture("wav/adpcm_mono.wav"));
     bytes[74] = '\x02';
     const std::string path = dir.write("files/memo.wav", bytes);
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
     open_with_real_media();
     select(panel->file_list(), { "memo.wav" });
-    answer_next();
     panel->execute_command(u"Append");
     EXPECT_FALSE(document->is_recording());
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_record_failed_caption"));
-    EXPECT_EQ(seen[0].message, main_skin.translate(u"on_record_failed"));
+    EXPECT_EQ(boxes->shown, std::vector<std::string> { record_failed_box() });
     EXPECT_EQ(test::read_file(path), bytes);
     EXPECT_EQ(names(panel->file_list()), Names { "memo.wav" }) << "no marks are left";
 }
@@ -336,17 +389,21 @@ TEST_F(ExplorerMenuCommands, RecordingIntoAFormatThatCannotBeRecordedSaysSo)
 // the main form's tick stops and tells: the command adds no box of its own.
 TEST_F(ExplorerMenuCommands, ARecordingThatFailsToStartIsLeftToTheTick)
 {
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
     make_wav("memo.wav", "3");
     open_with_real_media();
     select(panel->file_list(), { "memo.wav" });
     driver->set_start_fails(true);
     panel->execute_command(u"Append");
     EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(boxes->shown.empty());
     EXPECT_FALSE(screen->stalled()) << "no box waited for an answer";
     EXPECT_TRUE(document->is_recording());
     EXPECT_FALSE(document->is_ok());
+    // What the tick does with it.
     document->stop();
-    EXPECT_TRUE(document->recorded_nothing());
+    tell_notices(*document);
+    EXPECT_EQ(boxes->shown, std::vector<std::string> { record_failed_box() }) << "nothing is said to be kept";
 }
 
 // A folder or a playlist is nothing to record onto, and without playback
