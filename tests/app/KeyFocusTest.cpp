@@ -79,8 +79,9 @@ void collect_edits(const skinner::Container& container, std::vector<const skinne
     }
 }
 
-// The keys that walk a form's fields, on and back: Tab and Shift+Tab, or, on
-// the Smartphone, which has no Tab, Down and Up; or Tab in any edition.
+// The keys that walk a form's fields, on and back: Tab and Shift+Tab, or, in
+// the editions with soft keys, whose phone keys have no Tab, Down and Up; or
+// Tab in any edition.
 enum class Way { on, back, tab };
 
 // One round of a walk: what is shown first (a panel, a page), and the way.
@@ -97,7 +98,7 @@ protected:
     {
         if (way == Way::tab)
             screen->key(platform::vk::tab);
-        else if (skinner::is_smartphone)
+        else if (skinner::uses_soft_keys)
             screen->key(way == Way::on ? platform::vk::down : platform::vk::up);
         else if (way == Way::on)
             screen->key(platform::vk::tab);
@@ -105,8 +106,8 @@ protected:
             screen->key_down(platform::vk::shift).key(platform::vk::tab).key_up(platform::vk::shift);
     }
 
-    // The legs of each setting of a form: by Tab, then, on the Smartphone, the way on and back.
-    static constexpr std::size_t legs_per_setting = skinner::is_smartphone ? 3 : 1;
+    // The legs of each setting of a form: by Tab, then, with soft keys, the way on and back.
+    static constexpr std::size_t legs_per_setting = skinner::uses_soft_keys ? 3 : 1;
 
     static std::vector<Leg> rounds(const std::vector<std::function<void()>>& settings)
     {
