@@ -273,6 +273,7 @@ void PanelFileExplorer::command_wav_to_mp3()
     const std::u16string source = item->path;
     const std::u16string target = liba::change_extension(source, u"mp3");
     ExplorerManager manager(get_form(), get_settings_skin(), u"ConfirmYesNo");
+    manager.leave_in_view(m_files.selected_rows_on_screen());
     bool aborted = false;
     if (!manager.confirm_overwrite(aborted, {}, target))
         return;
