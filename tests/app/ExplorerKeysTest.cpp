@@ -30,6 +30,15 @@ protected:
             windows, [](platform::Window w) { return platform::window_class_name(w) == u"ShellMenuPopup"; });
     }
 
+    // The folder "music" in the home, made, and the explorer's folder at the next start.
+    std::string music_folder()
+    {
+        const std::string music = home.file("music");
+        std::filesystem::create_directories(music);
+        write_settings([&](Settings& settings) { settings.explorer_folder = test::u16(music); });
+        return music;
+    }
+
     // The key held for 680 ms: past the list's long press (half a second),
     // with repeats from 600 ms, as a keyboard's come.
     void hold(std::uint32_t key)
@@ -229,13 +238,10 @@ class ActionKeyWithNoRowSelected : public ExplorerKeys, public ::testing::WithPa
 
 TEST_P(ActionKeyWithNoRowSelected, SelectsTheFirstRowAndHeldOpensItsMenu)
 {
-    namespace fs = std::filesystem;
     const FirstPressCase& c = GetParam();
-    const std::string music = home.file("music");
-    fs::create_directories(music);
+    const std::string music = music_folder();
     make_wav("music/a.wav", 1.0);
     make_wav("music/b.wav", 1.0);
-    write_settings([&](Settings& settings) { settings.explorer_folder = u16(music); });
     std::int32_t selected_at_start = -1;
     screen->call([&] {
         ASSERT_NE(main_form(), nullptr);
@@ -307,13 +313,11 @@ TEST_P(NamingThatNamesNothing, LeavesTheSelectionAndTheListWhereTheyWere)
 {
     namespace fs = std::filesystem;
     const UnnamedCase& c = GetParam();
-    const std::string music = home.file("music");
-    fs::create_directories(music);
+    const std::string music = music_folder();
     const std::string first = make_wav("music/file10.wav", 0.5);
     for (int i = 11; i < 40; ++i)
         fs::copy_file(first, music + "/file" + std::to_string(i) + ".wav");
     const std::string chosen = music + "/file20.wav";
-    write_settings([&](Settings& settings) { settings.explorer_folder = u16(music); });
     std::int32_t first_row = -1;
     screen->call([&] {
         ASSERT_NE(main_form(), nullptr);

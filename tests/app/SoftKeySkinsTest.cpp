@@ -188,21 +188,19 @@ TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
     settings.folder = u"/";
     // Periods whose dates are as wide as dates get, and ones whose shortened begin would
     // end just at its column's edge ("10:15,  12/13…").
-    for (int day = 20; day <= 27; ++day) {
-        liba::DateTime begin, end;
-        begin.set_date(2028, 12, day);
-        begin.set_time(23, 8, 0);
-        end.set_date(2028, 12, day);
-        end.set_time(23, 58, 0);
-        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
-    }
-    for (int day = 13; day <= 16; ++day) {
-        liba::DateTime begin, end;
-        begin.set_date(2028, 12, day);
-        begin.set_time(10, 15, 0);
-        end.set_date(2028, 12, day);
-        end.set_time(11, 15, 0);
-        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+    struct Periods {
+        int first_day, last_day; // of December 2028
+        int begin_hour, begin_minute, end_hour, end_minute;
+    };
+    for (const Periods& p : { Periods { 20, 27, 23, 8, 23, 58 }, Periods { 13, 16, 10, 15, 11, 15 } }) {
+        for (int day = p.first_day; day <= p.last_day; ++day) {
+            liba::DateTime begin, end;
+            begin.set_date(2028, 12, day);
+            begin.set_time(p.begin_hour, p.begin_minute, 0);
+            end.set_date(2028, 12, day);
+            end.set_time(p.end_hour, p.end_minute, 0);
+            ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+        }
     }
     SettingsForm form(nullptr, skin, settings);
     form.show(true);
