@@ -81,6 +81,8 @@ int ExplorerManager::ask(std::u16string_view key, std::u16string_view source, st
     ConfirmForm form(&m_parent, m_properties, m_confirm_form);
     form.set_texts(m_parent.properties().translate(std::u16string(key) + u"_caption"),
         m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
+    if (!m_in_view.empty())
+        form.leave_in_view(m_in_view);
     return form.ask();
 }
 

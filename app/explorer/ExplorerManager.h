@@ -2,6 +2,7 @@
 
 #include "app/explorer/FileProgressForm.h"
 #include "model/FileManager.h"
+#include "platform/core/Geometry.h"
 
 #include <map>
 #include <set>
@@ -56,6 +57,10 @@ public:
 
     FileProgressForm& progress_form() { return m_progress; }
 
+    // Its questions move off this rectangle of the screen where there is room:
+    // the row a question is about stays in view.
+    void leave_in_view(const platform::Rect& screen_rect) { m_in_view = screen_rect; }
+
     skinner::Form& parent() const { return m_parent; }
 
 protected:
@@ -80,6 +85,7 @@ private:
     skinner::Properties& m_properties;
     std::u16string m_confirm_form;
     FileProgressForm m_progress;
+    platform::Rect m_in_view;
     // Bookmark files added to the running list, with their audio files.
     std::map<std::u16string, std::u16string> m_companions;
     // The audio files of the running list that were deleted, copied or moved.

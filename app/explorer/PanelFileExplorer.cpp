@@ -446,6 +446,9 @@ bool PanelFileExplorer::on_key(skinner::KeyCode key)
     }
     if (list.selected_count() == 0 && list.get_item_count() > 0) {
         list.select_only(0);
+        // Held, the action key opens the menu of the row it selected; pressed, it only selects.
+        if (key == skinner::key::enter)
+            ControlPanel::on_keydown(key);
         return true;
     }
     return ControlPanel::on_keydown(key);

@@ -135,6 +135,10 @@ private:
     const FileItem* single_selection(const ControlListFiles& list) const;
     void start_new_row(std::u16string_view type, std::u16string_view base, std::u16string_view extension,
         EditPurpose purpose);
+    // A naming that names nothing (left by Back, refused, or failed) leaves the
+    // rows selected and shown as the user had them when it began.
+    void remember_view_before_naming();
+    void restore_view_before_naming();
     void finish_rename(const std::u16string& name);
     void finish_new_folder(const std::u16string& name);
     void finish_new_playlist(const std::u16string& name);
@@ -196,6 +200,9 @@ private:
     std::u16string m_handed;
     // What a finished edit named, selected once the folder is read again.
     std::u16string m_named_path;
+    // The paths of the rows selected, and the first row shown, as a naming began.
+    std::vector<std::u16string> m_selected_before_naming;
+    std::int32_t m_first_row_before_naming = 0;
     // The folder or list row that the last tap opened: the second tap of a
     // double tap lands on what replaced it.
     std::optional<FileItem> m_opened_by_tap;

@@ -149,6 +149,7 @@ void PanelFileExplorer::command_rename()
     if (!item)
         return;
     m_edit_purpose = EditPurpose::rename;
+    remember_view_before_naming();
     // Only the name's title is edited: the extension stays.
     m_files.start_naming(*m_files.selected_rows().begin(),
         item->is_folder ? item->name : liba::get_file_title(item->name), true);
@@ -176,6 +177,7 @@ void PanelFileExplorer::start_new_row(
 {
     if (m_playlist_mode)
         return;
+    remember_view_before_naming();
     FileItem row(std::u16string {}, std::u16string(type), playlist::Entry {});
     row.is_folder = type == ControlListFiles::folder_type;
     m_files.add_item(std::move(row));
@@ -263,6 +265,7 @@ void PanelFileExplorer::command_wav_to_mp3()
     const std::u16string source = item->path;
     const std::u16string target = liba::change_extension(source, u"mp3");
     ExplorerManager manager(get_form(), get_settings_skin(), u"ConfirmYesNo");
+    manager.leave_in_view(m_files.selected_rows_on_screen());
     bool aborted = false;
     if (!manager.confirm_overwrite(aborted, {}, target))
         return;

@@ -11,6 +11,9 @@
 #include "playlist/ListM3U.h"
 #include "skinner/menus/PopupMenu.h"
 
+#include <set>
+#include <vector>
+
 using liba::literals::operator""_key;
 
 namespace {
@@ -151,6 +154,8 @@ bool PanelFileExplorer::on_inplace_edit_end(
         refresh_file_list();
         if (!m_named_path.empty())
             m_files.select_file(m_named_path);
+        else
+            restore_view_before_naming();
     }
     m_named_path.clear();
     // The files taken for a new playlist are no cut or copy to paste elsewhere.
@@ -173,8 +178,35 @@ void PanelFileExplorer::finish_rename(const std::u16string& name)
     if (new_name == liba::get_file_name(old_path))
         return;
     ExplorerManager manager(get_form(), get_settings_skin(), u"ConfirmYesNo");
-    if (manager.rename(old_path, new_name))
-        m_named_path = liba::join_path(liba::get_directory(old_path), new_name);
+    if (!manager.rename(old_path, new_name))
+        return;
+    // "No" to replacing the file of that name renamed nothing: the old name is still
+    // there (a change of case alone keeps it on a file system that ignores case).
+    if (!liba::names_equal(liba::get_file_name(old_path), new_name) && os::FileInfo(old_path).exists())
+        return;
+    m_named_path = liba::join_path(liba::get_directory(old_path), new_name);
+}
+
+void PanelFileExplorer::remember_view_before_naming()
+{
+    m_selected_before_naming.clear();
+    for (const std::int32_t row : m_files.selected_rows())
+        if (row < m_files.get_item_count())
+            m_selected_before_naming.push_back(m_files.item(row).path);
+    m_first_row_before_naming = m_files.get_first_visible_row();
+}
+
+void PanelFileExplorer::restore_view_before_naming()
+{
+    const std::set<std::u16string> paths(m_selected_before_naming.begin(), m_selected_before_naming.end());
+    std::vector<std::int32_t> rows;
+    for (std::int32_t row = 0; row < m_files.get_item_count() && rows.size() < paths.size(); ++row)
+        if (paths.contains(m_files.item(row).path))
+            rows.push_back(row);
+    m_files.unselect_all();
+    m_files.add_rows(rows);
+    m_files.scroll_to(m_first_row_before_naming);
+    m_files.invalidate();
 }
 
 void PanelFileExplorer::finish_new_folder(const std::u16string& name)

@@ -62,9 +62,14 @@ void SettingsSchedule::ControlGridSchdule::paint_item(std::int32_t column, std::
     if (row < 0 || row >= schedule.size())
         return;
     const ScheduleTask& task = schedule[row];
-    // A column narrower than its date ends it in an ellipsis, apart from the next column's.
-    canvas.draw_text_ellipsis(look.font, look.text_color, format_date_time(column == 0 ? task.begin : task.end),
-        position, size, text_left, text_vcenter);
+    // The text keeps inside the cell's borders, so a column narrower than its date ends
+    // it in an ellipsis with a gap before the next column's.
+    const skinner::Point low = get_border_min();
+    const skinner::Point high = get_border_max();
+    const skinner::Point at { position.x + low.x, position.y + low.y };
+    const skinner::Size box { size.width - low.x - high.x, size.height - low.y - high.y };
+    canvas.draw_text_ellipsis(look.font, look.text_color,
+        format_date_time(column == 0 ? task.begin : task.end), at, box, text_left, text_vcenter);
 }
 
 // Page

@@ -37,7 +37,9 @@ struct InputState {
     Point pointer; // where the pen or the pointer was last
 
     std::uint32_t last_tick = 0;
-    bool last_was_double = true;
+    // The last press may be the first tap of a double tap: a press of the
+    // pen (not a hold, nor the second button), and no double tap's second.
+    bool last_pairs = false;
     std::map<Window, std::deque<std::u16string>> ime;
     // The serial of the display whose desktop asked the program to end.
     std::uint64_t close_requested_on = 0;
@@ -97,13 +99,15 @@ void press(Point p)
     if (capture_window() == no_window && top != active_window())
         detail::activate_by_click(top);
     std::uint32_t now = tick_count();
-    bool is_double = !s.last_was_double && s.last_press == w && double_clicks(w)
+    // A double tap is two presses of the pen: the second button's press is
+    // always its own, and no first tap for the pen either.
+    bool is_double = !s.second_button && s.last_pairs && s.last_press == w && double_clicks(w)
         && now - s.last_tick < double_tap_ms && std::abs(p.x - s.last_point.x) <= double_tap_distance
         && std::abs(p.y - s.last_point.y) <= double_tap_distance;
     s.last_press = w;
     s.last_point = p;
     s.last_tick = now;
-    s.last_was_double = is_double;
+    s.last_pairs = !s.second_button && !is_double;
     post_pen(w, is_double ? msg::left_button_double_click : msg::left_button_down, 1, p);
 }
 
@@ -367,7 +371,7 @@ std::uint32_t recognize_tap_and_hold(Window w, Point client)
     if (const SecondButton press = second_button_press(); press != SecondButton::no) {
         s.hold_pending = false;
         s.swallow_pen = press == SecondButton::held;
-        s.last_was_double = true; // a hold is no first tap of a double tap
+        s.last_pairs = false; // a hold is no first tap of a double tap
         return gesture_context_menu;
     }
     if (!s.pen_is_down)
@@ -396,7 +400,7 @@ std::uint32_t recognize_tap_and_hold(Window w, Point client)
         std::uint32_t elapsed = tick_count() - start;
         if (elapsed >= hold_ms) {
             s.swallow_pen = true;
-            s.last_was_double = true;
+            s.last_pairs = false;
             return gesture_context_menu;
         }
         wait_message(hold_ms - elapsed);

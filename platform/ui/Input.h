@@ -11,10 +11,11 @@
 //   pen: msg::left_button_down / mouse_move / left_button_up (wparam 1 while
 //     down; lparam the client point, x | y << 16, each a signed 16-bit value)
 //     to the capture window, else to the deepest enabled visible window under
-//     the pen (a press activates its top-level window). A second press within
-//     500 ms and 4 pixels on a window whose class has cs::double_clicks comes
-//     as msg::left_button_double_click. The messages of a press of the
-//     second button carry pen_second_button in wparam, its release too.
+//     the pen (a press activates its top-level window). A second press of the
+//     pen within 500 ms and 4 pixels of a first on a window whose class has
+//     cs::double_clicks comes as msg::left_button_double_click; a press of the
+//     second button is never either half of one. The messages of a press of
+//     the second button carry pen_second_button in wparam, its release too.
 //   keys: msg::key_down / key_up (wparam the virtual key, lparam 1, bit 30
 //     on a repeat) to the focus window, else the active one. A held key
 //     repeats its key_down (bit 30 set) as the display's keyboard repeats it;

@@ -171,8 +171,9 @@ bool Form::on_keydown(KeyCode key)
 {
     if (Container::on_keydown(key))
         return true;
-    // A phone has no Tab: Up and Down walk the fields where no control used them.
-    if (is_smartphone && (key == key::down || key == key::up))
+    // The editions with soft keys are driven by a phone's keys, which have no
+    // Tab: Up and Down walk the fields where no control used them.
+    if (uses_soft_keys && (key == key::down || key == key::up))
         return focus_field(key == key::down);
     Pushable* button = button_of(key);
     if (!button)

@@ -30,6 +30,15 @@ protected:
             windows, [](platform::Window w) { return platform::window_class_name(w) == u"ShellMenuPopup"; });
     }
 
+    // The folder "music" in the home, made, and the explorer's folder at the next start.
+    std::string music_folder()
+    {
+        const std::string music = home.file("music");
+        std::filesystem::create_directories(music);
+        write_settings([&](Settings& settings) { settings.explorer_folder = test::u16(music); });
+        return music;
+    }
+
     // The key held for 680 ms: past the list's long press (half a second),
     // with repeats from 600 ms, as a keyboard's come.
     void hold(std::uint32_t key)
@@ -211,6 +220,165 @@ const MenuCase menu_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldActionKeyMenu, ::testing::ValuesIn(menu_cases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a folder just opened no row is selected: the action key held there opens the menu of
+// the first row, which it selects (Rename, enabled for one row, names it); pressed, it only
+// selects that row.
+struct FirstPressCase {
+    const char* name;
+    bool hold;
+    bool menu;
+
+    friend void PrintTo(const FirstPressCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ActionKeyWithNoRowSelected : public ExplorerKeys, public ::testing::WithParamInterface<FirstPressCase> {
+};
+
+TEST_P(ActionKeyWithNoRowSelected, SelectsTheFirstRowAndHeldOpensItsMenu)
+{
+    const FirstPressCase& c = GetParam();
+    const std::string music = music_folder();
+    make_wav("music/a.wav", 1.0);
+    make_wav("music/b.wav", 1.0);
+    std::int32_t selected_at_start = -1;
+    screen->call([&] {
+        ASSERT_NE(main_form(), nullptr);
+        selected_at_start = main_form()->explorer().file_list().selected_count();
+    });
+    bool menu = false;
+    std::u16string selected;
+    if (c.hold)
+        hold(platform::vk::enter);
+    else
+        screen->key(platform::vk::enter, 20);
+    screen->call([&] {
+        menu = menu_shown();
+        selected = main_form()->explorer().file_list().get_selected_path();
+    }, 20);
+    std::optional<std::u16string> naming;
+    if (c.menu) {
+        // Cut, Copy, (Paste greyed), Delete, Rename.
+        for (int row = 0; row < 3; ++row)
+            screen->key(platform::vk::down, 20);
+        screen->key(platform::vk::enter, 20).call([&] {
+            ControlListFiles& list = main_form()->explorer().file_list();
+            if (list.is_editing())
+                naming = list.name_edit().get_text();
+        }, 20);
+        screen->key(platform::vk::escape, 20);
+    }
+    bool playing = true, still_open = true;
+    inside_loop([&](MainForm&) {
+        playing = Document::instance()->is_playing();
+        still_open = menu_shown();
+    }, 50);
+    Startup::run(u"");
+    EXPECT_EQ(selected_at_start, 0);
+    EXPECT_EQ(menu, c.menu);
+    EXPECT_EQ(selected, u16(music + "/a.wav"));
+    if (c.menu) {
+        EXPECT_EQ(naming, std::optional<std::u16string>(u"a")) << "the menu was the first row's";
+    }
+    EXPECT_FALSE(playing);
+    EXPECT_FALSE(still_open);
+}
+
+const FirstPressCase first_press_cases[] = {
+    { "Held", true, true },
+    { "Pressed", false, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ActionKeyWithNoRowSelected, ::testing::ValuesIn(first_press_cases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A naming that names nothing leaves the list as the user had it: the row selected
+// before is selected again, and the list shows the rows it showed. A new folder's
+// naming left by Back (its provisional row at the list's end had scrolled it), and a
+// rename onto another file's name answered No (by Back) at "Replace it?".
+struct UnnamedCase {
+    const char* name;
+    int downs; // from the menu's first row, "Cut"
+    const char* typed; // the keys of a name (letters type lower case); none when it is left by Back
+    const char* replaced; // the file of that name
+
+    friend void PrintTo(const UnnamedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class NamingThatNamesNothing : public ExplorerKeys, public ::testing::WithParamInterface<UnnamedCase> {
+};
+
+TEST_P(NamingThatNamesNothing, LeavesTheSelectionAndTheListWhereTheyWere)
+{
+    namespace fs = std::filesystem;
+    const UnnamedCase& c = GetParam();
+    const std::string music = music_folder();
+    const std::string first = make_wav("music/file10.wav", 0.5);
+    for (int i = 11; i < 40; ++i)
+        fs::copy_file(first, music + "/file" + std::to_string(i) + ".wav");
+    const std::string chosen = music + "/file20.wav";
+    std::int32_t first_row = -1;
+    screen->call([&] {
+        ASSERT_NE(main_form(), nullptr);
+        ControlListFiles& list = main_form()->explorer().file_list();
+        list.select_file(u16(chosen));
+        first_row = list.get_first_visible_row();
+    });
+    hold(platform::vk::enter);
+    for (int row = 0; row < c.downs; ++row)
+        screen->key(platform::vk::down, 20);
+    screen->key(platform::vk::enter, 20);
+    bool naming = false, asked = false;
+    screen->call([&] { naming = main_form()->explorer().file_list().is_editing(); }, 20);
+    std::vector<std::u16string> texts;
+    if (*c.typed) {
+        for (const char* letter = c.typed; *letter; ++letter)
+            screen->key(std::uint32_t(*letter), 20);
+        screen->key(platform::vk::enter, 20).call([&] {
+            asked = skinner::Form::current_modal() != main_form();
+        }, 20);
+        screen->key(platform::vk::escape, 20);
+    } else {
+        back_while_open(
+            [&]() -> std::optional<std::u16string> {
+                ControlListFiles& list = main_form()->explorer().file_list();
+                return list.is_editing() ? std::optional(list.name_edit().get_text()) : std::nullopt;
+            },
+            texts, 12);
+    }
+    std::vector<std::u16string> selected;
+    std::int32_t first_row_after = -1;
+    bool editing = true;
+    inside_loop([&](MainForm& form) {
+        ControlListFiles& list = form.explorer().file_list();
+        editing = list.is_editing();
+        selected = list.get_selected_paths();
+        first_row_after = list.get_first_visible_row();
+    }, 50);
+    Startup::run(u"");
+    EXPECT_TRUE(naming) << "the naming started";
+    EXPECT_GT(first_row, 0) << "the chosen row was scrolled to";
+    EXPECT_FALSE(editing);
+    EXPECT_EQ(selected, std::vector<std::u16string> { u16(chosen) });
+    EXPECT_EQ(first_row_after, first_row) << "the list did not scroll";
+    EXPECT_TRUE(fs::exists(chosen));
+    if (*c.typed) {
+        EXPECT_TRUE(asked) << "the rename asked whether to replace the other file";
+        EXPECT_TRUE(fs::exists(music + "/" + c.replaced));
+    } else {
+        EXPECT_FALSE(texts.empty()) << "Back left the naming";
+        EXPECT_FALSE(fs::exists(music + "/NewFolder1"));
+    }
+}
+
+const UnnamedCase unnamed_cases[] = {
+    // Cut, Copy, (Paste greyed), Delete, Rename, New folder.
+    { "NewFolderLeftByBack", 4, "", "" },
+    { "RenameOntoAnotherFileAnsweredNo", 3, "FILE21", "file21.wav" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NamingThatNamesNothing, ::testing::ValuesIn(unnamed_cases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Back in the box of a new folder's name: the Smartphone's Back erases the name it

@@ -22,6 +22,7 @@
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/edit/ControlEdit.h"
+#include "skinner/widgets/lists/GridSelectionStrategyMultiRowBase.h"
 #include "skinner/widgets/tabs/ControlTab.h"
 #include "skinner/widgets/tabs/ControlTabElement.h"
 #include "tests/app/SkinScreen.h"
@@ -49,6 +50,7 @@ struct Stop {
     bool marked = false; // its rectangle looked otherwise than with the focus elsewhere
     bool keys_inside = true; // the window with the keys (and their caret) was the form's or inside the stop
     std::vector<std::u16string> carets; // edit boxes that showed a caret while the stop had the focus
+    std::vector<platform::Pixel> pixels; // its rectangle, row by row, with the focus
 };
 
 std::string describe(const Stop& stop)
@@ -79,8 +81,9 @@ void collect_edits(const skinner::Container& container, std::vector<const skinne
     }
 }
 
-// The keys that walk a form's fields, on and back: Tab and Shift+Tab, or, on
-// the Smartphone, which has no Tab, Down and Up; or Tab in any edition.
+// The keys that walk a form's fields, on and back: Tab and Shift+Tab, or, in
+// the editions with soft keys, whose phone keys have no Tab, Down and Up; or
+// Tab in any edition.
 enum class Way { on, back, tab };
 
 // One round of a walk: what is shown first (a panel, a page), and the way.
@@ -97,7 +100,7 @@ protected:
     {
         if (way == Way::tab)
             screen->key(platform::vk::tab);
-        else if (skinner::is_smartphone)
+        else if (skinner::uses_soft_keys)
             screen->key(way == Way::on ? platform::vk::down : platform::vk::up);
         else if (way == Way::on)
             screen->key(platform::vk::tab);
@@ -105,8 +108,8 @@ protected:
             screen->key_down(platform::vk::shift).key(platform::vk::tab).key_up(platform::vk::shift);
     }
 
-    // The legs of each setting of a form: by Tab, then, on the Smartphone, the way on and back.
-    static constexpr std::size_t legs_per_setting = skinner::is_smartphone ? 3 : 1;
+    // The legs of each setting of a form: by Tab, then, with soft keys, the way on and back.
+    static constexpr std::size_t legs_per_setting = skinner::uses_soft_keys ? 3 : 1;
 
     static std::vector<Leg> rounds(const std::vector<std::function<void()>>& settings)
     {
@@ -119,6 +122,18 @@ protected:
             }
         }
         return legs;
+    }
+
+    // Periods from 8 to 9 on the first days of January 2030, one a day.
+    static void add_periods(Settings& settings, int count)
+    {
+        for (int day = 1; day <= count; ++day) {
+            liba::DateTime begin;
+            ASSERT_TRUE(begin.set_date(2030, 1, day) && begin.set_time(8, 0, 0));
+            liba::DateTime end = begin;
+            ASSERT_TRUE(end.set_time(9, 0, 0));
+            ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+        }
     }
 
     static skinner::Control* deepest_focus(skinner::Container& container)
@@ -151,6 +166,7 @@ protected:
             }
             seen->pixels = copy_screen(screen->shown());
             seen->stop = stop_with_focus(form, *seen->focused);
+            seen->stop.pixels = pixels_of(seen->stop.rect);
             seen->focused->container().set_focus(nullptr);
         });
         screen->call([this, &into, seen] {
@@ -211,6 +227,18 @@ protected:
             if (edit->caret_visible())
                 stop.carets.push_back(edit->id());
         return stop;
+    }
+
+    // The rectangle's pixels as the screen shows them now, row by row.
+    std::vector<platform::Pixel> pixels_of(const platform::Rect& rect) const
+    {
+        const platform::Bitmap& shown = screen->shown();
+        const platform::Rect inside = rect.intersect(shown.bounds());
+        std::vector<platform::Pixel> pixels;
+        for (std::int32_t y = inside.top; y < inside.bottom; ++y)
+            for (std::int32_t x = inside.left; x < inside.right; ++x)
+                pixels.push_back(shown.at(x, y));
+        return pixels;
     }
 
     // Whether the rectangle looks otherwise now, without the focus, than it did with it, by
@@ -283,14 +311,20 @@ protected:
             got.push_back(stop.id);
         if (reversed)
             std::reverse(got.begin(), got.end());
-        // The walks start at different places of one round.
-        const auto start = got.empty() ? expected.end() : std::find(expected.begin(), expected.end(), got.front());
-        if (start != expected.end())
-            std::rotate(expected.begin(), start, expected.end());
+        // The walks start at different places of one round. The keys may stop where Tab
+        // does not: a date picker's Tab walks its own page alone, while Down and Up go on
+        // to the tab strip around the pages (the Pocket PC's with soft keys).
+        const auto start = expected.empty() ? got.end() : std::find(got.begin(), got.end(), expected.front());
+        if (start != got.end())
+            std::rotate(got.begin(), start, got.end());
+        std::vector<std::u16string> reached;
+        for (const std::u16string& id : got)
+            if (std::find(expected.begin(), expected.end(), id) != expected.end())
+                reached.push_back(id);
         std::string order;
         for (const Stop& stop : walked)
             order += "\n  " + describe(stop);
-        EXPECT_EQ(got, expected) << "the keys reach other stops than Tab:" << order;
+        EXPECT_EQ(reached, expected) << "the keys reach other stops than Tab, or in another order:" << order;
     }
 };
 
@@ -326,18 +360,19 @@ TEST_P(KeyFocus, OnEverySettingsPage)
     load(skin, "skins/settings/settings.skin");
     Settings settings;
     // The schedule's list has rows to walk, as the buttons' list has.
-    for (int day = 1; day <= 3; ++day) {
-        liba::DateTime begin;
-        ASSERT_TRUE(begin.set_date(2030, 1, day) && begin.set_time(8, 0, 0));
-        liba::DateTime end = begin;
-        ASSERT_TRUE(end.set_time(9, 0, 0));
-        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
-    }
+    add_periods(settings, 3);
     SettingsForm form(nullptr, skin, settings);
     form.show(true);
     std::vector<std::function<void()>> pages;
     for (skinner::ControlTabElement* page : form.tab().pages())
-        pages.push_back([page] { page->set_visible(true); });
+        pages.push_back([page] {
+            page->set_visible(true);
+            // A period chosen, as Down chooses one on its way through the list: the buttons
+            // that act on it are offered to Tab as well.
+            if (auto* list = dynamic_cast<skinner::GridSelectionStrategyMultiRowBase*>(
+                    page->get_container()->get_control(u"grdSchedule")))
+                list->select_only(0);
+        });
     const auto walks = walk(form, rounds(pages));
     for (std::size_t page = 0; page < pages.size(); ++page)
         expect_rounds(walks, page, "settings page " + narrow(form.tab().pages()[page]->id()));
@@ -464,59 +499,74 @@ TEST_P(KeyFocus, InTheOtherForms)
 }
 
 // A box over a form has the keys while it shows; once it closes, the field that had the
-// focus shows it again: the schedule's date picker after Add refused a period (the pickers
-// start at now, so the period ends where it begins) and Back closed the error box.
+// focus shows it again, as it looked before: the schedule's date picker after Add refused a
+// period (the pickers start at now, so the period ends where it begins), and its list with a
+// period selected after Add refused that same period again (it overlaps), each box closed
+// by Back.
 TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
 {
     if constexpr (!skinner::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys; the Pocket PC's pen puts the focus back";
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");
-    Settings settings;
-    SettingsForm form(nullptr, skin, settings);
-    form.show(true);
-    const auto pages = form.tab().pages();
-    const auto schedule = std::find_if(
-        pages.begin(), pages.end(), [](const skinner::ControlTabElement* page) { return page->id() == u"tabSchedule"; });
-    ASSERT_NE(schedule, pages.end());
-    skinner::Control* picker = (*schedule)->get_container()->get_control(u"calDateBegin");
-    auto* add = dynamic_cast<skinner::ControlButtonBase*>((*schedule)->get_container()->get_control(u"btnAdd"));
-    ASSERT_NE(picker, nullptr);
-    ASSERT_NE(add, nullptr);
-    const auto on_picker = [picker](const skinner::Control& focused) { return &focused == picker; };
-    (*schedule)->set_visible(true);
-    std::vector<Stop> before, after;
-    screen->call([&] { picker->take_focus(); });
-    look(form, on_picker, before);
-    bool error_shown = false;
-    if constexpr (skinner::is_smartphone) {
-        // Add is a row of the right soft key's menu, which opens on its first row.
-        skinner::MenuEntry menu(u"#FakeId#", u"");
-        skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), menu);
-        const auto row = std::find_if(menu.children.begin(), menu.children.end(),
-            [&](const skinner::MenuEntry& entry) { return entry.id == add->id(); });
-        ASSERT_NE(row, menu.children.end());
-        screen->key(platform::vk::soft_2);
-        for (auto above = menu.children.begin(); above != row; ++above)
-            if (above->enabled)
-                screen->key(platform::vk::down, 20);
-        screen->key(platform::vk::enter, 20);
-    } else {
-        // The Pocket PC's pen taps Add on the form, which leaves the focus where it is.
-        screen->call([&] { add->on_command(add->id()); });
+    struct Case {
+        const char16_t* field;
+        int periods; // in the schedule; the field's second row is selected when there are any
+    };
+    for (const Case& c : { Case { u"calDateBegin", 0 }, Case { u"grdSchedule", 3 } }) {
+        SCOPED_TRACE(narrow(c.field) + " on " + test::screen_name(GetParam()));
+        Settings settings;
+        add_periods(settings, c.periods);
+        SettingsForm form(nullptr, skin, settings);
+        form.show(true);
+        const auto pages = form.tab().pages();
+        const auto schedule = std::find_if(pages.begin(), pages.end(),
+            [](const skinner::ControlTabElement* page) { return page->id() == u"tabSchedule"; });
+        ASSERT_NE(schedule, pages.end());
+        skinner::Control* field = (*schedule)->get_container()->get_control(c.field);
+        auto* add = dynamic_cast<skinner::ControlButtonBase*>((*schedule)->get_container()->get_control(u"btnAdd"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(add, nullptr);
+        const auto on_field = [field](const skinner::Control& focused) { return &focused == field; };
+        (*schedule)->set_visible(true);
+        std::vector<Stop> before, after;
+        screen->call([&] {
+            field->take_focus();
+            if (auto* list = dynamic_cast<skinner::GridSelectionStrategyMultiRowBase*>(field); list && c.periods > 0)
+                list->select_only(1);
+        });
+        look(form, on_field, before);
+        bool error_shown = false;
+        if constexpr (skinner::is_smartphone) {
+            // Add is a row of the right soft key's menu, which opens on its first row.
+            skinner::MenuEntry menu(u"#FakeId#", u"");
+            skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), menu);
+            const auto row = std::find_if(menu.children.begin(), menu.children.end(),
+                [&](const skinner::MenuEntry& entry) { return entry.id == add->id(); });
+            ASSERT_NE(row, menu.children.end());
+            screen->key(platform::vk::soft_2);
+            for (auto above = menu.children.begin(); above != row; ++above)
+                if (above->enabled)
+                    screen->key(platform::vk::down, 20);
+            screen->key(platform::vk::enter, 20);
+        } else {
+            // The Pocket PC's pen taps Add on the form, which leaves the focus where it is.
+            screen->call([&] { add->on_command(add->id()); });
+        }
+        screen->call([&] { error_shown = skinner::Form::current_modal() != &form; }, 20);
+        screen->key(platform::vk::escape, 20);
+        look(form, on_field, after);
+        screen->call([&] { form.close(); });
+        form.do_modal();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_TRUE(before.front().marked) << "the field shows its focus before the box";
+        EXPECT_TRUE(error_shown) << "Add refused the period in a box";
+        ASSERT_EQ(after.size(), 1u) << "the focus stayed on the field";
+        EXPECT_TRUE(after.front().marked) << describe(after.front()) << " shows no focus after the box";
+        EXPECT_TRUE(after.front().keys_inside) << "the keys go to the field again";
+        EXPECT_TRUE(after.front().pixels == before.front().pixels)
+            << describe(after.front()) << " looks otherwise than before the box";
     }
-    screen->call([&] { error_shown = skinner::Form::current_modal() != &form; }, 20);
-    screen->key(platform::vk::escape, 20);
-    look(form, on_picker, after);
-    screen->call([&] { form.close(); });
-    form.do_modal();
-    SCOPED_TRACE(test::screen_name(GetParam()));
-    ASSERT_EQ(before.size(), 1u);
-    EXPECT_TRUE(before.front().marked) << "the picker shows its focus before the box";
-    EXPECT_TRUE(error_shown) << "Add refused the period in a box";
-    ASSERT_EQ(after.size(), 1u) << "the focus stayed on the picker";
-    EXPECT_TRUE(after.front().marked) << describe(after.front()) << " shows no focus after the box";
-    EXPECT_TRUE(after.front().keys_inside) << "the keys go to the picker again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeyFocus, ::testing::ValuesIn(test::edition_screens()),

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/ShellLook.h"
+#include "platform/ui/WindowManager.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/MenuEntry.h"
 #include "skinner/menus/MenuManagerImplPocket.h"
@@ -177,7 +178,7 @@ TEST_P(SoftKeySkins, SmartphoneSettingsAndTheirMenu)
 
 // The Smartphone's schedule: its grid takes the page's width (its buttons are soft keys), the
 // begin and the end share it, and a date too wide for its column ends in an ellipsis there
-// rather than running into the next one.
+// with a gap before the next one, so a row does not read as one range.
 TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
 {
     ORVANTA_SMARTPHONE_ONLY();
@@ -185,14 +186,21 @@ TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
     load(skin, "skins/settings/settings.skin");
     Settings settings;
     settings.folder = u"/";
-    // Periods whose dates are as wide as dates get.
-    for (int day = 20; day <= 27; ++day) {
-        liba::DateTime begin, end;
-        begin.set_date(2028, 12, day);
-        begin.set_time(23, 8, 0);
-        end.set_date(2028, 12, day);
-        end.set_time(23, 58, 0);
-        ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+    // Periods whose dates are as wide as dates get, and ones whose shortened begin would
+    // end just at its column's edge ("10:15,  12/13…").
+    struct Periods {
+        int first_day, last_day; // of December 2028
+        int begin_hour, begin_minute, end_hour, end_minute;
+    };
+    for (const Periods& p : { Periods { 20, 27, 23, 8, 23, 58 }, Periods { 13, 16, 10, 15, 11, 15 } }) {
+        for (int day = p.first_day; day <= p.last_day; ++day) {
+            liba::DateTime begin, end;
+            begin.set_date(2028, 12, day);
+            begin.set_time(p.begin_hour, p.begin_minute, 0);
+            end.set_date(2028, 12, day);
+            end.set_time(p.end_hour, p.end_minute, 0);
+            ASSERT_GE(settings.schedule.insert(ScheduleTask(begin, end)), 0);
+        }
     }
     SettingsForm form(nullptr, skin, settings);
     form.show(true);
@@ -205,11 +213,31 @@ TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
         form.tab().on_command(page.id());
         grid->select_only(1);
     });
+    // Between the columns' texts, in every row shown, only the row's own fill.
+    std::vector<std::string> touching;
+    std::int32_t gap = 0;
     screen->call([&] {
         bounds = grid->column_boundaries();
         grid_size = grid->size();
         page_size = page.size();
         EXPECT_TRUE(test::matches_screenshot(screen->shown(), "smartphone-schedule-" + test::screen_name(GetParam())));
+        const skinner::Point low = grid->get_border_min(), high = grid->get_border_max();
+        gap = high.x + low.x;
+        for (std::int32_t row = 0; row < grid->get_item_count(); ++row) {
+            skinner::Size cell;
+            const skinner::Point end = grid->get_cell_rect(1, row, cell);
+            if (cell.height <= 0)
+                continue;
+            const platform::Point at = platform::client_to_screen(form.window().handle(), end);
+            const platform::ColorRef fill = screen->pixel({ at.x - high.x, at.y + low.y });
+            for (std::int32_t x = at.x - high.x; x < at.x + low.x; ++x)
+                for (std::int32_t y = at.y + low.y; y < at.y + cell.height - high.y; ++y)
+                    if (screen->pixel({ x, y }) != fill) {
+                        touching.push_back("row " + std::to_string(row) + " at x " + std::to_string(x));
+                        x = at.x + low.x;
+                        break;
+                    }
+        }
         form.close();
     });
     form.do_modal();
@@ -217,6 +245,8 @@ TEST_P(SoftKeySkins, SmartphoneScheduleShowsBeginAndEndApart)
     ASSERT_EQ(bounds.size(), 3u);
     const std::int32_t begin = bounds[1] - bounds[0], end = bounds[2] - bounds[1];
     EXPECT_LE(std::abs(begin - end), 10) << "the columns share the grid: " << begin << " and " << end;
+    EXPECT_GE(gap, 4) << "the pixels between a begin's text and its end's";
+    EXPECT_TRUE(touching.empty()) << "the begin's text reaches the end's: " << ::testing::PrintToString(touching);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SoftKeySkins, ::testing::ValuesIn(test::edition_screens()),

@@ -21,6 +21,11 @@
     if constexpr (!skinner::is_smartphone)                                                                     \
     GTEST_SKIP() << "the Smartphone edition's behaviour"
 
+// The editions with soft keys, driven by a phone's keys (no Tab).
+#define ORVANTA_SOFT_KEYS_ONLY()                                                                               \
+    if constexpr (!skinner::uses_soft_keys)                                                                    \
+    GTEST_SKIP() << "the behaviour of the editions with soft keys"
+
 // The Pocket PC edition with soft keys.
 #define ORVANTA_POCKET_PC_SOFT_KEYS_ONLY()                                                                     \
     if constexpr (skinner::is_smartphone || !skinner::uses_soft_keys)                                          \

@@ -15,9 +15,10 @@ namespace skinner {
 ControlCalendarImpl::ControlCalendarImpl(
     ControlCalendar& owner, std::u16string_view class_name, std::uint32_t extra_style)
     : m_owner(&owner)
-    // A phone has no Tab: a picker leaves Up and Down to walk the form's
-    // fields and takes its value from the digits, its part from Left and Right.
-    , m_arrows_walk_fields(is_smartphone && class_name == platform::date_time_picker_class)
+    // A phone's keys (the editions with soft keys) have no Tab: a picker leaves
+    // Up and Down to walk the form's fields and takes its value from the
+    // digits, its part from Left and Right.
+    , m_arrows_walk_fields(uses_soft_keys && class_name == platform::date_time_picker_class)
 {
     platform::WindowParams params;
     params.class_name = class_name;

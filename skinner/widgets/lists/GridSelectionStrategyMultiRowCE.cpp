@@ -32,14 +32,14 @@ bool GridSelectionStrategyMultiRowCE::on_key(KeyCode key)
     const bool down = key == key::down || key == key::page_down;
     if (!down && key != key::up && key != key::page_up)
         return false;
-    // On the Smartphone these keys also walk the form's fields: the rows are
-    // walked from the first, as in a single-row list, and a list whose one
-    // selected row is at its end leaves the key to the form.
-    if (is_smartphone && selected.size() == 1 && *selected.begin() == (down ? count - 1 : 0))
+    // Where these keys also walk the form's fields (a phone's keys), the rows
+    // are walked from the first, as in a single-row list, and a list whose
+    // one selected row is at its end leaves the key to the form.
+    if (uses_soft_keys && selected.size() == 1 && *selected.begin() == (down ? count - 1 : 0))
         return false;
     std::int32_t target = 0;
     if (down) {
-        target = is_smartphone && selected.empty() ? 0 : count - 1;
+        target = uses_soft_keys && selected.empty() ? 0 : count - 1;
         if (!selected.empty() && *selected.rbegin() < count - 1)
             target = *selected.rbegin() + 1;
     } else if (!selected.empty()) {

@@ -1,6 +1,7 @@
 #include "app/explorer/ConfirmForm.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/skin/Edition.h"
+#include "skinner/skin/ScreenMetrics.h"
 #include "tests/app/explorer/ExplorerFixture.h"
 
 #include <string>
@@ -25,42 +26,57 @@ protected:
     }
 };
 
-// The delete question names no file: it leaves the row it asks about in view,
-// wherever the row is. The list is full, so that rows lie under the question
-// where it stands by itself, and each of them is asked about.
+// A question about the selected row leaves the row in view where there is room: the
+// delete question, which names no file, and the conversion's whether to replace the MP3
+// file of the same name, which does not name the row. The list is full, so that rows lie
+// under the question where it stands by itself, and each WAV row is asked about.
 TEST_P(DeleteQuestion, LeavesTheSelectedRowInView)
 {
-    for (int i = 0; i < 16; ++i)
-        make_file("take" + std::to_string(100 + i) + ".wav");
+    // Asked about each WAV file, whose MP3 twin is there.
+    const char* const commands[] = { "Delete", "WavToMp3" };
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "take" + std::to_string(100 + i);
+        make_file(name + ".wav");
+        make_file(name + ".mp3");
+    }
     open({}, false);
     ControlListFiles& list = panel->file_list();
     const platform::Rect by_itself = question_by_itself();
     int under = 0;
-    for (std::int32_t row = 0; row < list.get_item_count(); ++row) {
-        SCOPED_TRACE(row);
-        list.select_only(row);
-        list.ensure_visible(row);
-        run();
-        skinner::Size size;
-        const skinner::Point corner = list.get_cell_rect(0, row, size);
-        const platform::Point on_screen = platform::client_to_screen(host->window().handle(), corner);
-        const platform::Rect selected = platform::Rect::from(on_screen, { list.size().width, size.height });
-        ASSERT_GT(size.height, 0) << "the row shows";
-        if (!by_itself.intersect(selected).empty())
-            ++under;
-        platform::Rect asked;
-        screen->call([&] {
-            skinner::Form* form = skinner::Form::current_modal();
-            ASSERT_NE(form, nullptr);
-            asked = platform::window_rect(form->window().handle());
-            form->on_click(*form->get_control(u"btnNo"));
-        });
-        panel->execute_command(u"Delete");
-        ASSERT_FALSE(asked.empty());
-        EXPECT_TRUE(asked.intersect(selected).empty())
-            << "row " << selected.top << "-" << selected.bottom << ", question " << asked.top << "-" << asked.bottom;
+    for (const char* command : commands) {
+        for (std::int32_t row = 0; row < list.get_item_count(); ++row) {
+            if (!list.item(row).name.ends_with(u".wav"))
+                continue;
+            SCOPED_TRACE(std::string(command) + " on row " + std::to_string(row));
+            list.select_only(row);
+            list.ensure_visible(row);
+            run();
+            skinner::Size size;
+            const skinner::Point corner = list.get_cell_rect(0, row, size);
+            const platform::Point on_screen = platform::client_to_screen(host->window().handle(), corner);
+            const platform::Rect selected = platform::Rect::from(on_screen, { list.size().width, size.height });
+            ASSERT_GT(size.height, 0) << "the row shows";
+            platform::Rect asked;
+            screen->call([&] {
+                skinner::Form* form = skinner::Form::current_modal();
+                ASSERT_NE(form, nullptr);
+                asked = platform::window_rect(form->window().handle());
+                form->on_click(*form->get_control(u"btnNo"));
+            });
+            panel->execute_command(test::wide(command));
+            ASSERT_FALSE(asked.empty());
+            // A question too tall for the room above and below the row stays where it stands.
+            const skinner::WorkAreaRect work = skinner::get_work_area(true);
+            const bool room = selected.top - asked.height() >= work.top_left.y
+                || selected.bottom + asked.height() <= work.top_left.y + work.size.height;
+            if (room && !by_itself.intersect(selected).empty())
+                ++under;
+            if (room)
+                EXPECT_TRUE(asked.intersect(selected).empty())
+                    << "row " << selected.top << "-" << selected.bottom << ", question " << asked.top << "-" << asked.bottom;
+        }
     }
-    EXPECT_GT(under, 0) << "question " << by_itself.top << "-" << by_itself.bottom << " over no row";
+    EXPECT_GT(under, 0) << "question " << by_itself.top << "-" << by_itself.bottom << " over no row with room to move";
     EXPECT_EQ(list.get_item_count(), 16) << "answered no";
 }
 

@@ -107,6 +107,50 @@ TEST_F(Input, SecondTapWithin500MsAnd4PixelsIsADoubleTap)
     }
 }
 
+// The second button opens a menu however soon after a tap it comes: it is
+// neither half of a double tap, and a tap after it starts a pair of its own.
+TEST_F(Input, ADoubleTapIsTwoPressesOfThePen)
+{
+    make_window({ 0, 30, 200, 230 }, ws::visible, green);
+    const Point at { 50, 80 };
+    using Script = std::function<void(headless::HeadlessDisplay&)>;
+    const Script tap = [at](auto& s) { s.tap(at, 300); };
+    const Script right = [at](auto& s) { s.hold_down(at, 300).hold_up(at, 20); };
+    struct Case {
+        const char* name;
+        std::vector<Script> presses;
+        std::vector<MessageId> presses_seen; // each press's first message
+    };
+    const Case cases[] = {
+        { "tap, then the second button", { tap, right }, { msg::left_button_down, msg::left_button_down } },
+        { "the second button, then a tap", { right, tap }, { msg::left_button_down, msg::left_button_down } },
+        { "the second button twice", { right, right }, { msg::left_button_down, msg::left_button_down } },
+        { "tap, second button, tap", { tap, right, tap },
+            { msg::left_button_down, msg::left_button_down, msg::left_button_down } },
+        { "tap, second button, two taps", { tap, right, tap, tap },
+            { msg::left_button_down, msg::left_button_down, msg::left_button_down,
+                msg::left_button_double_click } },
+    };
+    for (bool recognizing : { false, true }) {
+        recognize = recognizing;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recognizing ? ", recognized" : ""));
+            screen->pause(1000); // no double tap with the case before
+            screen->run_until_idle();
+            log.clear();
+            for (const Script& press : c.presses)
+                press(*screen);
+            screen->run_until_idle();
+            std::vector<MessageId> seen;
+            for (auto& l : log)
+                if (l.id != msg::left_button_up && l.id != msg::mouse_move)
+                    seen.push_back(l.id);
+            EXPECT_EQ(seen, c.presses_seen);
+            EXPECT_FALSE(screen->stalled());
+        }
+    }
+}
+
 TEST_F(Input, TapAndHoldOnTheFakeClock)
 {
     recognize = true;

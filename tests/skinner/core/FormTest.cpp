@@ -150,11 +150,11 @@ TEST_F(FormTest, TabAndShiftTabThroughTheWindowMoveTheFocus)
     EXPECT_THAT(board.focused, ElementsAre("A", "C", "A"));
 }
 
-// A phone has no Tab: Down and Up walk the fields as Tab and Shift+Tab do,
-// unless the control with the focus uses them.
-TEST_F(FormTest, OnTheSmartphoneDownAndUpWalkTheFieldsThatLeaveThem)
+// A phone's keys have no Tab: with soft keys Down and Up walk the fields as
+// Tab and Shift+Tab do, unless the control with the focus uses them.
+TEST_F(FormTest, WithSoftKeysDownAndUpWalkTheFieldsThatLeaveThem)
 {
-    ORVANTA_SMARTPHONE_ONLY();
+    ORVANTA_SOFT_KEYS_ONLY();
     Board board(properties);
     screen->call(board.note())
         .key(platform::vk::down)

@@ -173,11 +173,11 @@ TEST_F(CalendarTest, ValuesRoundTripThroughTheNativeControls)
     EXPECT_EQ(text(date.get_time()), "2031 12 31 07 08 09");
 
     // What the user changes in the native control is the control's value:
-    // Up steps the picker's first part (the Smartphone, whose Up and Down walk
-    // the fields, types it), a key in the calendar moves a day.
+    // Up steps the picker's first part (the editions with soft keys, whose Up
+    // and Down walk the fields, type it), a key in the calendar moves a day.
     date.take_focus();
     run();
-    if (skinner::is_smartphone)
+    if (skinner::uses_soft_keys)
         screen->key('2').key('0').key('3').key('2');
     else
         screen->key(platform::vk::up);
@@ -186,7 +186,7 @@ TEST_F(CalendarTest, ValuesRoundTripThroughTheNativeControls)
     time.take_focus();
     run();
     screen->key(platform::vk::right);
-    if (skinner::is_smartphone)
+    if (skinner::uses_soft_keys)
         screen->key('0').key('7');
     else
         screen->key(platform::vk::down);
@@ -226,11 +226,12 @@ TEST_F(CalendarTest, TabInsideAPickerMovesTheSkinnedFocus)
     EXPECT_EQ(platform::focus_window(), date.native_window());
 }
 
-// A phone has no Tab: Up and Down in a picker walk the form's fields and
-// leave the value; the month calendar moves its day by a week with them.
-TEST_F(CalendarTest, OnTheSmartphoneUpAndDownLeaveAPickerAndMoveTheCalendarsDay)
+// A phone's keys have no Tab: with soft keys Up and Down in a picker walk the
+// form's fields and leave the value; the month calendar moves its day by a
+// week with them.
+TEST_F(CalendarTest, WithSoftKeysUpAndDownLeaveAPickerAndMoveTheCalendarsDay)
 {
-    ORVANTA_SMARTPHONE_ONLY();
+    ORVANTA_SOFT_KEYS_ONLY();
     ControlCalendar month(*form, u"calMonth");
     ControlCalendar date(*form, u"calDate");
     ControlCalendar time(*form, u"calTime");

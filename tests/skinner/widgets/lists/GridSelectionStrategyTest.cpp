@@ -143,7 +143,7 @@ Step hold(std::int32_t at) { return { Act::context_down, at }; }
 Step inserted(std::int32_t at, std::int32_t n) { return { Act::insert, at, n }; }
 Step removed(std::int32_t at, std::int32_t n) { return { Act::remove, at, n }; }
 
-constexpr bool phone = skinner::is_smartphone;
+constexpr bool phone = skinner::uses_soft_keys; // a phone's keys walk the rows
 
 const Case cases[] = {
     // Single row: keys.
@@ -199,8 +199,8 @@ const Case cases[] = {
     { "multi up from none", Kind::multi_row, 10, {}, { key(key::page_up) }, { 0 }, "sel; hl 0,-1; show 0" },
     { "multi down from several to the last row", Kind::multi_row, 10, { 5, 9 }, { key(key::down) }, { 9 },
         "sel; sel; hl 0,-1; show 9" },
-    // The Smartphone walks the rows as a single-row list does, from the first,
-    // and leaves the form the keys at the ends, where they walk its fields.
+    // A phone's keys walk the rows as a single-row list does, from the first,
+    // and leave the form the keys at the ends, where they walk its fields.
     phone ? Case { "multi down from none", Kind::multi_row, 10, {}, { key(key::down) }, { 0 }, "sel; hl 0,-1; show 0" }
           : Case { "multi down from none", Kind::multi_row, 10, {}, { key(key::down) }, { 9 }, "sel; hl 0,-1; show 9" },
     phone ? Case { "multi down on the last row", Kind::multi_row, 10, { 9 }, { key(key::page_down) }, { 9 }, "", false }
