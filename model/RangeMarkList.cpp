@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 
 namespace {
 
@@ -300,12 +299,18 @@ bool RangeMarkList::holds_same(const RangeMarkList& other) const
     const auto same = [](const RangeMark& a, const RangeMark& b) {
         return a.name == b.name && a.position == b.position;
     };
-    const auto unplayed = [](const RangeMark& mark) { return mark.play == RangeMark::not_played; };
+    const auto unplayed = [](const std::vector<RangeMark>& marks) {
+        std::vector<const RangeMark*> left;
+        for (const RangeMark& mark : marks)
+            if (mark.play == RangeMark::not_played)
+                left.push_back(&mark);
+        return left;
+    };
     return m_partial == other.m_partial
         && std::ranges::equal(m_play_order, other.m_play_order,
             [&](int a, int b) { return same(m_marks[a], other.m_marks[b]); })
-        && std::ranges::equal(m_marks | std::views::filter(unplayed), other.m_marks | std::views::filter(unplayed),
-            same);
+        && std::ranges::equal(unplayed(m_marks), unplayed(other.m_marks),
+            [&](const RangeMark* a, const RangeMark* b) { return same(*a, *b); });
 }
 
 bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside) const
