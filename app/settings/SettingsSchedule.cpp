@@ -133,7 +133,12 @@ bool SettingsSchedule::on_click(skinner::Control& sender)
     return true;
 }
 
-bool SettingsSchedule::add()
+void SettingsSchedule::add()
+{
+    put_picked_period(m_grid.schedule);
+}
+
+bool SettingsSchedule::put_picked_period(Schedule schedule)
 {
     const auto begin = combine(m_date_begin.get_time(), m_time_begin.get_time());
     const auto end = combine(m_date_end.get_time(), m_time_end.get_time());
@@ -146,11 +151,12 @@ bool SettingsSchedule::add()
         show_error(u"SettingsSchedulePast"_key);
         return false;
     }
-    const int index = m_grid.schedule.insert(ScheduleTask(*begin, *end));
+    const int index = schedule.insert(ScheduleTask(*begin, *end));
     if (index < 0) {
         show_error(u"SettingsScheduleOverlaped"_key);
         return false;
     }
+    m_grid.schedule = std::move(schedule);
     m_grid.unselect_all();
     m_grid.refresh();
     m_grid.set_row_selected(index, true);
@@ -185,14 +191,12 @@ void SettingsSchedule::change()
     const std::int32_t row = *m_grid.selected_rows().begin();
     if (row >= m_grid.schedule.size())
         return;
-    // The whole schedule is kept: one read from a file may hold periods that
+    // Worked on a copy, so the list stays as it was while a box says why the
+    // change is refused; one read from a file may also hold periods that
     // overlap, and the changed one would then not go back in.
-    const Schedule kept = m_grid.schedule;
-    m_grid.schedule.remove(row);
-    if (!add())
-        m_grid.schedule = kept;
-    m_grid.refresh();
-    update_buttons();
+    Schedule changed = m_grid.schedule;
+    changed.remove(row);
+    put_picked_period(std::move(changed));
 }
 
 void SettingsSchedule::show_error(std::u16string_view key)

@@ -44,9 +44,11 @@ public:
     const Schedule& schedule() const { return m_grid.schedule; }
 
 private:
-    // The period of the four pickers goes into the schedule; false, after
-    // telling the user why, when it is refused.
-    bool add();
+    void add();
+    // The period of the four pickers goes into `schedule`, which becomes the
+    // grid's with that period selected; false, after telling the user why,
+    // when it is refused, the grid's own schedule left as it was.
+    bool put_picked_period(Schedule schedule);
     void delete_selected();
     void delete_all();
     void change();

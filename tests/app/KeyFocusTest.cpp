@@ -21,6 +21,7 @@
 #include "skinner/menus/SoftKeyMenu.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
+#include "skinner/widgets/calendar/ControlCalendar.h"
 #include "skinner/widgets/edit/ControlEdit.h"
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowBase.h"
 #include "skinner/widgets/tabs/ControlTab.h"
@@ -500,9 +501,10 @@ TEST_P(KeyFocus, InTheOtherForms)
 
 // A box over a form has the keys while it shows; once it closes, the field that had the
 // focus shows it again, as it looked before: the schedule's date picker after Add refused a
-// period (the pickers start at now, so the period ends where it begins), and its list with a
-// period selected after Add refused that same period again (it overlaps), each box closed
-// by Back.
+// period (the pickers start at now, so the period ends where it begins), its list with a
+// period selected after Add refused that same period again (it overlaps), and after Change
+// refused to move that period onto the first one; each box closed by Back. While a box shows,
+// the list is as it was.
 TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
 {
     if constexpr (!skinner::uses_soft_keys)
@@ -512,9 +514,12 @@ TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
     struct Case {
         const char16_t* field;
         int periods; // in the schedule; the field's second row is selected when there are any
+        const char16_t* button;
+        int back_repeats; // Back held over the box as long
     };
-    for (const Case& c : { Case { u"calDateBegin", 0 }, Case { u"grdSchedule", 3 } }) {
-        SCOPED_TRACE(narrow(c.field) + " on " + test::screen_name(GetParam()));
+    for (const Case& c : { Case { u"calDateBegin", 0, u"btnAdd", 0 }, Case { u"grdSchedule", 3, u"btnAdd", 0 },
+             Case { u"grdSchedule", 3, u"btnChange", 0 }, Case { u"grdSchedule", 3, u"btnChange", 4 } }) {
+        SCOPED_TRACE(narrow(c.field) + " by " + narrow(c.button) + ", Back repeated " + std::to_string(c.back_repeats) + " times, on " + test::screen_name(GetParam()));
         Settings settings;
         add_periods(settings, c.periods);
         SettingsForm form(nullptr, skin, settings);
@@ -524,25 +529,34 @@ TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
             [](const skinner::ControlTabElement* page) { return page->id() == u"tabSchedule"; });
         ASSERT_NE(schedule, pages.end());
         skinner::Control* field = (*schedule)->get_container()->get_control(c.field);
-        auto* add = dynamic_cast<skinner::ControlButtonBase*>((*schedule)->get_container()->get_control(u"btnAdd"));
+        auto* button = dynamic_cast<skinner::ControlButtonBase*>((*schedule)->get_container()->get_control(c.button));
+        auto* list = dynamic_cast<skinner::GridSelectionStrategyMultiRowBase*>(field);
         ASSERT_NE(field, nullptr);
-        ASSERT_NE(add, nullptr);
+        ASSERT_NE(button, nullptr);
         const auto on_field = [field](const skinner::Control& focused) { return &focused == field; };
         (*schedule)->set_visible(true);
         std::vector<Stop> before, after;
         screen->call([&] {
             field->take_focus();
-            if (auto* list = dynamic_cast<skinner::GridSelectionStrategyMultiRowBase*>(field); list && c.periods > 0)
+            if (list && c.periods > 0)
                 list->select_only(1);
         });
         look(form, on_field, before);
+        if (std::u16string_view(c.button) == u"btnChange")
+            screen->call([&] {
+                // The selected period's begin moved onto the first period's day.
+                auto* day = dynamic_cast<skinner::ControlCalendar*>((*schedule)->get_container()->get_control(u"calDateBegin"));
+                liba::DateTime first;
+                ASSERT_TRUE(first.set_date(2030, 1, 1) && first.set_time(8, 0, 0));
+                day->set_time(first);
+            });
         bool error_shown = false;
         if constexpr (skinner::is_smartphone) {
             // Add is a row of the right soft key's menu, which opens on its first row.
             skinner::MenuEntry menu(u"#FakeId#", u"");
             skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), menu);
             const auto row = std::find_if(menu.children.begin(), menu.children.end(),
-                [&](const skinner::MenuEntry& entry) { return entry.id == add->id(); });
+                [&](const skinner::MenuEntry& entry) { return entry.id == button->id(); });
             ASSERT_NE(row, menu.children.end());
             screen->key(platform::vk::soft_2);
             for (auto above = menu.children.begin(); above != row; ++above)
@@ -550,17 +564,32 @@ TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
                     screen->key(platform::vk::down, 20);
             screen->key(platform::vk::enter, 20);
         } else {
-            // The Pocket PC's pen taps Add on the form, which leaves the focus where it is.
-            screen->call([&] { add->on_command(add->id()); });
+            // The Pocket PC's pen taps the button on the form, which leaves the focus where it is.
+            screen->call([&] { button->on_command(button->id()); });
         }
-        screen->call([&] { error_shown = skinner::Form::current_modal() != &form; }, 20);
-        screen->key(platform::vk::escape, 20);
+        std::vector<std::int32_t> rows_under_box;
+        std::int32_t count_under_box = 0;
+        screen->call([&] {
+            error_shown = skinner::Form::current_modal() != &form;
+            if (list) {
+                rows_under_box.assign(list->selected_rows().begin(), list->selected_rows().end());
+                count_under_box = list->get_item_count();
+            }
+        }, 20);
+        screen->key_down(platform::vk::escape, 20);
+        for (int i = 0; i < c.back_repeats; ++i)
+            screen->key_down(platform::vk::escape, 33);
+        screen->key_up(platform::vk::escape, 20);
         look(form, on_field, after);
         screen->call([&] { form.close(); });
         form.do_modal();
         ASSERT_EQ(before.size(), 1u);
         EXPECT_TRUE(before.front().marked) << "the field shows its focus before the box";
-        EXPECT_TRUE(error_shown) << "Add refused the period in a box";
+        EXPECT_TRUE(error_shown) << "the period was refused in a box";
+        if (list) {
+            EXPECT_EQ(count_under_box, c.periods) << "the list kept its periods while the box showed";
+            EXPECT_EQ(rows_under_box, std::vector<std::int32_t> { 1 }) << "and its selection";
+        }
         ASSERT_EQ(after.size(), 1u) << "the focus stayed on the field";
         EXPECT_TRUE(after.front().marked) << describe(after.front()) << " shows no focus after the box";
         EXPECT_TRUE(after.front().keys_inside) << "the keys go to the field again";
