@@ -115,12 +115,18 @@ bool is_zero(const char* data, std::size_t size)
     return std::memcmp(data, zeros, size) == 0;
 }
 
+// A folder itself, not a link to one.
+bool is_folder(const os::FileInfo& info)
+{
+    return info.is_directory() && !info.is_link();
+}
+
 // Makes room for a moved item or a copied link: a file or a link the user
 // agreed to overwrite goes (a link, not what it points to); a folder stays.
 void clear_target(const std::u16string& target)
 {
     os::FileInfo info(target);
-    if (!info.exists() || (info.is_directory() && !info.is_link()))
+    if (!info.exists() || is_folder(info))
         return;
     info.set_read_only(false);
     info.remove();
@@ -137,19 +143,6 @@ bool copy_link(const std::u16string& source, const std::u16string& target)
 {
     clear_target(target);
     return os::copy_link(native_path(source), native_path(target));
-}
-
-// A rename, or for a link that cannot be renamed there (another file
-// system), a new link and then removal of the old one.
-bool move_item(os::FileInfo& source, const std::u16string& target)
-{
-    if (source.move_to(target))
-        return true;
-    if (!source.is_link()
-        || !os::copy_link(native_path(source.path()), native_path(target)))
-        return false;
-    source.remove();
-    return true;
 }
 
 }
@@ -292,7 +285,7 @@ bool FileManager::check_targets(const PathList& paths, const std::u16string& des
             return false;
         }
         os::FileInfo info(path);
-        if (info.is_directory() && !info.is_link()
+        if (is_folder(info)
             && (liba::is_path_under(native_path(path), native_path(target))
                 || liba::is_path_under(real_path, real_target))) {
             on_recursive_operation_error(path, target);
@@ -408,7 +401,7 @@ bool FileManager::create_target_folder(const std::u16string& target)
     std::u16string folder = liba::remove_trailing_separator(target);
     os::FileInfo info(folder);
     if (info.exists())
-        return info.is_directory() && !info.is_link();
+        return is_folder(info);
     return os::FileInfo(liba::get_parent_directory(folder)).create_directory(liba::get_file_name(folder));
 }
 
@@ -484,6 +477,11 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
 
 bool FileManager::copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted)
 {
+    return stage_copy(source, target, aborted, false);
+}
+
+bool FileManager::stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving)
+{
     aborted = false;
     os::File in(source, os::File::Mode::read);
     if (!in.is_ok())
@@ -524,7 +522,10 @@ bool FileManager::copy_contents(const std::u16string& source, const std::u16stri
     }
     m_under_way = 0;
     m_done += size;
-    if (ok && !aborted && out.set_length(size) && out.commit(replace) == platform::error_success)
+    ok = ok && !aborted && out.set_length(size);
+    if (ok && moving)
+        out.take_mode_and_times_of(native_path(source));
+    if (ok && out.commit(replace) == platform::error_success)
         return true;
     out.discard();
     return aborted;
@@ -547,14 +548,38 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
     }
     bool aborted = false;
     if (confirm_overwrite(aborted, source, target)) {
-        clear_target(target);
-        if (!move_item(info, target))
+        if (!move_item(info, target, aborted))
             return on_move_error(source, target);
-        m_carried_out = true;
-        m_done += info.size() + file_work;
+        m_carried_out = !aborted;
     }
     bool progress = on_progress(source, target, 1.0, get_total_fraction());
     return progress && !aborted;
+}
+
+bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, bool& aborted)
+{
+    // What the user agreed to overwrite stays until the source takes its place.
+    const bool replace = os::FileInfo(target).exists();
+    if (source.rename_to(target, replace)) {
+        m_done += source.size() + file_work;
+        return true;
+    }
+    if (source.error() != platform::error_not_same_device)
+        return false;
+    if (source.is_link()) {
+        if (replace)
+            clear_target(target);
+        if (!os::copy_link(native_path(source.path()), native_path(target)))
+            return false;
+        m_done += source.size();
+    } else if (!stage_copy(source.path(), target, aborted, true) || aborted) {
+        // A cancelled copy is no error; the source stays where it was.
+        return aborted;
+    }
+    // As the device moves to a card: a source that cannot be removed stays.
+    source.remove();
+    m_done += file_work;
+    return true;
 }
 
 bool FileManager::move_folder(const std::u16string& source, const std::u16string& target)
@@ -576,7 +601,13 @@ bool FileManager::rename(const std::u16string& path, const std::u16string& new_n
     bool aborted = false;
     if (!confirm_overwrite(aborted, item, target))
         return !aborted;
-    if (os::FileInfo(target).exists() && !delete_files({ target }))
+    os::FileInfo there(target);
+    os::FileInfo renamed(item);
+    // A file or a link takes the other's place in one step, so that nothing
+    // is lost to a kill between; a folder cannot, and what it replaces goes first.
+    if (!there.exists() || !(is_folder(there) || is_folder(renamed)))
+        return renamed.rename_to(target, there.exists());
+    if (!delete_files({ target }))
         return false;
-    return os::FileInfo(item).move_to(target);
+    return renamed.move_to(target);
 }

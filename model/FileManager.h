@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace os {
+class FileInfo;
+}
+
 // Delete, copy, move and rename over lists of files and folders, folders
 // recursively. Every question, error and progress step goes through a
 // virtual hook; a file explorer derives its own manager to ask the user.
@@ -129,6 +133,11 @@ private:
     bool begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);
     // Copies or moves a folder entry by entry into the target folder.
     bool transfer_folder(const std::u16string& source, const std::u16string& target, EntryAction action);
+    // copy_contents; a file moved keeps its mode and times.
+    bool stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving);
+    // Moves a file or a link the user may overwrite at the target. False is a
+    // move error; aborted is set when the copy to another file system was cancelled.
+    bool move_item(os::FileInfo& source, const std::u16string& target, bool& aborted);
     bool in_use(const std::u16string& path) const;
     // Whether the source at the target would put a file in a folder's place
     // or a folder in a file's; tells on_kind_clash when so.

@@ -308,8 +308,11 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
     const std::u16string item = liba::remove_trailing_separator(path);
     const std::u16string folder = liba::get_directory(item);
     const std::u16string old_name = liba::get_file_name(item);
+    const std::u16string target = liba::join_path(folder, new_name);
     stop_playing(item);
-    stop_playing(liba::join_path(folder, new_name));
+    stop_playing(target);
+    // A file renamed over another takes its place in one step; its bookmarks then go too.
+    const bool replaces_file = is_plain_file(target);
     m_refused = false;
     bool renamed = false;
     if (old_name != new_name && liba::names_equal(old_name, new_name)) {
@@ -335,10 +338,13 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
         return false;
     }
     const std::u16string bookmarks = bookmark_file_name(item);
+    const std::u16string new_bookmarks = bookmark_file_name(target);
     if (is_plain_file(bookmarks)) {
         os::FileInfo info(bookmarks);
         info.set_read_only(false);
-        info.move_to(bookmark_file_name(liba::join_path(folder, new_name)));
+        info.rename_to(new_bookmarks, replaces_file);
+    } else if (replaces_file && is_plain_file(new_bookmarks)) {
+        os::FileInfo(new_bookmarks).remove();
     }
     return true;
 }

@@ -39,6 +39,10 @@ public:
     // Cuts or extends the temporary to the length (a copy that skipped the
     // zero blocks at its end extends it over them as a hole).
     bool set_length(std::uint64_t length);
+    // Gives the temporary the mode and the times of the file `source`, as far
+    // as the file system keeps them (a file moved rather than copied keeps
+    // them). After the last write.
+    void take_mode_and_times_of(std::u16string_view source);
     // Gives the temporary the target's name. With replace, what is there is
     // replaced in one step (a file or a link; never a folder), once the bytes
     // reached the disk; without it, an existing target is never replaced

@@ -6,9 +6,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,6 +52,8 @@ struct ProgressCall {
 // Answers every question with a scripted code and records what it was asked.
 class ScriptedManager : public FileManager {
 public:
+    using FileManager::FileManager;
+
     Answer overwrite = Answer::yes;
     Answer overwrite_read_only = Answer::yes;
     Answer delete_read_only = Answer::yes;
@@ -514,6 +518,16 @@ TEST_F(FileManagerTest, FailedMoveKeepsTheSource)
     EXPECT_EQ(test::read_file(path("src/file")), "keep");
 }
 
+// The staged copies in a folder: what a listing of it would show of them.
+std::vector<std::string> staged_in(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (platform::is_staged_file_name(u16(entry.path().filename().string())))
+            found.push_back(entry.path().string());
+    return found;
+}
+
 // A folder in memory (/dev/shm): another file system than the temporary
 // folder, and one where the holes of a sparse file read fast.
 class MemoryFolder {
@@ -567,6 +581,90 @@ TEST_F(FileManagerTest, MovesAcrossFileSystems)
     EXPECT_FALSE(exists(path("src/file")));
     EXPECT_FALSE(exists(path("src/folder")));
     EXPECT_EQ(test::read_file(path("outside/file")), "three");
+}
+
+// A move to another file system is a copy, written as a paste writes it:
+// while it runs the source stays, a new target does not exist and a replaced
+// one is whole; a cancel or the program's close stops it at its next block
+// with both as they were; done, the file keeps its mode and times.
+TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
+{
+    MemoryFolder memory;
+    const std::string& other = memory.path();
+    if (other.empty() || same_file_system(other, dir.path()))
+        GTEST_SKIP() << "no second file system";
+    enum class Stop { none, cancel, close };
+    const std::string bytes(6 * 32768, 'm');
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (Stop stop : { Stop::none, Stop::cancel, Stop::close }) {
+        for (bool replace : { false, true }) {
+            const std::string trace = "stop " + std::to_string(int(stop)) + " replace " + std::to_string(replace);
+            const std::string source = write("src/big.wav", bytes);
+            fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            fs::last_write_time(source, stamp);
+            const std::string target = other + "/big.wav";
+            fs::remove(target);
+            if (replace)
+                std::ofstream(target, std::ios::binary) << "old and whole";
+            int blocks = 0;
+            ScriptedManager manager(nullptr, [&] { return stop == Stop::close && blocks >= 2; });
+            // A step of the copy is one taken while its temporary is there.
+            manager.on_step = [&](const ProgressCall&) {
+                if (staged_in(other).empty())
+                    return true;
+                ++blocks;
+                EXPECT_EQ(test::read_file(source), bytes) << trace;
+                EXPECT_EQ(exists(target), replace) << trace;
+                if (replace)
+                    EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+                return !(stop == Stop::cancel && blocks == 2);
+            };
+            EXPECT_EQ(manager.move_files({ u16(source) }, u16(other)), stop == Stop::none) << trace;
+            EXPECT_TRUE(manager.errors.empty()) << trace;
+            EXPECT_TRUE(staged_in(other).empty()) << trace;
+            if (stop == Stop::none) {
+                EXPECT_EQ(blocks, 6) << trace;
+                EXPECT_FALSE(exists(source)) << trace;
+                EXPECT_EQ(test::read_file(target), bytes) << trace;
+                EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) << trace;
+                EXPECT_EQ(fs::last_write_time(target), stamp) << trace;
+            } else {
+                EXPECT_EQ(blocks, 2) << trace;
+                EXPECT_EQ(test::read_file(source), bytes) << trace;
+                EXPECT_EQ(exists(target), replace) << trace;
+                if (replace)
+                    EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+            }
+        }
+    }
+}
+
+// A move or a rename onto a file the user agreed to replace puts the source
+// in its place in one step: when the step fails (here the source vanished
+// while the question was up), the file that was to be replaced is still there.
+TEST_F(FileManagerTest, AFailedMoveOrRenameKeepsTheFileItWouldReplace)
+{
+    struct Vanishing : ScriptedManager {
+        std::string source;
+
+        Answer on_overwrite(const std::u16string& s, const std::u16string& t) override
+        {
+            fs::remove(source);
+            return ScriptedManager::on_overwrite(s, t);
+        }
+    };
+    for (bool rename : { false, true }) {
+        fs::remove_all(path("d"));
+        write("d/to/song.wav", "old");
+        Vanishing manager;
+        manager.source = write(rename ? "d/to/new.wav" : "d/song.wav", "new");
+        if (rename)
+            EXPECT_FALSE(manager.rename(upath("d/to/new.wav"), u"song.wav"));
+        else
+            EXPECT_FALSE(manager.move_files({ upath("d/song.wav") }, upath("d/to")));
+        EXPECT_EQ(manager.overwrite_asked, 1);
+        EXPECT_EQ(test::read_file(path("d/to/song.wav")), "old") << "rename " << rename;
+    }
 }
 
 TEST_F(FileManagerTest, LinkedFoldersAreNeverWalked)
@@ -843,15 +941,6 @@ TEST_F(FileManagerTest, TheOverwriteQuestionStillGuardsAFileOfTheSameKind)
     EXPECT_TRUE(manager.errors.empty());
 }
 
-// The staged copies in a folder: what a listing of it would show of them.
-std::vector<std::string> staged_in(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (platform::is_staged_file_name(u16(entry.path().filename().string())))
-            found.push_back(entry.path().string());
-    return found;
-}
 
 // While a copy runs, its bytes are under a temporary name: a new target does
 // not exist yet, a replaced one is whole as it was; cancelled, both stay so.

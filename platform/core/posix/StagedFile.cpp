@@ -98,6 +98,18 @@ bool StagedFile::set_length(std::uint64_t length)
     return m_fd != no_file && ftruncate(m_fd, static_cast<off_t>(length)) == 0;
 }
 
+void StagedFile::take_mode_and_times_of(std::u16string_view source)
+{
+    struct stat st { };
+
+    if (m_fd == no_file || stat(to_utf8(source).c_str(), &st) != 0)
+        return;
+    const struct timespec times[2] = { st.st_atim, st.st_mtim };
+    // What a file system cannot keep (a memory card's) is not worth failing the move for.
+    [[maybe_unused]] const int moded = fchmod(m_fd, st.st_mode & 07777);
+    [[maybe_unused]] const int timed = futimens(m_fd, times);
+}
+
 uint32_t StagedFile::commit(bool replace)
 {
     if (m_fd == no_file)

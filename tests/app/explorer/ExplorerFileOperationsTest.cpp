@@ -422,6 +422,31 @@ TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredNoChangesNothing)
     EXPECT_TRUE(exists("a.wav.bm")) << "the bookmarks stay with their recording";
 }
 
+// Renamed over another file, a recording takes its place with its own
+// bookmarks; the replaced file's bookmarks go with it, also when the renamed
+// file has none.
+TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredYesTakesItsPlaceWithItsOwnBookmarks)
+{
+    open();
+    for (bool own_marks : { true, false }) {
+        make_file("a.wav", 3, 'a');
+        if (own_marks)
+            make_file("a.wav.bm", 3, 'm');
+        make_file("b.wav", 3, 'b');
+        make_file("b.wav.bm", 3, 'o');
+        ScriptedManager renamer = manager(u"ConfirmYesNo");
+        renamer.answers = { 0 };
+        EXPECT_TRUE(renamer.rename(file("a.wav"), u"b.wav"));
+        EXPECT_EQ(renamer.asked.size(), 1u);
+        EXPECT_EQ(test::read_file(dir.file("files/b.wav")), "aaa");
+        EXPECT_FALSE(exists("a.wav"));
+        EXPECT_FALSE(exists("a.wav.bm"));
+        EXPECT_EQ(exists("b.wav.bm"), own_marks) << "the replaced file's bookmarks stayed";
+        if (own_marks)
+            EXPECT_EQ(test::read_file(dir.file("files/b.wav.bm")), "mmm");
+    }
+}
+
 // A file never takes a folder's place, nor a folder a file's: renaming
 // tone.wav to "clash" with a folder clash.wav there, and pasting a file onto a
 // same-named folder, are refused in one box that names the folder, before any
