@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "app/SettingsSkinStore.h"
 #include "app/explorer/ExplorerManager.h"
+#include "bench/support/Compare.h"
 #include "bench/support/ProgramScreen.h"
 #include "bench/support/Spread.h"
 #include "platform/core/Utf8.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,36 +50,54 @@ void Delete50000EmptyFilesWithTheProgressForm(benchmark::State& state)
         return;
     }
     const fs::path tree = program.root() / "tree";
+    const std::u16string root = platform::from_utf8(tree.string());
     const std::string rm = "rm -rf '" + tree.string() + "'";
     std::vector<double> shown, quiet, removed;
     bool whole = true;
-    const bool ran = program.run_program([&](MainForm& main) {
-        for (int round = 0; round < 5; ++round) {
-            make_tree(tree);
-            shown.push_back(bench::seconds_of([&] {
-                ExplorerManager manager(main, get_settings_skin(), u"Confirm5Way");
-                whole = manager.delete_files({ platform::from_utf8(tree.string()) }) && whole;
-            }));
-            make_tree(tree);
-            quiet.push_back(bench::seconds_of([&] {
-                QuietManager manager(main, get_settings_skin(), u"Confirm5Way");
-                whole = manager.delete_files({ platform::from_utf8(tree.string()) }) && whole;
-            }));
-            make_tree(tree);
-            removed.push_back(bench::seconds_of([&] { std::system(rm.c_str()); }));
-        }
-    });
+    // Each on a tree made anew, the making not counted.
+    const auto delete_shown = [&](MainForm& main) {
+        make_tree(tree);
+        return bench::seconds_of([&] {
+            ExplorerManager manager(main, get_settings_skin(), u"Confirm5Way");
+            whole = manager.delete_files({ root }) && whole;
+        });
+    };
+    const auto delete_quietly = [&](MainForm& main) {
+        make_tree(tree);
+        return bench::seconds_of([&] {
+            QuietManager manager(main, get_settings_skin(), u"Confirm5Way");
+            whole = manager.delete_files({ root }) && whole;
+        });
+    };
+    const auto remove_tree = [&] {
+        make_tree(tree);
+        return bench::seconds_of([&] { whole = std::system(rm.c_str()) == 0 && whole; });
+    };
+    bool ran = false;
+    for (auto _ : state) {
+        ran = program.run_program([&](MainForm& main) {
+            // One round unmeasured, so that every kind meets the disk and the caches as the others do.
+            delete_shown(main);
+            delete_quietly(main);
+            remove_tree();
+            for (int round = 0; round < 5; ++round) {
+                shown.push_back(delete_shown(main));
+                quiet.push_back(delete_quietly(main));
+                removed.push_back(remove_tree());
+            }
+        });
+        state.SetIterationTime(ran ? bench::spread_of(shown).median : 0);
+    }
     if (!ran || !whole || fs::exists(tree)) {
         state.SkipWithError(ran ? "a delete did not remove the tree" : "the program did not start");
         return;
     }
-    state.SetIterationTime(bench::spread_of(shown).median);
     state.counters["shown_ms"] = 1000 * bench::spread_of(shown).median;
     state.counters["quiet_ms"] = 1000 * bench::spread_of(quiet).median;
     state.counters["rm_ms"] = 1000 * bench::spread_of(removed).median;
-    state.counters["shown/quiet"] = bench::ratio_spread(shown, quiet).median;
-    state.counters["shown/rm"] = bench::ratio_spread(shown, removed).median;
-    state.counters["quiet/rm"] = bench::ratio_spread(quiet, removed).median;
+    bench::report_ratio(state, "shown/quiet", shown, quiet);
+    bench::report_ratio(state, "shown/rm", shown, removed);
+    bench::report_ratio(state, "quiet/rm", quiet, removed);
 }
 BENCHMARK(Delete50000EmptyFilesWithTheProgressForm)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -40,7 +40,8 @@ public:
         m_done = true;
         for (skinner::Form* form : skinner::Form::forms()) {
             if (auto* main = dynamic_cast<MainForm*>(form)) {
-                m_measure(*main);
+                if (m_measure)
+                    m_measure(*main);
                 main->close();
             }
         }
@@ -96,15 +97,17 @@ bool ProgramFolder::run_program(const std::function<void(MainForm&)>& measure) c
         platform::wave_driver_slot()
     };
     bool measured = false;
-    {
-        platform::ScopedService<platform::Display, MeasuringDisplay> screen { platform::display_slot(),
-            [&](MainForm& main) {
-                measured = true;
-                measure(main);
-            } };
-        Startup::run(u"");
-    }
+    start_to_first_frame([&](MainForm& main) {
+        measured = true;
+        measure(main);
+    });
     return measured;
+}
+
+void start_to_first_frame(const std::function<void(MainForm&)>& measure)
+{
+    platform::ScopedService<platform::Display, MeasuringDisplay> screen { platform::display_slot(), measure };
+    Startup::run(u"");
 }
 
 }

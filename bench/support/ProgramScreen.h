@@ -29,4 +29,9 @@ private:
     std::filesystem::path m_root;
 };
 
+// The program's start-up in this process on a headless screen, with the
+// environment as it is, until its first frame: the measurement (none when
+// empty) runs then, and the main form closes.
+void start_to_first_frame(const std::function<void(MainForm&)>& measure = {});
+
 }
