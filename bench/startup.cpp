@@ -5,18 +5,13 @@
 //  - ResidentWhilePlaying: the resident memory of the program (a process of
 //    its own, SDL's dummy video and disk audio) two seconds into a file,
 //    against ffplay playing the same file the same way.
-#include "app/MainForm.h"
-#include "app/Startup.h"
 #include "bench/support/Compare.h"
+#include "bench/support/ProgramScreen.h"
 #include "bench/support/Reference.h"
 #include "bench/support/Spawn.h"
 #include "platform/core/Service.h"
 #include "platform/media/WaveDriver.h"
-#include "platform/ui/headless/HeadlessDisplay.h"
 #include "platform/media/headless/ScriptedWaveDriver.h"
-#include "platform/ui/Display.h"
-#include "platform/ui/Screen.h"
-#include "skinner/core/Form.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -107,48 +102,6 @@ double resident_two_seconds_in(const std::vector<std::string>& argv, const std::
     return kb;
 }
 
-// The headless screen; the first frame it presents closes the main form.
-class FirstFrameDisplay final : public platform::Display, public platform::WaitHook {
-public:
-    FirstFrameDisplay()
-        : m_screen(platform::ScreenMode {})
-    {
-        platform::set_wait_hook(this);
-    }
-    ~FirstFrameDisplay() override { platform::set_wait_hook(nullptr); }
-
-    platform::ScreenMode mode() const override { return m_screen.mode(); }
-    void present(const platform::Bitmap& screen, const platform::Rect& changed) override
-    {
-        m_screen.present(screen, changed);
-        if (m_presented)
-            return;
-        m_presented = true;
-        for (skinner::Form* form : skinner::Form::forms()) {
-            if (auto* main = dynamic_cast<MainForm*>(form))
-                main->close();
-        }
-    }
-    // Once the first frame is out, the loop goes straight on to the close.
-    void wait(std::optional<std::uint32_t> timeout_ms) override
-    {
-        platform::present_screen();
-        if (!m_presented)
-            m_screen.wait(timeout_ms);
-    }
-    void wake() override { }
-
-private:
-    platform::headless::HeadlessDisplay m_screen;
-    bool m_presented = false;
-};
-
-void start_to_first_frame()
-{
-    platform::ScopedService<platform::Display, FirstFrameDisplay> screen { platform::display_slot() };
-    Startup::run(u"");
-}
-
 void StartupToFirstFrame(benchmark::State& state)
 {
     ProgramFolder& folder = program_folder();
@@ -163,10 +116,10 @@ void StartupToFirstFrame(benchmark::State& state)
         "tiny.wav", { "sox", "-n", "-r", "22050", "-b", "16", "-c", "1", "%o", "synth", "0.05", "sine", "440" });
     // The first start in a process loads fonts and pictures that later ones find cached.
     const auto cold_begin = std::chrono::steady_clock::now();
-    start_to_first_frame();
+    bench::start_to_first_frame();
     state.counters["cold_ms"]
         = 1000 * std::chrono::duration<double>(std::chrono::steady_clock::now() - cold_begin).count();
-    bench::compare(state, 0, start_to_first_frame,
+    bench::compare(state, 0, [] { bench::start_to_first_frame(); },
         { { "ffplay", [&] {
                run_to_end({ "ffplay", "-nodisp", "-autoexit", "-loglevel", "quiet", tiny }, folder.environment());
            } } },

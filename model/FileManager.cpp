@@ -6,6 +6,7 @@
 #include "os/FileSystem.h"
 #include "os/Finder.h"
 #include "os/PathMacros.h"
+#include "platform/core/StagedFile.h"
 #include "platform/core/Win32Error.h"
 
 #include <algorithm>
@@ -27,29 +28,49 @@ std::u16string item_name(const std::u16string& path)
     return liba::get_file_name(liba::remove_trailing_separator(path));
 }
 
+// A copy being written, or one a killed process left: never an item of a walk.
+bool is_staged(const std::u16string& path)
+{
+    return platform::is_staged_file_name(liba::get_file_name(path));
+}
+
 // Sizes the work of a file operation: file bytes plus a fixed amount per
-// folder, through every sub-folder except linked ones.
+// file and per folder, through every sub-folder except linked ones.
 class ManagerCalculator : public os::Finder {
 public:
+    explicit ManagerCalculator(const platform::GiveWay& give_way)
+        : m_give_way(give_way)
+    {
+    }
+
     bool on_file(const std::u16string& path) override
     {
-        m_total += os::FileInfo(path).size();
+        if (!is_staged(path))
+            m_total += os::FileInfo(path).size() + FileManager::file_work;
         return true;
     }
 
     bool on_folder(const std::u16string& path) override
     {
-        m_total += FileManager::folder_work;
         // A linked folder is one item: its link is handled, not what it holds.
-        if (!os::FileInfo(path).is_link())
-            find(path, u"*", u"*", false);
-        return true;
+        if (os::FileInfo(path).is_link()) {
+            m_total += FileManager::file_work;
+            return true;
+        }
+        m_total += FileManager::folder_work;
+        if (!find(path, u"*", u"*", false, m_give_way))
+            m_gave_way = m_gave_way || platform::gives_way(m_give_way);
+        return !m_gave_way;
     }
 
     uint64_t total() const { return m_total; }
 
+    bool gave_way() const { return m_gave_way; }
+
 private:
+    const platform::GiveWay& m_give_way;
     uint64_t m_total { 0 };
+    bool m_gave_way { false };
 };
 
 // The path as the system takes it and paths compare: macros expanded.
@@ -94,38 +115,34 @@ bool is_zero(const char* data, std::size_t size)
     return std::memcmp(data, zeros, size) == 0;
 }
 
-// Makes room for a copy: a link is replaced rather than written through, and
-// a read-only file the user agreed to overwrite is made writable.
-void prepare_target(const std::u16string& target, bool remove_file)
+// A folder itself, not a link to one.
+bool is_folder(const os::FileInfo& info)
+{
+    return info.is_directory() && !info.is_link();
+}
+
+// Makes room for a moved item or a copied link: a file or a link the user
+// agreed to overwrite goes (a link, not what it points to); a folder stays.
+void clear_target(const std::u16string& target)
 {
     os::FileInfo info(target);
-    if (!info.exists() || (info.is_directory() && !info.is_link()))
+    if (!info.exists() || is_folder(info))
         return;
-    if (info.is_link() || remove_file) {
-        info.set_read_only(false);
-        info.remove();
-    } else {
-        info.set_read_only(false);
-    }
+    info.set_read_only(false);
+    info.remove();
+}
+
+// A folder, or a link to one, stands where a file would go, or the reverse.
+bool kinds_differ(const std::u16string& source, const std::u16string& target)
+{
+    const os::FileInfo there(target);
+    return there.exists() && os::FileInfo(source).is_directory() != there.is_directory();
 }
 
 bool copy_link(const std::u16string& source, const std::u16string& target)
 {
-    prepare_target(target, true);
+    clear_target(target);
     return os::copy_link(native_path(source), native_path(target));
-}
-
-// A rename, or for a link that cannot be renamed there (another file
-// system), a new link and then removal of the old one.
-bool move_item(os::FileInfo& source, const std::u16string& target)
-{
-    if (source.move_to(target))
-        return true;
-    if (!source.is_link()
-        || !os::copy_link(native_path(source.path()), native_path(target)))
-        return false;
-    source.remove();
-    return true;
 }
 
 }
@@ -144,6 +161,9 @@ public:
 
     bool on_file(const std::u16string& path) override
     {
+        // A copy that a killed process left is not the user's file to carry along.
+        if (m_action != EntryAction::remove && is_staged(path))
+            return true;
         switch (m_action) {
         case EntryAction::remove:
             return record(m_manager.delete_file(path));
@@ -188,8 +208,9 @@ private:
     std::u16string m_destination;
 };
 
-FileManager::FileManager(InUse in_use)
+FileManager::FileManager(InUse in_use, platform::GiveWay give_way)
     : m_in_use(std::move(in_use))
+    , m_give_way(std::move(give_way))
 {
 }
 
@@ -198,6 +219,14 @@ FileManager::FileManager(InUse in_use)
 bool FileManager::in_use(const std::u16string& path) const
 {
     return m_in_use && m_in_use(path);
+}
+
+bool FileManager::clashes(const std::u16string& source, const std::u16string& target)
+{
+    if (!kinds_differ(source, target))
+        return false;
+    on_kind_clash(source, target);
+    return true;
 }
 
 FileManager::Decision FileManager::decide(Answer answer)
@@ -224,8 +253,10 @@ FileManager::Decision FileManager::ask(Answer& standing, Question question)
 
 uint64_t FileManager::calculate_total(const PathList& paths)
 {
-    ManagerCalculator calculator;
+    ManagerCalculator calculator(m_give_way);
     for (auto& path : paths) {
+        if (calculator.gave_way())
+            break;
         if (os::FileInfo(path).is_directory())
             calculator.on_folder(path);
         else
@@ -238,7 +269,7 @@ double FileManager::get_total_fraction() const
 {
     if (m_total == 0)
         return 0.0;
-    return std::min(static_cast<double>(m_done) / static_cast<double>(m_total), 0.99);
+    return std::min(static_cast<double>(m_done + m_under_way) / static_cast<double>(m_total), 0.99);
 }
 
 bool FileManager::check_targets(const PathList& paths, const std::u16string& destination)
@@ -254,12 +285,14 @@ bool FileManager::check_targets(const PathList& paths, const std::u16string& des
             return false;
         }
         os::FileInfo info(path);
-        if (info.is_directory() && !info.is_link()
+        if (is_folder(info)
             && (liba::is_path_under(native_path(path), native_path(target))
                 || liba::is_path_under(real_path, real_target))) {
             on_recursive_operation_error(path, target);
             return false;
         }
+        if (clashes(path, target))
+            return false;
     }
     return true;
 }
@@ -268,8 +301,13 @@ bool FileManager::run_list(const PathList& paths, const std::u16string& destinat
 {
     if (action != EntryAction::remove && !check_targets(paths, destination))
         return false;
-    m_total = calculate_total(paths);
     m_done = 0;
+    m_under_way = 0;
+    m_total = calculate_total(paths);
+    if (gives_way())
+        return false;
+    if (action != EntryAction::remove)
+        platform::remove_stale_staged_files(native_path(destination));
     on_progress({}, {}, 0.0, 0.0);
     ManagerFinder step(*this, action, destination);
     for (auto& path : paths) {
@@ -302,6 +340,10 @@ bool FileManager::confirm_overwrite(bool& aborted, const std::u16string& source,
     os::FileInfo info(target);
     if (!info.exists())
         return true;
+    if (clashes(source, target)) {
+        aborted = true;
+        return false;
+    }
     Decision decision = ask(m_overwrite_answer, [&] { return on_overwrite(source, target); });
     if (decision != Decision::Go) {
         aborted = decision == Decision::Abort;
@@ -333,17 +375,15 @@ bool FileManager::delete_file(const std::u16string& path)
     if (!info.remove())
         return on_delete_error(path);
     m_carried_out = true;
-    m_done += info.size();
+    m_done += info.size() + file_work;
     return on_progress(path, {}, 1.0, get_total_fraction());
 }
 
 bool FileManager::delete_folder(const std::u16string& path)
 {
     os::FileInfo info(path);
-    if (info.is_link()) {
-        m_done += folder_work;
+    if (info.is_link())
         return delete_file(path);
-    }
     ManagerFinder finder(*this, EntryAction::remove);
     finder.find(path, u"*", u"*", false);
     bool go_on = !finder.stopped();
@@ -361,7 +401,7 @@ bool FileManager::create_target_folder(const std::u16string& target)
     std::u16string folder = liba::remove_trailing_separator(target);
     os::FileInfo info(folder);
     if (info.exists())
-        return info.is_directory() && !info.is_link();
+        return is_folder(info);
     return os::FileInfo(liba::get_parent_directory(folder)).create_directory(liba::get_file_name(folder));
 }
 
@@ -374,12 +414,15 @@ bool FileManager::transfer_folder(
     const std::u16string& source, const std::u16string& target, EntryAction action)
 {
     bool move = action == EntryAction::move;
-    if (is_link(source)) {
-        m_done += folder_work;
+    if (is_link(source))
         return move ? move_file(source, target) : copy_file(source, target);
-    }
+    if (clashes(source, target))
+        return false;
     if (!create_target_folder(target))
         return move ? on_move_error(source, target) : on_copy_error(source, target);
+    // What a copy killed on its way left in either folder goes now.
+    platform::remove_stale_staged_files(native_path(source));
+    platform::remove_stale_staged_files(native_path(target));
     ManagerFinder finder(*this, action, target);
     finder.find(source, u"*", u"*", false);
     if (move) {
@@ -416,15 +459,16 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
     if (confirm_overwrite(aborted, source, target)) {
         os::FileInfo info(source);
         bool copied = false;
-        if (info.is_link() && info.is_directory()) {
+        // What is there stays until the copy is whole.
+        if (info.is_link() && info.is_directory())
             copied = copy_link(source, target);
-        } else {
-            prepare_target(target, false);
+        else
             copied = copy_contents(source, target, aborted);
-        }
         if (!copied)
             return on_copy_error(source, target);
         m_carried_out = !aborted;
+        if (m_carried_out)
+            m_done += file_work;
     }
     if (!on_progress(source, target, 1.0, get_total_fraction()))
         return false;
@@ -433,49 +477,57 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
 
 bool FileManager::copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted)
 {
+    return stage_copy(source, target, aborted, false);
+}
+
+bool FileManager::stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving)
+{
     aborted = false;
     os::File in(source, os::File::Mode::read);
     if (!in.is_ok())
         return false;
-    uint64_t size = in.size();
-    os::File out(target, os::File::Mode::write);
-    if (!out.is_ok())
+    const uint64_t size = in.size();
+    const bool replace = os::FileInfo(target).exists();
+    platform::StagedFile out(native_path(target));
+    if (out.handle() == platform::no_file)
         return false;
 
-    // Sized at once, so the target is all zeros already and zero blocks need
-    // no writing: a sparse source stays sparse.
-    bool ok = out.truncate(size) && out.seek(0);
-    if (ok) {
-        std::vector<char> buffer(block_size);
-        uint64_t position = 0;
-        while (position < size) {
-            std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size - position, block_size));
-            // A short read (the source shrank or failed) must not leave stale bytes in the copy.
-            if (in.read(buffer.data(), n) != n) {
-                ok = false;
-                break;
-            }
-            bool written
-                = is_zero(buffer.data(), n) ? out.seek(position + n) : out.write(buffer.data(), n) == n;
-            if (!written) {
-                ok = false;
-                break;
-            }
-            position += n;
-            if (!on_progress(source, target, static_cast<double>(position) / static_cast<double>(size),
-                    get_total_fraction())) {
-                aborted = true;
-                break;
-            }
+    // Zero blocks are skipped and the length set at the end, so a sparse
+    // source stays sparse; the copy is never sized before it holds its bytes.
+    bool ok = true;
+    std::vector<char> buffer(block_size);
+    uint64_t position = 0;
+    while (position < size) {
+        std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size - position, block_size));
+        // A short read (the source shrank or failed) must not leave stale bytes in the copy.
+        if (in.read(buffer.data(), n) != n) {
+            ok = false;
+            break;
+        }
+        const bool written = is_zero(buffer.data(), n)
+            ? platform::seek_file(out.handle(), static_cast<int64_t>(position + n), platform::SeekOrigin::Begin) >= 0
+            : platform::write_file(out.handle(), buffer.data(), n) == static_cast<int64_t>(n);
+        if (!written) {
+            ok = false;
+            break;
+        }
+        position += n;
+        m_under_way = position;
+        if (gives_way()
+            || !on_progress(source, target, static_cast<double>(position) / static_cast<double>(size),
+                get_total_fraction())) {
+            aborted = true;
+            break;
         }
     }
+    m_under_way = 0;
     m_done += size;
-    if (ok && !aborted && out.is_ok()) {
-        out.close();
+    ok = ok && !aborted && out.set_length(size);
+    if (ok && moving)
+        out.take_mode_and_times_of(native_path(source));
+    if (ok && out.commit(replace) == platform::error_success)
         return true;
-    }
-    out.close();
-    os::FileInfo(target).remove();
+    out.discard();
     return aborted;
 }
 
@@ -486,6 +538,8 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
         return false;
     if (in_use(source) || in_use(target))
         return on_move_error(source, target);
+    if (clashes(source, target))
+        return false;
     os::FileInfo info(source);
     if (info.is_read_only() && !info.is_link()) {
         Decision decision = ask(m_move_read_only_answer, [&] { return on_move_read_only(source, target); });
@@ -494,14 +548,38 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
     }
     bool aborted = false;
     if (confirm_overwrite(aborted, source, target)) {
-        prepare_target(target, true);
-        if (!move_item(info, target))
+        if (!move_item(info, target, aborted))
             return on_move_error(source, target);
-        m_carried_out = true;
-        m_done += info.size();
+        m_carried_out = !aborted;
     }
     bool progress = on_progress(source, target, 1.0, get_total_fraction());
     return progress && !aborted;
+}
+
+bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, bool& aborted)
+{
+    // What the user agreed to overwrite stays until the source takes its place.
+    const bool replace = os::FileInfo(target).exists();
+    if (source.rename_to(target, replace)) {
+        m_done += source.size() + file_work;
+        return true;
+    }
+    if (source.error() != platform::error_not_same_device)
+        return false;
+    if (source.is_link()) {
+        if (replace)
+            clear_target(target);
+        if (!os::copy_link(native_path(source.path()), native_path(target)))
+            return false;
+        m_done += source.size();
+    } else if (!stage_copy(source.path(), target, aborted, true) || aborted) {
+        // A cancelled copy is no error; the source stays where it was.
+        return aborted;
+    }
+    // As the device moves to a card: a source that cannot be removed stays.
+    source.remove();
+    m_done += file_work;
+    return true;
 }
 
 bool FileManager::move_folder(const std::u16string& source, const std::u16string& target)
@@ -523,7 +601,13 @@ bool FileManager::rename(const std::u16string& path, const std::u16string& new_n
     bool aborted = false;
     if (!confirm_overwrite(aborted, item, target))
         return !aborted;
-    if (os::FileInfo(target).exists() && !delete_files({ target }))
+    os::FileInfo there(target);
+    os::FileInfo renamed(item);
+    // A file or a link takes the other's place in one step, so that nothing
+    // is lost to a kill between; a folder cannot, and what it replaces goes first.
+    if (!there.exists() || !(is_folder(there) || is_folder(renamed)))
+        return renamed.rename_to(target, there.exists());
+    if (!delete_files({ target }))
         return false;
-    return os::FileInfo(item).move_to(target);
+    return renamed.move_to(target);
 }

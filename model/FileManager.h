@@ -1,9 +1,15 @@
 #pragma once
 
+#include "platform/core/EndRequest.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace os {
+class FileInfo;
+}
 
 // Delete, copy, move and rename over lists of files and folders, folders
 // recursively. Every question, error and progress step goes through a
@@ -14,7 +20,9 @@
 // Operations and error hooks return true to go on with the next item and
 // false to stop the whole operation. A symbolic link is an item of its own:
 // it is removed, moved or copied as a link and never walked into, and its
-// target's read-only state is neither asked about nor changed.
+// target's read-only state is neither asked about nor changed. A file never
+// replaces a folder, nor a folder a file. A copy takes its target's name only
+// once it is whole (platform/core/StagedFile.h).
 class FileManager {
 public:
     using PathList = std::vector<std::u16string>;
@@ -29,16 +37,19 @@ public:
         abort = 4, // abort the whole operation
     };
 
-    // Work counted per folder, on top of the files' bytes.
+    // Work counted per folder and per file (a link is a file), on top of the
+    // files' bytes, so that the total moves over empty files too.
     static constexpr uint64_t folder_work = 1000;
+    static constexpr uint64_t file_work = 1000;
 
     // Whether the path is, or holds, a file that must stay where it is and
     // not be written over (what a running recording writes to).
     using InUse = std::function<bool(const std::u16string& path)>;
 
-    // Nothing is in use.
+    // Nothing is in use. give_way is asked while the work is counted and at
+    // every block of a copy: true stops the operation, as a cancel does.
     FileManager() = default;
-    explicit FileManager(InUse in_use);
+    explicit FileManager(InUse in_use, platform::GiveWay give_way = {});
     virtual ~FileManager() = default;
 
     virtual bool delete_files(const PathList& paths);
@@ -67,6 +78,11 @@ public:
 
     virtual bool on_self_operation_error(const std::u16string&, const std::u16string&) { return true; }
 
+    // The target is a folder and the source a file, or the reverse: refused
+    // before any question, and the operation stops with nothing of the item
+    // changed. The result is not consulted.
+    virtual bool on_kind_clash(const std::u16string&, const std::u16string&) { return true; }
+
     virtual bool on_delete_error(const std::u16string&) { return false; }
 
     virtual bool on_copy_error(const std::u16string&, const std::u16string&) { return false; }
@@ -76,18 +92,22 @@ public:
     // False stops the operation after the current step; a copy asks after every block.
     virtual bool on_progress(const std::u16string&, const std::u16string&, double, double) { return true; }
 
-    // Bytes of work in the listed items: file sizes plus folder_work per folder.
+    // Work in the listed items: file sizes plus file_work per file and
+    // folder_work per folder. Stops counting when the manager gives way.
     uint64_t calculate_total(const PathList& paths);
-    // done / total, at most 0.99 (0 when there is no work).
+    // The work done, with the bytes of the file being copied, over the
+    // total; at most 0.99 (0 when there is no work).
     double get_total_fraction() const;
     // Whether the target may be written: true when it does not exist or the
-    // questions allow it. aborted is set when the user aborted.
+    // questions allow it. aborted is set when the user aborted, and when a
+    // file would replace a folder or a folder a file (refused unasked).
     bool confirm_overwrite(bool& aborted, const std::u16string& source, const std::u16string& target);
-    // Refuses copying or moving an item onto itself or a folder into itself,
-    // through the matching error hook.
+    // Refuses copying or moving an item onto itself, a folder into itself, or
+    // an item onto one of the other kind, through the matching hook.
     bool check_targets(const PathList& paths, const std::u16string& destination);
-    // Copies the bytes into a new target. False is a copy error to report;
-    // a failed or aborted copy leaves no target behind.
+    // Copies the bytes into a temporary beside the target, which takes the
+    // target's name (replacing a file there) once whole. False is a copy
+    // error to report; a failed or aborted copy leaves the target as it was.
     bool copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted);
 
     uint64_t total() const { return m_total; }
@@ -113,7 +133,16 @@ private:
     bool begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);
     // Copies or moves a folder entry by entry into the target folder.
     bool transfer_folder(const std::u16string& source, const std::u16string& target, EntryAction action);
+    // copy_contents; a file moved keeps its mode and times.
+    bool stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving);
+    // Moves a file or a link the user may overwrite at the target. False is a
+    // move error; aborted is set when the copy to another file system was cancelled.
+    bool move_item(os::FileInfo& source, const std::u16string& target, bool& aborted);
     bool in_use(const std::u16string& path) const;
+    // Whether the source at the target would put a file in a folder's place
+    // or a folder in a file's; tells on_kind_clash when so.
+    bool clashes(const std::u16string& source, const std::u16string& target);
+    bool gives_way() const { return platform::gives_way(m_give_way); }
 
     Answer m_overwrite_answer { Answer::skip };
     Answer m_delete_read_only_answer { Answer::skip };
@@ -121,6 +150,9 @@ private:
     Answer m_move_read_only_answer { Answer::skip };
     uint64_t m_total { 0 };
     uint64_t m_done { 0 };
+    // The bytes of the file being copied, done so far.
+    uint64_t m_under_way { 0 };
     bool m_carried_out { false };
     InUse m_in_use;
+    platform::GiveWay m_give_way;
 };

@@ -80,6 +80,11 @@ bool FileInfo::move_to(const std::u16string& new_path)
     return record(platform::move_file(native(m_path), native(new_path)));
 }
 
+bool FileInfo::rename_to(const std::u16string& new_path, bool replace)
+{
+    return record(platform::rename_file(native(m_path), native(new_path), replace));
+}
+
 bool FileInfo::create_directory(std::u16string_view name)
 {
     return record(platform::create_directory(native(liba::join_path(m_path, name))));

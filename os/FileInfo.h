@@ -45,6 +45,10 @@ public:
     // Renames or moves; an existing target is never replaced. The snapshot
     // keeps describing the old path.
     bool move_to(const std::u16string& new_path);
+    // Renames within one file system; error() is error_not_same_device
+    // across two. With replace, a file or a link there is replaced in one
+    // step, never a folder.
+    bool rename_to(const std::u16string& new_path, bool replace);
     // Creates the folder of that name inside this folder.
     bool create_directory(std::u16string_view name);
 

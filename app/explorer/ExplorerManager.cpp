@@ -7,7 +7,11 @@
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/PathMacros.h"
+#include "platform/core/Clock.h"
+#include "platform/core/EndRequest.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/FormsDisabler.h"
 #include "skinner/core/MessageLoop.h"
@@ -54,11 +58,17 @@ void stop_playing(std::u16string_view path)
     document->notify(Document::Changes {});
 }
 
+// The program is asked to end: by a termination signal, or by the desktop.
+bool closing()
+{
+    return platform::end_requested() || platform::close_requested();
+}
+
 }
 
 ExplorerManager::ExplorerManager(
     skinner::Form& parent, skinner::Properties& properties, std::u16string_view confirm_form)
-    : FileManager(recording_uses)
+    : FileManager(recording_uses, closing)
     , m_parent(parent)
     , m_properties(properties)
     , m_confirm_form(confirm_form)
@@ -129,6 +139,14 @@ bool ExplorerManager::on_self_operation_error(const std::u16string& source, cons
     return true;
 }
 
+bool ExplorerManager::on_kind_clash(const std::u16string&, const std::u16string& target)
+{
+    m_refused = true;
+    report(os::FileInfo(target).is_directory() ? u"on_folder_in_the_way" : u"on_file_in_the_way", {},
+        name_of(target));
+    return true;
+}
+
 bool ExplorerManager::on_delete_error(const std::u16string& path)
 {
     report(u"on_delete_error", name_of(path), {});
@@ -150,7 +168,14 @@ bool ExplorerManager::on_move_error(const std::u16string& source, const std::u16
 bool ExplorerManager::on_progress(
     const std::u16string& path, const std::u16string&, double file_fraction, double total_fraction)
 {
-    m_progress.set_progress(name_of(path), file_fraction, total_fraction);
+    if (closing())
+        m_progress.cancel();
+    // Between two paints nothing of the form changes, and a pump paints nothing.
+    const std::uint32_t now = platform::tick_count();
+    if (!m_shown_at || now - *m_shown_at >= paint_interval_ms) {
+        m_shown_at = now;
+        m_progress.set_progress(name_of(path), file_fraction, total_fraction);
+    }
     skinner::process_pending_messages();
     return !m_progress.is_cancelled();
 }
@@ -208,16 +233,21 @@ bool ExplorerManager::follow(
 }
 
 template<typename Operation>
-bool ExplorerManager::run_list(std::u16string_view key, const PathList& paths, Operation operation)
+bool ExplorerManager::run_list(std::u16string_view key, PathList paths, Operation operation)
 {
     const skinner::Properties& texts = m_parent.properties();
     m_progress.set_texts(texts.translate(std::u16string(key) + u"_caption"), texts.translate(key));
+    m_progress.set_progress({}, 0.0, 0.0);
     m_progress.show(true);
+    m_shown_at.reset();
     bool result = false;
     {
         skinner::FormsDisabler disabler(m_progress);
-        // On the screen before the operation counts what it has to do, which takes a while in a large folder.
+        // On the screen, and the question that led here gone from it, before
+        // the operation counts what it has to do, which takes a while in a
+        // large folder, and before the first file goes.
         skinner::process_pending_messages();
+        platform::present_screen_now();
         result = operation(add_bookmark_files(paths));
     }
     m_companions.clear();
@@ -227,22 +257,25 @@ bool ExplorerManager::run_list(std::u16string_view key, const PathList& paths, O
     return result;
 }
 
+// The lists and the destination are copied as the operation begins: what the
+// caller passed may change while the progress form pumps (a hand-over or a
+// timed start shows another folder), and the work goes where it was checked.
 bool ExplorerManager::delete_files(const PathList& paths)
 {
-    return run_list(u"on_progress_delete", paths,
+    return run_list(u"on_progress_delete", PathList(paths),
         [this](const PathList& list) { return FileManager::delete_files(list); });
 }
 
 bool ExplorerManager::copy_files(const PathList& paths, const std::u16string& destination)
 {
-    return run_list(u"on_progress_copy", paths,
-        [&](const PathList& list) { return FileManager::copy_files(list, destination); });
+    return run_list(u"on_progress_copy", PathList(paths),
+        [this, fixed = destination](const PathList& list) { return FileManager::copy_files(list, fixed); });
 }
 
 bool ExplorerManager::move_files(const PathList& paths, const std::u16string& destination)
 {
-    return run_list(u"on_progress_move", paths,
-        [&](const PathList& list) { return FileManager::move_files(list, destination); });
+    return run_list(u"on_progress_move", PathList(paths),
+        [this, fixed = destination](const PathList& list) { return FileManager::move_files(list, fixed); });
 }
 
 bool ExplorerManager::delete_file(const std::u16string& path)
@@ -277,8 +310,12 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
     const std::u16string item = liba::remove_trailing_separator(path);
     const std::u16string folder = liba::get_directory(item);
     const std::u16string old_name = liba::get_file_name(item);
+    const std::u16string target = liba::join_path(folder, new_name);
     stop_playing(item);
-    stop_playing(liba::join_path(folder, new_name));
+    stop_playing(target);
+    // A file renamed over another takes its place in one step; its bookmarks then go too.
+    const bool replaces_file = is_plain_file(target);
+    m_refused = false;
     bool renamed = false;
     if (old_name != new_name && liba::names_equal(old_name, new_name)) {
         // Through a name of its own, so that a file system that ignores case
@@ -298,15 +335,18 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
             return true;
     }
     if (!renamed) {
-        if (old_name != new_name)
+        if (old_name != new_name && !m_refused)
             report(u"on_move_error", old_name, new_name);
         return false;
     }
     const std::u16string bookmarks = bookmark_file_name(item);
+    const std::u16string new_bookmarks = bookmark_file_name(target);
     if (is_plain_file(bookmarks)) {
         os::FileInfo info(bookmarks);
         info.set_read_only(false);
-        info.move_to(bookmark_file_name(liba::join_path(folder, new_name)));
+        info.rename_to(new_bookmarks, replaces_file);
+    } else if (replaces_file && is_plain_file(new_bookmarks)) {
+        os::FileInfo(new_bookmarks).remove();
     }
     return true;
 }

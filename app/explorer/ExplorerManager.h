@@ -4,7 +4,9 @@
 #include "model/FileManager.h"
 #include "platform/core/Geometry.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,8 +20,9 @@ class Properties;
 // forms with the language's texts, a progress form with a cancel button
 // during a list operation, and a recording's bookmark file (".bm") carried
 // along with it, never asked about on its own. A file that plays is stopped
-// before it is deleted, moved, renamed or written over. One manager serves one
-// command.
+// before it is deleted, moved, renamed or written over. A close of the
+// program (a termination signal, the desktop's close) stops the work at its
+// next step as the cancel button does. One manager serves one command.
 class ExplorerManager : public FileManager {
 public:
     // confirm_form: "Confirm5Way" for lists, "ConfirmYesNo" for one item.
@@ -42,11 +45,19 @@ public:
     Answer on_move_read_only(const std::u16string& source, const std::u16string& target) override;
     bool on_recursive_operation_error(const std::u16string& source, const std::u16string& target) override;
     bool on_self_operation_error(const std::u16string& source, const std::u16string& target) override;
+    // Names the folder, or the file, that is in the way.
+    bool on_kind_clash(const std::u16string& source, const std::u16string& target) override;
     bool on_delete_error(const std::u16string& path) override;
     bool on_copy_error(const std::u16string& source, const std::u16string& target) override;
     bool on_move_error(const std::u16string& source, const std::u16string& target) override;
+    // Takes the input that came at every step, and shows the step at most
+    // once per paint_interval_ms of the program's clock.
     bool on_progress(const std::u16string& path, const std::u16string& message, double file_fraction,
         double total_fraction) override;
+
+    // The display's pace, roughly: a form painted more often costs more than
+    // the work it shows (a delete of many small files).
+    static constexpr std::uint32_t paint_interval_ms = 40;
 
     // Each path, and after each file its bookmark file when there is one.
     PathList add_bookmark_files(const PathList& paths);
@@ -71,7 +82,7 @@ protected:
 
 private:
     template<typename Operation>
-    bool run_list(std::u16string_view key, const PathList& paths, Operation operation);
+    bool run_list(std::u16string_view key, PathList paths, Operation operation);
     // The audio file of a bookmark file that the running list carries along;
     // null for any other path.
     const std::u16string* audio_of(const std::u16string& path) const;
@@ -86,6 +97,10 @@ private:
     std::u16string m_confirm_form;
     FileProgressForm m_progress;
     platform::Rect m_in_view;
+    // When the progress form last showed a step; none yet in this operation.
+    std::optional<std::uint32_t> m_shown_at;
+    // A refusal of the operation was told already.
+    bool m_refused = false;
     // Bookmark files added to the running list, with their audio files.
     std::map<std::u16string, std::u16string> m_companions;
     // The audio files of the running list that were deleted, copied or moved.

@@ -33,6 +33,6 @@ bool FileProgressForm::on_click(skinner::Control& sender)
 {
     if (&sender != &m_cancel)
         return false;
-    m_cancelled = true;
+    cancel();
     return true;
 }

@@ -22,6 +22,7 @@ public:
 
     bool is_cancelled() const { return m_cancelled; }
 
+    // What the cancel button does; a close of the program does it too.
     void cancel() { m_cancelled = true; }
 
     bool on_click(skinner::Control& sender) override;

@@ -2,21 +2,9 @@
 #include "bench/support/Spread.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace bench {
-
-namespace {
-
-double seconds_of(const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}
 
 void compare(benchmark::State& state, double audio_seconds, const std::function<void()>& ours,
     const std::vector<Rival>& rivals, int rounds)
@@ -41,14 +29,19 @@ void compare(benchmark::State& state, double audio_seconds, const std::function<
         state.counters["x_realtime"] = audio_seconds / mine;
     for (std::size_t i = 0; i < rivals.size(); ++i) {
         state.counters[rivals[i].name + "_ms"] = 1000 * spread_of(their_times[i]).median;
-        const Spread ratio = ratio_spread(our_times, their_times[i]);
-        if (ratio.count == 0)
-            continue;
-        const std::string key = "ours/" + rivals[i].name;
-        state.counters[key] = ratio.median;
-        state.counters[key + "_min"] = ratio.low;
-        state.counters[key + "_max"] = ratio.high;
+        report_ratio(state, "ours/" + rivals[i].name, our_times, their_times[i]);
     }
+}
+
+void report_ratio(benchmark::State& state, const std::string& name, const std::vector<double>& ours,
+    const std::vector<double>& theirs)
+{
+    const Spread ratio = ratio_spread(ours, theirs);
+    if (ratio.count == 0)
+        return;
+    state.counters[name] = ratio.median;
+    state.counters[name + "_min"] = ratio.low;
+    state.counters[name + "_max"] = ratio.high;
 }
 
 }

@@ -24,4 +24,9 @@ struct Rival {
 void compare(benchmark::State& state, double audio_seconds, const std::function<void()>& ours,
     const std::vector<Rival>& rivals, int rounds = 7);
 
+// Sets the counter `name` to the median of the rounds' ratios ours / theirs,
+// with its range in "<name>_min" and "_max"; nothing when no round has one.
+void report_ratio(benchmark::State& state, const std::string& name, const std::vector<double>& ours,
+    const std::vector<double>& theirs);
+
 }

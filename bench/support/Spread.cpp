@@ -1,6 +1,7 @@
 #include "bench/support/Spread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace bench {
@@ -36,6 +37,13 @@ std::string format_spread(const Spread& spread, int decimals)
     std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, spread.median, decimals, spread.low, decimals,
         spread.high);
     return text;
+}
+
+double seconds_of(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ Spread spread_of(std::vector<double> values);
 // met the machine in the same state): the median and range of the ratios. A
 // round whose reference figure is 0 counts as no ratio.
 Spread ratio_spread(const std::vector<double>& ours, const std::vector<double>& theirs);
+
+// The seconds the work takes, by the steady clock.
+double seconds_of(const std::function<void()>& work);
 
 // "0.42 (0.40-0.45)", with the given decimals.
 std::string format_spread(const Spread& spread, int decimals = 2);

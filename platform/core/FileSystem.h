@@ -41,6 +41,11 @@ uint32_t create_directory(std::u16string_view path);
 // Renames or moves a file or folder, never replacing an existing target. A
 // file moves to another file system by copy and delete; a folder does not.
 uint32_t move_file(std::u16string_view from, std::u16string_view to);
+// Renames a file, a link or a folder within one file system
+// (error_not_same_device across two). With replace, a file or a link at `to`
+// is replaced in one step (a link itself, not what it points to) and a folder
+// there is refused; without it, nothing there is replaced.
+uint32_t rename_file(std::u16string_view from, std::u16string_view to, bool replace);
 // Puts the file `from` in place of the file `to` in one step, once its bytes
 // have reached the disk: a crash leaves `to` either as it was or as the whole
 // new file. Both lie on one file system. A `to` reached through a symbolic

@@ -41,6 +41,9 @@ public:
     // Shows the changed rectangle of the screen bitmap (black while the
     // display is off). Called on the GUI thread.
     virtual void present(const Bitmap& screen, const Rect& changed) = 0;
+    // Shows at once what present() was given, whatever the display's pace
+    // (one that shows everything at once has nothing to do).
+    virtual void flush() { }
     // Shows the pointer's shape (platform/core/Cursor.h sets it); a display
     // without a pointer ignores it. Called on the GUI thread.
     virtual void show_cursor(CursorShape) { }

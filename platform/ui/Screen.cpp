@@ -365,6 +365,12 @@ void present_screen()
     s.display->present(*s.bitmap, changed);
 }
 
+void present_screen_now()
+{
+    present_screen();
+    screen().display->flush();
+}
+
 namespace detail {
 
 Bitmap& framebuffer()

@@ -55,6 +55,9 @@ bool is_display_on();
 // Paints the bars when they changed and gives the display the changed area.
 // The display's wait hook calls it when the queue is idle; tests may too.
 void present_screen();
+// The same, and the display shows it now rather than at its next frame: for
+// a form that must be seen before long work begins, which shows no frame.
+void present_screen_now();
 // What the windows drew (the bars included), whether or not the display is on.
 const Bitmap& screen_bitmap();
 

@@ -1,6 +1,7 @@
 // The explorer's long file operations on the main form's headless screen, in
 // every edition: the progress form shows and moves while the work goes on, the
 // input that comes meanwhile reaches it alone, and its cancel stops the work.
+#include "app/explorer/ExplorerManager.h"
 #include "app/explorer/PanelFileExplorer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
@@ -59,8 +60,9 @@ protected:
         write_settings([&](Settings& s) { s.explorer_folder = u16(folder); });
     }
 
-    // Delete: "many" with its files, after Yes. Paste: the copy of "large.wav" into "target".
-    void start_the_work(bool paste)
+    // Delete: "many" with its files (each holding the text), after Yes. Paste:
+    // the copy of "large.wav" into "target".
+    void start_the_work(bool paste, const char* text = "x")
     {
         if (paste) {
             std::ofstream(folder + "/large.wav", std::ios::binary) << std::string(2 << 20, 'x');
@@ -75,7 +77,7 @@ protected:
         }
         fs::create_directories(many);
         for (int i = 0; i < files; ++i)
-            std::ofstream(many + "/" + std::to_string(100 + i) + ".wav") << "x";
+            std::ofstream(many + "/" + std::to_string(100 + i) + ".wav") << text;
         screen->call([this] {
             PanelFileExplorer& explorer = main_form()->explorer();
             explorer.select_path(u16(many));
@@ -90,11 +92,13 @@ protected:
     }
 
     // A look at the screen at each step of the work, the last one kept, with
-    // what shows of the folder's temporary path left out.
+    // what shows of the folder's temporary path left out. A paint interval
+    // passes before each, so the form shows the step it is at.
     void look()
     {
         screen->call([this] {
             ++looks;
+            clock->advance(ExplorerManager::paint_interval_ms);
             skinner::Form* progress = shown_form(u"FileProgress");
             if (!progress)
                 return;
@@ -188,6 +192,98 @@ TEST_P(ExplorerProgress, ShowsWhileItWorksTakesTheKeysAndItsCancelStopsTheWork)
     if (c.input == CancelCase::Input::key && c.key == platform::vk::escape && !c.paste) {
         EXPECT_TRUE(test::matches_screenshot(*seen, std::string("explorer-progress-") + edition()));
     }
+}
+
+// The steps of a delete or a paste as they go, one at each poll of the work.
+class ExplorerProgressSteps : public ExplorerProgress {
+protected:
+    // The entries the folder holds now.
+    static std::size_t entries_in(const std::string& folder)
+    {
+        std::size_t count = 0;
+        std::error_code error;
+        for (auto entry = fs::directory_iterator(folder, error); !error && entry != fs::directory_iterator();
+             entry.increment(error))
+            ++count;
+        return count;
+    }
+};
+
+// Before the first file goes, the question is gone and the progress form is
+// what the screen shows; and the total moves over empty files, at most once
+// per paint interval of the program's clock.
+TEST_F(ExplorerProgressSteps, TheFormShowsBeforeTheFirstFileAndItsTotalMovesOverEmptyFiles)
+{
+    start_the_work(false, "");
+    bool first_step_seen = false;
+    screen->call([&] {
+        first_step_seen = true;
+        EXPECT_EQ(entries_in(many), std::size_t(files)) << "a file went before the form showed";
+        EXPECT_EQ(shown_form(u"ConfirmYesNo"), nullptr) << "the question is still up";
+        skinner::Form* progress = shown_form(u"FileProgress");
+        ASSERT_NE(progress, nullptr);
+        const platform::Bitmap& drawn = platform::screen_bitmap();
+        EXPECT_TRUE(std::equal(drawn.pixels().begin(), drawn.pixels().end(), screen->shown().pixels().begin()))
+            << "what was drawn is not on the screen yet";
+    });
+    std::vector<double> totals;
+    std::vector<std::size_t> left;
+    // Each look lets a paint interval pass, so the form may show the next step.
+    for (int i = 0; i < 12; ++i)
+        screen->call([&] {
+            skinner::Form* progress = shown_form(u"FileProgress");
+            if (!progress)
+                return;
+            clock->advance(ExplorerManager::paint_interval_ms);
+            auto* total = dynamic_cast<skinner::ControlProgress*>(progress->get_control(u"pbProgressTotal"));
+            ASSERT_NE(total, nullptr);
+            totals.push_back(total->value());
+            left.push_back(entries_in(many));
+        });
+    close_main_form();
+    Startup::run(u"");
+    EXPECT_FALSE(screen->stalled());
+    EXPECT_TRUE(first_step_seen);
+    ASSERT_GE(totals.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+    EXPECT_GT(totals.back(), totals.front()) << "the total stood still over empty files";
+    EXPECT_LT(left.back(), std::size_t(files)) << "the files were going";
+    EXPECT_FALSE(fs::exists(many)) << "the delete ran to its end";
+}
+
+// A close of the program (the desktop's, as a termination signal's) during a
+// delete or a paste stops the work at its next step, the unfinished copy
+// removed, and the program ends through its loops as it does at rest.
+class ExplorerCloseDuringWork : public ExplorerProgressSteps {
+protected:
+    void close_during(bool paste)
+    {
+        if (paste)
+            start_the_work(true);
+        else
+            start_the_work(false, "");
+        int steps = 0;
+        for (int i = 0; i < 3; ++i)
+            screen->call([&] { steps += shown_form(u"FileProgress") != nullptr; });
+        screen->close_request();
+        Startup::run(u"");
+        EXPECT_FALSE(screen->stalled());
+        EXPECT_EQ(steps, 3) << "the close came while the work went on";
+        EXPECT_EQ(skinner::Form::current_modal(), nullptr) << "a loop still runs";
+    }
+};
+
+TEST_F(ExplorerCloseDuringWork, APasteStopsAndLeavesNoUnfinishedCopy)
+{
+    close_during(true);
+    EXPECT_FALSE(fs::exists(target + "/large.wav")) << "an unfinished copy under its name";
+    EXPECT_EQ(entries_in(target), 0u) << "an unfinished copy under a temporary name";
+}
+
+TEST_F(ExplorerCloseDuringWork, ADeleteStops)
+{
+    close_during(false);
+    EXPECT_GT(entries_in(many), 0u) << "the delete ran to its end";
 }
 
 const CancelCase cancel_cases[] = {

@@ -1,15 +1,20 @@
 #include "model/FileManager.h"
 
+#include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,6 +52,8 @@ struct ProgressCall {
 // Answers every question with a scripted code and records what it was asked.
 class ScriptedManager : public FileManager {
 public:
+    using FileManager::FileManager;
+
     Answer overwrite = Answer::yes;
     Answer overwrite_read_only = Answer::yes;
     Answer delete_read_only = Answer::yes;
@@ -94,6 +101,11 @@ public:
     bool on_self_operation_error(const std::u16string& s, const std::u16string&) override
     {
         return note("self " + u8(s));
+    }
+
+    bool on_kind_clash(const std::u16string&, const std::u16string& target) override
+    {
+        return note("clash " + u8(target));
     }
 
     bool on_delete_error(const std::u16string& path) override { return note("delete " + u8(path)); }
@@ -475,7 +487,7 @@ TEST_F(FileManagerTest, ReadErrorEndsTheCopyWithoutStaleData)
     };
     EXPECT_TRUE(manager.copy_files({ upath("src/shrinking"), upath("src/after") }, upath("dst")));
     EXPECT_EQ(manager.errors, std::vector<std::string> { "copy " + source });
-    EXPECT_FALSE(exists(path("dst/shrinking")));
+    EXPECT_EQ(test::read_file(path("dst/shrinking")), "old") << "a failed copy leaves the target as it was";
     EXPECT_EQ(test::read_file(path("dst/after")), "a"); // the user chose to go on
 
     // With the base hooks the error stops the operation.
@@ -504,6 +516,16 @@ TEST_F(FileManagerTest, FailedMoveKeepsTheSource)
     EXPECT_FALSE(manager.move_files({ upath("src/file") }, upath("no/such/folder")));
     EXPECT_EQ(manager.errors, std::vector<std::string> { "move " + path("src/file") });
     EXPECT_EQ(test::read_file(path("src/file")), "keep");
+}
+
+// The staged copies in a folder: what a listing of it would show of them.
+std::vector<std::string> staged_in(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (platform::is_staged_file_name(u16(entry.path().filename().string())))
+            found.push_back(entry.path().string());
+    return found;
 }
 
 // A folder in memory (/dev/shm): another file system than the temporary
@@ -561,6 +583,90 @@ TEST_F(FileManagerTest, MovesAcrossFileSystems)
     EXPECT_EQ(test::read_file(path("outside/file")), "three");
 }
 
+// A move to another file system is a copy, written as a paste writes it:
+// while it runs the source stays, a new target does not exist and a replaced
+// one is whole; a cancel or the program's close stops it at its next block
+// with both as they were; done, the file keeps its mode and times.
+TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
+{
+    MemoryFolder memory;
+    const std::string& other = memory.path();
+    if (other.empty() || same_file_system(other, dir.path()))
+        GTEST_SKIP() << "no second file system";
+    enum class Stop { none, cancel, close };
+    const std::string bytes(6 * 32768, 'm');
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (Stop stop : { Stop::none, Stop::cancel, Stop::close }) {
+        for (bool replace : { false, true }) {
+            const std::string trace = "stop " + std::to_string(int(stop)) + " replace " + std::to_string(replace);
+            const std::string source = write("src/big.wav", bytes);
+            fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            fs::last_write_time(source, stamp);
+            const std::string target = other + "/big.wav";
+            fs::remove(target);
+            if (replace)
+                std::ofstream(target, std::ios::binary) << "old and whole";
+            int blocks = 0;
+            ScriptedManager manager(nullptr, [&] { return stop == Stop::close && blocks >= 2; });
+            // A step of the copy is one taken while its temporary is there.
+            manager.on_step = [&](const ProgressCall&) {
+                if (staged_in(other).empty())
+                    return true;
+                ++blocks;
+                EXPECT_EQ(test::read_file(source), bytes) << trace;
+                EXPECT_EQ(exists(target), replace) << trace;
+                if (replace)
+                    EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+                return !(stop == Stop::cancel && blocks == 2);
+            };
+            EXPECT_EQ(manager.move_files({ u16(source) }, u16(other)), stop == Stop::none) << trace;
+            EXPECT_TRUE(manager.errors.empty()) << trace;
+            EXPECT_TRUE(staged_in(other).empty()) << trace;
+            if (stop == Stop::none) {
+                EXPECT_EQ(blocks, 6) << trace;
+                EXPECT_FALSE(exists(source)) << trace;
+                EXPECT_EQ(test::read_file(target), bytes) << trace;
+                EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) << trace;
+                EXPECT_EQ(fs::last_write_time(target), stamp) << trace;
+            } else {
+                EXPECT_EQ(blocks, 2) << trace;
+                EXPECT_EQ(test::read_file(source), bytes) << trace;
+                EXPECT_EQ(exists(target), replace) << trace;
+                if (replace)
+                    EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+            }
+        }
+    }
+}
+
+// A move or a rename onto a file the user agreed to replace puts the source
+// in its place in one step: when the step fails (here the source vanished
+// while the question was up), the file that was to be replaced is still there.
+TEST_F(FileManagerTest, AFailedMoveOrRenameKeepsTheFileItWouldReplace)
+{
+    struct Vanishing : ScriptedManager {
+        std::string source;
+
+        Answer on_overwrite(const std::u16string& s, const std::u16string& t) override
+        {
+            fs::remove(source);
+            return ScriptedManager::on_overwrite(s, t);
+        }
+    };
+    for (bool rename : { false, true }) {
+        fs::remove_all(path("d"));
+        write("d/to/song.wav", "old");
+        Vanishing manager;
+        manager.source = write(rename ? "d/to/new.wav" : "d/song.wav", "new");
+        if (rename)
+            EXPECT_FALSE(manager.rename(upath("d/to/new.wav"), u"song.wav"));
+        else
+            EXPECT_FALSE(manager.move_files({ upath("d/song.wav") }, upath("d/to")));
+        EXPECT_EQ(manager.overwrite_asked, 1);
+        EXPECT_EQ(test::read_file(path("d/to/song.wav")), "old") << "rename " << rename;
+    }
+}
+
 TEST_F(FileManagerTest, LinkedFoldersAreNeverWalked)
 {
     write("outside/precious", "p");
@@ -572,7 +678,8 @@ TEST_F(FileManagerTest, LinkedFoldersAreNeverWalked)
 
     ScriptedManager manager;
     // The loop would never end if it were walked.
-    EXPECT_EQ(manager.calculate_total({ upath("tree") }), 1 + 3 * FileManager::folder_work);
+    // The folder, its file, and each link as one item.
+    EXPECT_EQ(manager.calculate_total({ upath("tree") }), 1 + FileManager::folder_work + 3 * FileManager::file_work);
 
     ASSERT_TRUE(manager.copy_files({ upath("tree") }, upath("copy")));
     EXPECT_TRUE(fs::is_symlink(path("copy/tree/link")));
@@ -674,10 +781,11 @@ TEST_F(FileManagerTest, ProgressTotals)
     mkdir("dst");
     ScriptedManager manager;
     FileManager::PathList items { upath("src"), upath("empty") };
-    EXPECT_EQ(manager.calculate_total(items), 10 + 70000 + 2 * FileManager::folder_work);
+    const uint64_t work = 10 + 70000 + 2 * FileManager::folder_work + 3 * FileManager::file_work;
+    EXPECT_EQ(manager.calculate_total(items), work);
     ASSERT_TRUE(manager.copy_files(items, upath("dst")));
     EXPECT_EQ(manager.done(), manager.total());
-    EXPECT_EQ(manager.total(), 10 + 70000 + 2 * FileManager::folder_work);
+    EXPECT_EQ(manager.total(), work);
 
     auto& calls = manager.progress;
     ASSERT_GE(calls.size(), 2u);
@@ -735,8 +843,8 @@ TEST_F(FileManagerTest, CopiesASparseFileOverFourGigabytes)
     FileManager manager;
     ASSERT_TRUE(manager.copy_files({ u16(source) }, u16(base + "/dst")));
     EXPECT_EQ(fs::file_size(copy), size);
-    EXPECT_EQ(manager.total(), size);
-    EXPECT_EQ(manager.done(), size);
+    EXPECT_EQ(manager.total(), size + FileManager::file_work);
+    EXPECT_EQ(manager.done(), size + FileManager::file_work);
     std::string tail(5, '\0');
     FILE* f = fopen(copy.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -750,6 +858,251 @@ TEST_F(FileManagerTest, CopiesASparseFileOverFourGigabytes)
 
     ASSERT_EQ(stat(copy.c_str(), &copied), 0);
     EXPECT_LT(copied.st_blocks * 512, 1 << 20);
+}
+
+
+// A file never takes a folder's place, nor a folder a file's, by rename, copy
+// or move, at the top of the list or inside a folder: refused before any
+// question, the one there named, and neither item changed.
+struct ClashCase {
+    const char* name;
+    enum class Operation { rename, copy, move } operation;
+    bool file_onto_folder; // else a folder onto a file
+    bool nested; // the clash lies inside a copied or moved folder
+};
+
+class KindClashes : public FileManagerTest, public ::testing::WithParamInterface<ClashCase> { };
+
+TEST_P(KindClashes, AreRefusedBeforeAnyQuestionAndChangeNothing)
+{
+    const ClashCase& c = GetParam();
+    const std::string base = c.nested ? "src/box/" : "src/";
+    const std::string there = c.operation == ClashCase::Operation::rename ? base + "clash.wav"
+                                                                          : (c.nested ? "dst/box/clash.wav" : "dst/clash.wav");
+    const std::string source = c.operation == ClashCase::Operation::rename ? base + "tone.wav" : base + "clash.wav";
+    if (c.file_onto_folder) {
+        write(source, "tone");
+        write(there + "/inside.txt", "inside");
+    } else {
+        write(source + "/own.txt", "own");
+        write(there, "there");
+    }
+    mkdir("dst");
+    // A read-only source would be asked about first, were the clash not refused before.
+    if (c.file_onto_folder)
+        make_read_only(path(source));
+    ScriptedManager manager;
+    bool result = true;
+    switch (c.operation) {
+    case ClashCase::Operation::rename:
+        result = manager.rename(upath(source), u"clash.wav");
+        break;
+    case ClashCase::Operation::copy:
+        result = manager.copy_files({ upath(c.nested ? "src/box" : source) }, upath("dst"));
+        break;
+    case ClashCase::Operation::move:
+        result = manager.move_files({ upath(c.nested ? "src/box" : source) }, upath("dst"));
+        break;
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(manager.errors, std::vector<std::string> { "clash " + path(there) });
+    EXPECT_EQ(manager.overwrite_asked + manager.move_read_only_asked, 0);
+    if (c.file_onto_folder) {
+        EXPECT_EQ(test::read_file(path(there + "/inside.txt")), "inside");
+        EXPECT_EQ(test::read_file(path(source)), "tone");
+    } else {
+        EXPECT_EQ(test::read_file(path(there)), "there");
+        EXPECT_EQ(test::read_file(path(source + "/own.txt")), "own");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, KindClashes,
+    ::testing::Values(ClashCase { "RenameFileOntoFolder", ClashCase::Operation::rename, true, false },
+        ClashCase { "RenameFolderOntoFile", ClashCase::Operation::rename, false, false },
+        ClashCase { "CopyFileOntoFolder", ClashCase::Operation::copy, true, false },
+        ClashCase { "CopyFolderOntoFile", ClashCase::Operation::copy, false, false },
+        ClashCase { "MoveFileOntoFolder", ClashCase::Operation::move, true, false },
+        ClashCase { "MoveFolderOntoFile", ClashCase::Operation::move, false, false },
+        ClashCase { "CopyFileOntoFolderInsideAFolder", ClashCase::Operation::copy, true, true },
+        ClashCase { "CopyFolderOntoFileInsideAFolder", ClashCase::Operation::copy, false, true },
+        ClashCase { "MoveFileOntoFolderInsideAFolder", ClashCase::Operation::move, true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The other answers to the overwrite question than "yes" leave the target as it was.
+TEST_F(FileManagerTest, TheOverwriteQuestionStillGuardsAFileOfTheSameKind)
+{
+    write("a/x.wav", "new");
+    write("b/x.wav", "old");
+    ScriptedManager manager;
+    manager.overwrite = FileManager::Answer::skip;
+    EXPECT_TRUE(manager.copy_files({ upath("a/x.wav") }, upath("b")));
+    EXPECT_EQ(manager.overwrite_asked, 1);
+    EXPECT_EQ(test::read_file(path("b/x.wav")), "old");
+    EXPECT_TRUE(manager.errors.empty());
+}
+
+
+// While a copy runs, its bytes are under a temporary name: a new target does
+// not exist yet, a replaced one is whole as it was; cancelled, both stay so.
+TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
+{
+    const std::string source = write("src/big.wav", std::string(200000, 'n'));
+    for (bool replace : { false, true }) {
+        for (bool cancel : { false, true }) {
+            fs::remove_all(path("dst"));
+            mkdir("dst");
+            if (replace)
+                write("dst/big.wav", "old and whole");
+            ScriptedManager manager;
+            int blocks = 0;
+            bool looked = false;
+            manager.on_step = [&](const ProgressCall& call) {
+                if (call.name != source || call.file <= 0.0 || call.file >= 1.0 || ++blocks != 2)
+                    return true;
+                looked = true;
+                EXPECT_EQ(replace, exists(path("dst/big.wav")));
+                if (replace)
+                    EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
+                const auto staged = staged_in(path("dst"));
+                EXPECT_EQ(staged.size(), 1u);
+                if (!staged.empty())
+                    EXPECT_EQ(fs::file_size(staged.front()), 2 * 32768u);
+                return !cancel;
+            };
+            EXPECT_EQ(manager.copy_files({ u16(source) }, upath("dst")), !cancel);
+            EXPECT_TRUE(looked);
+            EXPECT_TRUE(staged_in(path("dst")).empty()) << "replace " << replace << " cancel " << cancel;
+            if (cancel)
+                EXPECT_EQ(replace ? test::read_file(path("dst/big.wav")) : std::string(), replace ? "old and whole" : "");
+            else
+                EXPECT_EQ(test::read_file(path("dst/big.wav")), std::string(200000, 'n'));
+            EXPECT_EQ(exists(path("dst/big.wav")), replace || !cancel);
+        }
+    }
+}
+
+// A copy killed in its middle (kill -9) leaves no file under the target's
+// name that is not the source, and a file it was replacing whole; the
+// temporary it left is removed by the next copy into that folder.
+TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
+{
+    const std::string source = write("src/big.wav", std::string(4 << 20, 'k'));
+    for (bool replace : { false, true }) {
+        fs::remove_all(path("dst"));
+        mkdir("dst");
+        if (replace)
+            write("dst/big.wav", "old and whole");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Stops in the middle and tells the parent, which kills it there.
+            struct Halting : FileManager {
+                int fd = -1;
+                int blocks = 0;
+
+                Answer on_overwrite(const std::u16string&, const std::u16string&) override { return Answer::yes; }
+
+                bool on_progress(const std::u16string&, const std::u16string&, double file, double) override
+                {
+                    if (file > 0.0 && file < 1.0 && ++blocks == 20) {
+                        const char byte = 1;
+                        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+                        for (;;)
+                            pause();
+                    }
+                    return true;
+                }
+            } manager;
+            manager.fd = ready[1];
+            manager.copy_files({ u16(source) }, upath("dst"));
+            _exit(0);
+        }
+        close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the copy never got under way";
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        if (replace)
+            EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
+        else
+            EXPECT_FALSE(exists(path("dst/big.wav")));
+        ASSERT_EQ(staged_in(path("dst")).size(), 1u) << "the killed copy's temporary";
+
+        // The next copy into the folder takes the place of what was left.
+        write("src/small.wav", "s");
+        ScriptedManager manager;
+        ASSERT_TRUE(manager.copy_files({ upath("src/small.wav") }, upath("dst")));
+        EXPECT_TRUE(staged_in(path("dst")).empty());
+    }
+}
+
+// A temporary that a live copy writes is its own, never swept; one whose
+// writer is gone goes, in the folder copied into and in a folder walked.
+TEST_F(FileManagerTest, OnlyTemporariesWithoutAWriterAreSwept)
+{
+    mkdir("dst/box");
+    mkdir("src/box");
+    write("dst/.orvanta-partial-1-2", "left by a kill");
+    write("dst/box/.orvanta-partial-3-4", "left by a kill");
+    write("src/box/.orvanta-partial-5-6", "left by a kill");
+    write("dst/.orvanta-partial-x", "a user's own file");
+    write("src/box/song.wav", "song");
+    platform::StagedFile live(upath("dst/live.wav"));
+    ASSERT_NE(live.handle(), platform::no_file);
+    ScriptedManager manager;
+    ASSERT_TRUE(manager.copy_files({ upath("src/box") }, upath("dst")));
+    EXPECT_EQ(staged_in(path("dst")).size(), 1u) << "the live one stays";
+    EXPECT_TRUE(staged_in(path("dst/box")).empty());
+    EXPECT_TRUE(staged_in(path("src/box")).empty());
+    EXPECT_EQ(test::read_file(path("dst/.orvanta-partial-x")), "a user's own file");
+    EXPECT_EQ(test::read_file(path("dst/box/song.wav")), "song");
+    EXPECT_EQ(live.commit(false), 0u);
+    EXPECT_TRUE(exists(path("dst/live.wav")));
+}
+
+// The total moves with each file, however small, and within a large file.
+TEST_F(FileManagerTest, TheTotalMovesOverEmptyFilesAndWithinALargeFile)
+{
+    for (int i = 0; i < 4; ++i)
+        write("empty/" + std::to_string(i), "");
+    write("large/one", std::string(5 * 32768, 'l'));
+    mkdir("dst");
+    for (const char* folder : { "empty", "large" }) {
+        ScriptedManager manager;
+        ASSERT_TRUE(manager.copy_files({ upath(folder) }, upath("dst")));
+        std::vector<double> totals;
+        for (const auto& call : manager.progress)
+            if (totals.empty() || call.total != totals.back())
+                totals.push_back(call.total);
+        EXPECT_GE(totals.size(), 5u) << folder << ": the total moves at each file or block";
+        EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end())) << folder;
+    }
+}
+
+// Asked to give way (the program is closing), the manager stops while it
+// counts the work and at the next block of a copy, leaving no partial target.
+TEST_F(FileManagerTest, GivingWayStopsTheCountAndTheCopy)
+{
+    const std::string source = write("src/big.wav", std::string(20 * 32768, 'g'));
+    mkdir("dst");
+    int asked = 0;
+    int stop_at = 1;
+    FileManager manager(nullptr, [&] { return ++asked >= stop_at; });
+    EXPECT_FALSE(manager.copy_files({ upath("src") }, upath("dst")));
+    EXPECT_FALSE(exists(path("dst/src")));
+
+    asked = 0;
+    stop_at = 3;
+    EXPECT_FALSE(manager.copy_files({ u16(source) }, upath("dst")));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(exists(path("dst/big.wav")));
+    EXPECT_TRUE(staged_in(path("dst")).empty());
 }
 
 }

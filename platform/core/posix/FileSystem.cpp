@@ -182,29 +182,36 @@ uint32_t create_directory(std::u16string_view path)
     return errno == ENOENT ? posix::not_found_error(native) : last_error();
 }
 
-uint32_t move_file(std::u16string_view from, std::u16string_view to)
+uint32_t rename_file(std::u16string_view from, std::u16string_view to, bool replace)
 {
     std::string source = to_utf8(from), target = to_utf8(to);
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return error_success;
-    if (errno == EXDEV)
-        return move_by_copy(source, target);
-    if (errno == ENOENT) {
-        struct stat st { };
 
-        return lstat(source.c_str(), &st) != 0 ? error_file_not_found : posix::not_found_error(target);
-    }
-    if (errno != EINVAL)
-        return last_error();
-
-    // A file system without the no-replace flag: check, then rename.
     struct stat st { };
 
-    if (lstat(target.c_str(), &st) == 0)
-        return error_already_exists;
-    if (rename(source.c_str(), target.c_str()) != 0)
-        return errno == EXDEV ? move_by_copy(source, target) : last_error();
-    return error_success;
+    if (replace) {
+        // rename(2) would put a folder in place of an empty one.
+        if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return error_access_denied;
+        if (rename(source.c_str(), target.c_str()) == 0)
+            return error_success;
+    } else if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return error_success;
+    } else if (errno == EINVAL) {
+        // A file system without the no-replace flag: check, then rename.
+        if (lstat(target.c_str(), &st) == 0)
+            return error_already_exists;
+        if (rename(source.c_str(), target.c_str()) == 0)
+            return error_success;
+    }
+    if (errno == ENOENT)
+        return lstat(source.c_str(), &st) != 0 ? error_file_not_found : posix::not_found_error(target);
+    return last_error();
+}
+
+uint32_t move_file(std::u16string_view from, std::u16string_view to)
+{
+    const uint32_t error = rename_file(from, to, false);
+    return error == error_not_same_device ? move_by_copy(to_utf8(from), to_utf8(to)) : error;
 }
 
 uint32_t replace_file(std::u16string_view from, std::u16string_view to)

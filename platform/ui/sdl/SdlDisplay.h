@@ -56,7 +56,7 @@ public:
     std::uint32_t window_id() const;
 
     // Shows what was presented at once, whatever the frame rate.
-    void flush();
+    void flush() override;
 
     ScreenMode mode() const override { return m_mode; }
     void present(const Bitmap& screen, const Rect& changed) override;

@@ -323,12 +323,14 @@ protected:
         return found;
     }
 
-    // A point of the device screen, clicked where the window shows it.
-    void click(const std::string& window, platform::Point at)
+    // A point of the device screen, clicked where the window shows it (the
+    // second button opens a menu; two clicks open a folder).
+    void click(const std::string& window, platform::Point at, const char* button = "1", int clicks = 1)
     {
         const int zoom = placement.zoom;
         const platform::Point in_window = placement.offset + platform::Point { at.x * zoom + zoom / 2, at.y * zoom + zoom / 2 };
-        xdotool({ "mousemove", "--window", window, std::to_string(in_window.x), std::to_string(in_window.y), "click", "1" });
+        xdotool({ "mousemove", "--window", window, std::to_string(in_window.x), std::to_string(in_window.y), "click",
+            "--repeat", std::to_string(clicks), button });
     }
 
     // What the program's window shows, as the device screen's bitmap, when
@@ -1217,6 +1219,91 @@ TEST_F(EndToEndDesktop, ARegistryFolderThatNeverFallsQuietHoldsUpNoClose)
     launch({ wav });
     ASSERT_TRUE(wait_for([&] { return played().size() > 22050; }, 60s)) << "the file does not play";
     expect_orderly_end([&] { program->kill(SIGTERM); }, "a busy registry folder");
+}
+
+// A termination signal in the middle of a long paste (1 GB) stops the copy at
+// its next block: the program ends in order, and neither a file under the
+// copy's name nor the temporary it was written to is left. The paste is made
+// as a user makes it, from the list's menus; the program is held still
+// (SIGSTOP) once the temporary has grown, and the signal comes while it is
+// held, so the copy cannot have run on to its end before it.
+TEST_F(EndToEndDesktop, ATerminationSignalStopsALongPasteAndLeavesNoPartialFile)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = home.file("paste");
+    const std::string target = folder + "/to";
+    const std::string source = folder + "/big.wav";
+    const std::uintmax_t size = std::uintmax_t(1) << 30;
+    fs::create_directories(target);
+    {
+        // A byte in every block of the copy, so that each is written and the
+        // temporary grows; the rest is holes, made at once.
+        std::ofstream big(source, std::ios::binary);
+        for (std::uintmax_t at = 0; at < size; at += 32768) {
+            big.seekp(std::streamoff(at));
+            big.put('\1');
+        }
+    }
+    fs::resize_file(source, size);
+    write_settings([&](Settings& s) { s.explorer_folder = u16(folder); });
+    // The folder "to" in the first row, big.wav in the second.
+    platform::Point rows[2] {};
+    inside_loop([&](MainForm& form) {
+        for (int i = 0; i < 2; ++i) {
+            skinner::Size cell;
+            const skinner::Point corner = form.explorer().file_list().get_cell_rect(0, i, cell);
+            rows[i] = platform::client_to_screen(form.window().handle(), { corner.x + 30, corner.y + cell.height / 2 });
+        }
+    });
+    Startup::run(u"");
+    ASSERT_NE(rows[1], (platform::Point {}));
+    start();
+    // A menu shows, and a key chooses from it: its entries that are enabled, in order.
+    const auto choose = [&](platform::Point row, std::vector<std::string> keys) {
+        const auto before = settled_picture();
+        ASSERT_NE(before, nullptr);
+        click(window, row, "3");
+        ASSERT_TRUE(wait_for([&] { return changed_from(*before, { 0, 0, 240, 320 }); }, 60s)) << "no menu";
+        keys.insert(keys.begin(), "key");
+        xdotool(keys);
+    };
+    click(window, rows[1]);
+    choose(rows[1], { "Down", "Down", "Return" }); // Cut, Copy
+    const auto copied = settled_picture();
+    ASSERT_NE(copied, nullptr);
+    click(window, rows[0], "1", 2);
+    ASSERT_TRUE(wait_for([&] { return changed_from(*copied, { 0, 0, 240, 320 }); }, 60s)) << "the folder does not open";
+    choose(rows[0], { "Down", "Return" }); // Paste, the first enabled
+
+    const auto temporary = [&] {
+        std::error_code error;
+        for (auto entry = fs::directory_iterator(target, error); !error && entry != fs::directory_iterator();
+             entry.increment(error)) {
+            if (entry->path().filename().string().starts_with(".orvanta-partial-"))
+                return entry->path();
+        }
+        return fs::path();
+    };
+    const bool growing = test::eventually(
+        [&] {
+            std::error_code error;
+            const fs::path file = temporary();
+            return !file.empty() && fs::file_size(file, error) >= (4u << 20) && !error;
+        },
+        90s, 2ms);
+    program->kill(SIGSTOP);
+    ASSERT_TRUE(test::eventually([&] { return process_state(program->pid()) == 'T'; })) << "it never stopped";
+    ASSERT_TRUE(growing) << "the paste does not begin";
+    ASSERT_FALSE(fs::exists(target + "/big.wav")) << "the copy was over before the signal";
+    expect_orderly_end(
+        [&] {
+            program->kill(SIGTERM);
+            program->kill(SIGCONT);
+        },
+        "a long paste");
+    EXPECT_FALSE(fs::exists(target + "/big.wav")) << "the copy ran to its end";
+    EXPECT_TRUE(fs::is_empty(target)) << "the unfinished copy stayed";
+    EXPECT_EQ(fs::file_size(source), size);
 }
 
 TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)

@@ -422,6 +422,102 @@ TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredNoChangesNothing)
     EXPECT_TRUE(exists("a.wav.bm")) << "the bookmarks stay with their recording";
 }
 
+// Renamed over another file, a recording takes its place with its own
+// bookmarks; the replaced file's bookmarks go with it, also when the renamed
+// file has none.
+TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredYesTakesItsPlaceWithItsOwnBookmarks)
+{
+    open();
+    for (bool own_marks : { true, false }) {
+        make_file("a.wav", 3, 'a');
+        if (own_marks)
+            make_file("a.wav.bm", 3, 'm');
+        make_file("b.wav", 3, 'b');
+        make_file("b.wav.bm", 3, 'o');
+        ScriptedManager renamer = manager(u"ConfirmYesNo");
+        renamer.answers = { 0 };
+        EXPECT_TRUE(renamer.rename(file("a.wav"), u"b.wav"));
+        EXPECT_EQ(renamer.asked.size(), 1u);
+        EXPECT_EQ(test::read_file(dir.file("files/b.wav")), "aaa");
+        EXPECT_FALSE(exists("a.wav"));
+        EXPECT_FALSE(exists("a.wav.bm"));
+        EXPECT_EQ(exists("b.wav.bm"), own_marks) << "the replaced file's bookmarks stayed";
+        if (own_marks)
+            EXPECT_EQ(test::read_file(dir.file("files/b.wav.bm")), "mmm");
+    }
+}
+
+// A file never takes a folder's place, nor a folder a file's: renaming
+// tone.wav to "clash" with a folder clash.wav there, and pasting a file onto a
+// same-named folder, are refused in one box that names the folder, before any
+// question, and the folder keeps what it holds.
+TEST_F(ExplorerFileOperations, RenameAndPasteOntoASameNamedFolderAreRefusedAndKeepIt)
+{
+    make_file("tone.wav", 3, 't');
+    make_file("clash.wav/inside.txt", 3, 'i');
+    make_file("from/clash.wav", 3, 'c');
+    open();
+    select(panel->file_list(), { "tone.wav" });
+    panel->execute_command(u"Rename");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    screen->text(u"clash");
+    screen->key(platform::vk::enter);
+    answer_next();
+    run_keys();
+
+    panel->change_folder(file("from"), false);
+    select(panel->file_list(), { "clash.wav" });
+    panel->execute_command(u"Copy");
+    panel->change_folder(files(), false);
+    answer_next();
+    panel->execute_command(u"Paste");
+    run();
+
+    ASSERT_EQ(seen.size(), 2u) << "one box each, and no question";
+    for (const test::ModalSeen& box : seen) {
+        EXPECT_EQ(box.form, u"Error");
+        EXPECT_EQ(box.caption, main_skin.translate(u"on_folder_in_the_way_caption"));
+        EXPECT_NE(box.message.find(u"clash.wav"), std::u16string::npos) << "the folder is named";
+    }
+    EXPECT_EQ(test::read_file(dir.file("files/clash.wav/inside.txt")), "iii");
+    EXPECT_EQ(test::read_file(dir.file("files/tone.wav")), "ttt");
+    EXPECT_EQ(test::read_file(dir.file("files/from/clash.wav")), "ccc");
+}
+
+// A folder never takes a file's place either: the box names the file.
+TEST_F(ExplorerFileOperations, AFolderPastedOntoASameNamedFileIsRefused)
+{
+    make_file("box", 3, 'f');
+    make_file("from/box/inside.wav", 3, 'i');
+    open();
+    ScriptedManager copier = manager();
+    EXPECT_FALSE(copier.copy_files({ file("from/box") }, files()));
+    EXPECT_TRUE(copier.asked.empty());
+    ASSERT_EQ(copier.reported.size(), 1u);
+    EXPECT_EQ(copier.reported[0], copier.message_text(u"on_file_in_the_way", {}, u"box"));
+    EXPECT_EQ(test::read_file(dir.file("files/box")), "fff");
+}
+
+// The paste goes where it was asked for, though the folder shown changes while
+// the progress form shows (a hand-over selects a file elsewhere).
+TEST_F(ExplorerFileOperations, APasteGoesToTheFolderItBeganIn)
+{
+    make_file("song.wav", 3, 's');
+    make_folder("to");
+    make_folder("elsewhere");
+    open();
+    select(panel->file_list(), { "song.wav" });
+    panel->execute_command(u"Copy");
+    panel->change_folder(file("to"), false);
+    screen->set_steps_during_work(true);
+    screen->call([this] { panel->change_folder(file("elsewhere"), false); });
+    panel->execute_command(u"Paste");
+    run();
+    EXPECT_EQ(panel->get_folder(), file("elsewhere")) << "the folder did change during the paste";
+    EXPECT_TRUE(exists("to/song.wav"));
+    EXPECT_FALSE(exists("elsewhere/song.wav"));
+}
+
 TEST_F(ExplorerFileOperations, RenamingThePlayingFileStopsItFirst)
 {
     make_file("a.wav");

@@ -239,6 +239,45 @@ TEST(FileSystem, MovesFilesToAnotherFileSystem)
     EXPECT_FALSE(exists(target));
 }
 
+// A rename asked to replace takes the place of a file or of a link itself (not
+// of what it points to) in one step, and never of a folder, not even an empty
+// one, which rename(2) alone would replace; across file systems it is refused
+// for the caller to copy.
+TEST(FileSystem, ARenameReplacesAFileOrALinkButNeverAFolder)
+{
+    test::TempDir dir;
+    auto source = [&] { return u16(dir.write("new", "new")); };
+    dir.write("file", "old");
+    EXPECT_EQ(rename_file(source(), u16(dir.file("file")), false), error_already_exists);
+    EXPECT_EQ(test::read_file(dir.file("file")), "old");
+    EXPECT_EQ(rename_file(source(), u16(dir.file("file")), true), error_success);
+    EXPECT_EQ(test::read_file(dir.file("file")), "new");
+    EXPECT_FALSE(exists(dir.file("new")));
+
+    dir.write("pointed", "pointed");
+    ASSERT_EQ(symlink(dir.file("pointed").c_str(), dir.file("link").c_str()), 0);
+    EXPECT_EQ(rename_file(source(), u16(dir.file("link")), true), error_success);
+    EXPECT_EQ(test::read_file(dir.file("link")), "new");
+    EXPECT_EQ(test::read_file(dir.file("pointed")), "pointed");
+
+    ASSERT_EQ(mkdir(dir.file("empty").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0777), 0);
+    EXPECT_EQ(rename_file(u16(dir.file("folder")), u16(dir.file("empty")), true), error_access_denied);
+    EXPECT_EQ(rename_file(source(), u16(dir.file("empty")), true), error_access_denied);
+    EXPECT_TRUE(exists(dir.file("folder")));
+    EXPECT_TRUE(exists(dir.file("new")));
+    EXPECT_EQ(rename_file(u16(dir.file("gone")), u16(dir.file("x")), true), error_file_not_found);
+
+    struct stat here, shm;
+    if (stat("/dev/shm", &shm) == 0 && stat(dir.path().c_str(), &here) == 0 && shm.st_dev != here.st_dev
+        && access("/dev/shm", W_OK) == 0) {
+        const std::string other = "/dev/shm/orvanta-rename-" + std::to_string(getpid());
+        EXPECT_EQ(rename_file(u16(dir.file("new")), u16(other), true), error_not_same_device);
+        EXPECT_TRUE(exists(dir.file("new")));
+        EXPECT_FALSE(exists(other));
+    }
+}
+
 TEST(FileSystem, FreeSpace)
 {
     test::TempDir dir;
