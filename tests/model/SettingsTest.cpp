@@ -24,11 +24,6 @@ std::u16string u16(const std::string& s)
     return platform::from_utf8(s);
 }
 
-std::string u8(std::u16string_view s)
-{
-    return platform::to_utf8(s);
-}
-
 liba::DateTime at(int day, int hour)
 {
     liba::DateTime time;
