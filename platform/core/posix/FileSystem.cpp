@@ -129,9 +129,8 @@ uint32_t move_by_copy(const std::string& from, const std::string& to)
     if (close(out) != 0 && error == error_success)
         error = last_error();
     close(in);
-    if (error == error_success
-        && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        error = last_error();
+    if (error == error_success)
+        error = win32_error_from_errno(posix::rename_path(temp, to, false));
     if (error != error_success) {
         unlink(temp.c_str());
         return error;
@@ -185,27 +184,13 @@ uint32_t create_directory(std::u16string_view path)
 uint32_t rename_file(std::u16string_view from, std::u16string_view to, bool replace)
 {
     std::string source = to_utf8(from), target = to_utf8(to);
+    const int error = posix::rename_path(source, target, replace);
+    if (error != ENOENT)
+        return win32_error_from_errno(error);
 
     struct stat st { };
 
-    if (replace) {
-        // rename(2) would put a folder in place of an empty one.
-        if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return error_access_denied;
-        if (rename(source.c_str(), target.c_str()) == 0)
-            return error_success;
-    } else if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return error_success;
-    } else if (errno == EINVAL) {
-        // A file system without the no-replace flag: check, then rename.
-        if (lstat(target.c_str(), &st) == 0)
-            return error_already_exists;
-        if (rename(source.c_str(), target.c_str()) == 0)
-            return error_success;
-    }
-    if (errno == ENOENT)
-        return lstat(source.c_str(), &st) != 0 ? error_file_not_found : posix::not_found_error(target);
-    return last_error();
+    return lstat(source.c_str(), &st) != 0 ? error_file_not_found : posix::not_found_error(target);
 }
 
 uint32_t move_file(std::u16string_view from, std::u16string_view to)

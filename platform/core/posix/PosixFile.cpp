@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,17 +40,47 @@ bool write_all(int fd, const void* data, size_t size)
     return true;
 }
 
-int create_temp_beside(const std::string& target, unsigned mode, std::string& temp_path)
+int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path)
 {
     static std::atomic<unsigned> counter { 0 };
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temp_path = prefix + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        // O_EXCL fails on a link as on any name that is there.
         int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+int create_temp_beside(const std::string& target, unsigned mode, std::string& temp_path)
+{
+    return create_temp(target + ".tmp", mode, temp_path);
+}
+
+int rename_path(const std::string& from, const std::string& to, bool replace)
+{
+    struct stat st { };
+
+    if (replace) {
+        if (lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return EISDIR;
+        return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without the no-replace flag: a hard link never replaces;
+    // where there are none (and for a folder), a check, then a rename.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST || lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string folder_of(const std::string& path)

@@ -23,10 +23,22 @@ uint64_t creation_file_time(const struct statx& status);
 // Writes everything, retrying short writes and interruptions; false with errno set.
 bool write_all(int fd, const void* data, size_t size);
 
+// Creates a new, empty file named `prefix` and "<pid>-<n>" for the first n
+// that is free, never through a link, and returns its descriptor, or -1 with
+// errno set. The name is stored in temp_path.
+int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path);
+
 // Creates a new, empty file beside the target (same folder, so a rename
 // onto the target stays on one file system) and returns its descriptor, or
 // -1 with errno set. The name is stored in temp_path.
 int create_temp_beside(const std::string& target, unsigned mode, std::string& temp_path);
+
+// Renames within one file system: 0, or the errno. With replace, a file or a
+// link at `to` is replaced in one step (the link itself) and a folder there
+// refused (EISDIR), which rename(2) alone would replace when empty; without
+// it, nothing there is replaced (EEXIST), also where the file system knows
+// no such rename.
+int rename_path(const std::string& from, const std::string& to, bool replace);
 
 // Flushes a folder's entries to the disk, so that a rename in it survives a crash.
 void sync_directory_of(const std::string& path);

@@ -4,9 +4,7 @@
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,47 +32,16 @@ uint32_t last_error()
     return win32_error_from_errno(errno);
 }
 
-// Puts the file in place without replacing anything, also where the file
-// system knows no such rename (then by a hard link, else a check and a rename).
-int rename_no_replace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    if (link(from.c_str(), to.c_str()) == 0) {
-        unlink(from.c_str());
-        return 0;
-    }
-    if (errno == EEXIST)
-        return errno;
-
-    struct stat st { };
-
-    if (lstat(to.c_str(), &st) == 0)
-        return EEXIST;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 }
 
 StagedFile::StagedFile(std::u16string_view target)
     : m_target(to_utf8(target))
 {
-    static std::atomic<unsigned> counter { 0 };
-
     struct stat st { };
 
     const bool replaces_file = lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const mode_t mode = replaces_file ? (st.st_mode & 07777) | S_IWUSR : 0666;
-    const std::string folder = posix::folder_of(m_target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = folder + "/" + std::string(staged_prefix) + std::to_string(getpid()) + "-"
-            + std::to_string(counter++);
-        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (m_fd >= 0 || errno != EEXIST)
-            break;
-    }
+    m_fd = posix::create_temp(posix::folder_of(m_target) + "/" + std::string(staged_prefix), mode, m_temp);
     if (m_fd < 0) {
         m_error = errno == ENOENT ? posix::not_found_error(m_target) : last_error();
         m_fd = no_file;
@@ -114,20 +81,10 @@ uint32_t StagedFile::commit(bool replace)
 {
     if (m_fd == no_file)
         return m_error ? m_error : error_gen_failure;
-    int error = 0;
-    if (replace) {
-        struct stat st { };
-
-        if (lstat(m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            error = EISDIR;
-        // What it replaces stays until the new bytes are safe.
-        else if (fsync(m_fd) != 0 || rename(m_temp.c_str(), m_target.c_str()) != 0)
-            error = errno;
-    } else {
-        error = rename_no_replace(m_temp, m_target);
-    }
+    // What it replaces stays until the new bytes are safe.
+    const int error = replace && fsync(m_fd) != 0 ? errno : posix::rename_path(m_temp, m_target, replace);
     if (error) {
-        m_error = error == EISDIR ? error_access_denied : win32_error_from_errno(error);
+        m_error = win32_error_from_errno(error);
         discard();
         return m_error;
     }
