@@ -689,19 +689,13 @@ void Document::add_bookmark(const std::u16string& name)
 
 void Document::save_bookmarks(const std::u16string& file)
 {
-    std::u16string kept_aside;
     // A file deleted while it plays (the player reads on from what it opened)
     // takes no marks: they would go to the next file of its name. A
     // recording's file may come only with its first audio.
     const os::FileInfo audio(file);
     const bool there = is_recording() || (audio.exists() && !audio.is_directory());
-    const bool saved = there && m_bookmarks.save_beside(file, &kept_aside);
-    if (!kept_aside.empty())
-        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
-    if (saved) {
-        m_unsaved_bookmarks_told.erase(file);
+    if (there && write_bookmarks(file, m_bookmarks))
         return;
-    }
     // The views show what the file holds, not a mark that is lost at the end.
     m_bookmarks = RangeMarkList::load_beside(file);
     // Told once: every mark of a read-only file would say it again.
@@ -711,18 +705,23 @@ void Document::save_bookmarks(const std::u16string& file)
 
 bool Document::save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks)
 {
-    std::u16string kept_aside;
-    const bool saved = marks.save_beside(audio_file, &kept_aside);
-    if (!kept_aside.empty())
-        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
-    if (saved) {
-        m_unsaved_bookmarks_told.erase(audio_file);
+    if (write_bookmarks(audio_file, marks))
         return true;
-    }
     // An edit the user asked to keep is told each time it is lost.
     m_unsaved_bookmarks_told.insert(audio_file);
     tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(audio_file)));
     return false;
+}
+
+bool Document::write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks)
+{
+    std::u16string kept_aside;
+    const bool saved = marks.save_beside(audio_file, &kept_aside);
+    if (!kept_aside.empty())
+        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
+    if (saved)
+        m_unsaved_bookmarks_told.erase(audio_file);
+    return saved;
 }
 
 bool Document::load_bookmarks()

@@ -353,6 +353,9 @@ private:
     // Saves the marks beside the file; when they cannot be saved they are
     // read again from what the file holds.
     void save_bookmarks(const std::u16string& file);
+    // Writes the marks beside the audio file, telling a file there that did
+    // not read (kept aside); once written, its unsaved marks are no longer told.
+    bool write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks);
     // Why the item asked for does not play; none while it plays, records or
     // nothing was asked.
     PlayFailure get_play_failure();
