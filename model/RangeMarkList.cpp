@@ -294,23 +294,25 @@ RangeMarkList RangeMarkList::partial_list()
     return list;
 }
 
+std::vector<std::pair<const RangeMark*, bool>> RangeMarkList::written() const
+{
+    std::vector<std::pair<const RangeMark*, bool>> marks;
+    marks.reserve(m_marks.size());
+    for (int index : m_play_order)
+        marks.emplace_back(&m_marks[index], true);
+    for (const RangeMark& mark : m_marks) {
+        if (mark.play == RangeMark::not_played)
+            marks.emplace_back(&mark, false);
+    }
+    return marks;
+}
+
 bool RangeMarkList::holds_same(const RangeMarkList& other) const
 {
-    const auto same = [](const RangeMark& a, const RangeMark& b) {
-        return a.name == b.name && a.position == b.position;
+    const auto same = [](const auto& a, const auto& b) {
+        return a.second == b.second && a.first->name == b.first->name && a.first->position == b.first->position;
     };
-    const auto unplayed = [](const std::vector<RangeMark>& marks) {
-        std::vector<const RangeMark*> left;
-        for (const RangeMark& mark : marks)
-            if (mark.play == RangeMark::not_played)
-                left.push_back(&mark);
-        return left;
-    };
-    return m_partial == other.m_partial
-        && std::ranges::equal(m_play_order, other.m_play_order,
-            [&](int a, int b) { return same(m_marks[a], other.m_marks[b]); })
-        && std::ranges::equal(unplayed(m_marks), unplayed(other.m_marks),
-            [&](const RangeMark* a, const RangeMark* b) { return same(*a, *b); });
+    return m_partial == other.m_partial && std::ranges::equal(written(), other.written(), same);
 }
 
 bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside) const
@@ -329,12 +331,8 @@ bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside)
     }
     os::XmlNode document = os::XmlNode::create_document();
     os::XmlNode root = os::XmlNode::append_element(document, root_name);
-    for (int index : m_play_order)
-        write_mark(root, m_marks[index], true);
-    for (const RangeMark& mark : m_marks) {
-        if (mark.play == RangeMark::not_played)
-            write_mark(root, mark, false);
-    }
+    for (const auto& [mark, play] : written())
+        write_mark(root, *mark, play);
     return os::XmlNode::save_file(document, path);
 }
 

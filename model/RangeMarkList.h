@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The bookmarks of one file, sorted by position, and the order in which
@@ -78,6 +79,8 @@ private:
     static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way = {});
     static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
+    // The marks in the order the file holds them, each with whether it plays.
+    std::vector<std::pair<const RangeMark*, bool>> written() const;
     int checked_slot(int slot, std::u16string_view location) const;
 
     std::vector<RangeMark> m_marks;
