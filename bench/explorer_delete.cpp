@@ -42,6 +42,19 @@ void make_tree(const fs::path& tree)
     }
 }
 
+// The seconds one delete of a tree made anew takes through the manager, the
+// making not counted.
+template<typename Manager>
+double timed_delete(MainForm& main, const fs::path& tree, bool& whole)
+{
+    make_tree(tree);
+    const std::u16string root = platform::from_utf8(tree.string());
+    return bench::seconds_of([&] {
+        Manager manager(main, get_settings_skin(), u"Confirm5Way");
+        whole = manager.delete_files({ root }) && whole;
+    });
+}
+
 void Delete50000EmptyFilesWithTheProgressForm(benchmark::State& state)
 {
     static bench::ProgramFolder program("orvanta-bench-delete");
@@ -50,25 +63,11 @@ void Delete50000EmptyFilesWithTheProgressForm(benchmark::State& state)
         return;
     }
     const fs::path tree = program.root() / "tree";
-    const std::u16string root = platform::from_utf8(tree.string());
     const std::string rm = "rm -rf '" + tree.string() + "'";
     std::vector<double> shown, quiet, removed;
     bool whole = true;
-    // Each on a tree made anew, the making not counted.
-    const auto delete_shown = [&](MainForm& main) {
-        make_tree(tree);
-        return bench::seconds_of([&] {
-            ExplorerManager manager(main, get_settings_skin(), u"Confirm5Way");
-            whole = manager.delete_files({ root }) && whole;
-        });
-    };
-    const auto delete_quietly = [&](MainForm& main) {
-        make_tree(tree);
-        return bench::seconds_of([&] {
-            QuietManager manager(main, get_settings_skin(), u"Confirm5Way");
-            whole = manager.delete_files({ root }) && whole;
-        });
-    };
+    const auto delete_shown = [&](MainForm& main) { return timed_delete<ExplorerManager>(main, tree, whole); };
+    const auto delete_quietly = [&](MainForm& main) { return timed_delete<QuietManager>(main, tree, whole); };
     const auto remove_tree = [&] {
         make_tree(tree);
         return bench::seconds_of([&] { whole = std::system(rm.c_str()) == 0 && whole; });
