@@ -46,14 +46,14 @@ public:
     bool on_file(const std::u16string& path) override
     {
         if (!is_staged(path))
-            m_total += os::FileInfo(path).size() + FileManager::file_work;
+            m_total += size_of(path) + FileManager::file_work;
         return true;
     }
 
     bool on_folder(const std::u16string& path) override
     {
         // A linked folder is one item: its link is handled, not what it holds.
-        if (os::FileInfo(path).is_link()) {
+        if (is_linked(path)) {
             m_total += FileManager::file_work;
             return true;
         }
@@ -68,6 +68,20 @@ public:
     bool gave_way() const { return m_gave_way; }
 
 private:
+    // What the folder's listing found of the entry, which it looked at
+    // already; an item of the list itself is looked at here.
+    uint64_t size_of(const std::u16string& path) const
+    {
+        const platform::FileStatus* found = found_status();
+        return found ? found->size : os::FileInfo(path).size();
+    }
+
+    bool is_linked(const std::u16string& path) const
+    {
+        const platform::FileStatus* found = found_status();
+        return found ? (found->attributes & platform::file_attribute_reparse_point) != 0 : os::FileInfo(path).is_link();
+    }
+
     const platform::GiveWay& m_give_way;
     uint64_t m_total { 0 };
     bool m_gave_way { false };
