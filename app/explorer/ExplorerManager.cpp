@@ -68,7 +68,7 @@ bool closing()
 
 ExplorerManager::ExplorerManager(
     skinner::Form& parent, skinner::Properties& properties, std::u16string_view confirm_form)
-    : FileManager(recording_uses, closing)
+    : FileManager(recording_uses, [this] { return stop_asked(); })
     , m_parent(parent)
     , m_properties(properties)
     , m_confirm_form(confirm_form)
@@ -163,6 +163,12 @@ bool ExplorerManager::on_move_error(const std::u16string& source, const std::u16
 {
     report(u"on_move_error", name_of(source), {});
     return false;
+}
+
+bool ExplorerManager::stop_asked()
+{
+    skinner::process_pending_messages();
+    return closing() || m_progress.is_cancelled();
 }
 
 bool ExplorerManager::on_progress(

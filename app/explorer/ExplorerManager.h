@@ -81,6 +81,11 @@ protected:
     virtual void report(std::u16string_view key, std::u16string_view source, std::u16string_view target);
 
 private:
+    // The manager's give-way question, asked while the work is counted (a
+    // large folder takes a while) and at every block of a copy: it takes the
+    // input that came, so the form repaints and its cancel is heard there
+    // too, and answers whether the user or a close stops the work.
+    bool stop_asked();
     template<typename Operation>
     bool run_list(std::u16string_view key, PathList paths, Operation operation);
     // The audio file of a bookmark file that the running list carries along;

@@ -62,7 +62,7 @@ protected:
 
     // Delete: "many" with its files (each holding the text), after Yes. Paste:
     // the copy of "large.wav" into "target".
-    void start_the_work(bool paste, const char* text = "x")
+    void start_the_work(bool paste, const char* text = "x", int count = files)
     {
         if (paste) {
             std::ofstream(folder + "/large.wav", std::ios::binary) << std::string(2 << 20, 'x');
@@ -76,7 +76,7 @@ protected:
             return;
         }
         fs::create_directories(many);
-        for (int i = 0; i < files; ++i)
+        for (int i = 0; i < count; ++i)
             std::ofstream(many + "/" + std::to_string(100 + i) + ".wav") << text;
         screen->call([this] {
             PanelFileExplorer& explorer = main_form()->explorer();
@@ -153,6 +153,9 @@ TEST_P(ExplorerProgress, ShowsWhileItWorksTakesTheKeysAndItsCancelStopsTheWork)
         GTEST_SKIP() << "no soft keys";
 
     start_the_work(c.paste);
+    // The first looks come before the first file: as the form shows, and as
+    // the count ends.
+    look();
     look();
     look();
     // Down on the main form would move the list's selection.
@@ -249,6 +252,25 @@ TEST_F(ExplorerProgressSteps, TheFormShowsBeforeTheFirstFileAndItsTotalMovesOver
     EXPECT_GT(totals.back(), totals.front()) << "the total stood still over empty files";
     EXPECT_LT(left.back(), std::size_t(files)) << "the files were going";
     EXPECT_FALSE(fs::exists(many)) << "the delete ran to its end";
+}
+
+// A large folder takes a while to count before its first file goes: the input
+// that comes meanwhile is taken, so the form repaints and its cancel stops the
+// work before anything is deleted.
+TEST_F(ExplorerProgressSteps, WhileALargeFolderIsCountedTheFormTakesInput)
+{
+    constexpr int large = 3000;
+    start_the_work(false, "", large);
+    constexpr int steps = 8;
+    int before_first = 0;
+    for (int i = 0; i < steps; ++i)
+        screen->call([&] { before_first += shown_form(u"FileProgress") && entries_in(many) == std::size_t(large); });
+    screen->key(platform::vk::escape);
+    close_main_form();
+    Startup::run(u"");
+    EXPECT_FALSE(screen->stalled());
+    EXPECT_EQ(before_first, steps) << "the input waited for the count's end";
+    EXPECT_EQ(entries_in(many), std::size_t(large)) << "the cancel was not heard while the files were counted";
 }
 
 // A close of the program (the desktop's, as a termination signal's) during a
