@@ -91,6 +91,13 @@ void append_value(std::string& out, const RegistryValue& v)
     out += '\n';
 }
 
+// Text of the file as the tree holds it: a byte that is not UTF-8 is U+FFFD,
+// as it is written back, so a name sorts and compares as it will read next time.
+std::u16string read_text(std::string_view bytes)
+{
+    return to_valid_utf16(from_utf8(bytes));
+}
+
 void append_key(std::string& out, const Key& key, const std::string& path)
 {
     out += '[' + path + "]\n";
@@ -110,7 +117,7 @@ bool parse_quoted(std::string_view line, std::size_t& pos, std::u16string& text)
         char c = line[pos];
         if (c == '"') {
             ++pos;
-            text = from_utf8(raw);
+            text = read_text(raw);
             return true;
         }
         if (c == '\\') {
@@ -266,7 +273,7 @@ RegistryTree::Key* RegistryTree::parse_key_line(std::string_view line)
     const auto close = line.rfind(']');
     if (close == std::string_view::npos)
         return nullptr;
-    const std::u16string path = from_utf8(line.substr(1, close - 1));
+    const std::u16string path = read_text(line.substr(1, close - 1));
     std::vector<std::u16string_view> parts;
     if (!split_key(path, parts) || parts.empty())
         return nullptr;

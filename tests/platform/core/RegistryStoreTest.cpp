@@ -159,6 +159,48 @@ TEST(RegistryStore, DamagedLinesAreSkipped)
     EXPECT_FALSE(store.key_exists(RegistryRoot::users, u"C"));
 }
 
+// A byte that is not UTF-8 in a key's or a value's name reads as U+FFFD, as it
+// is written back: the keys keep their order through a rewrite and a reload,
+// and names that differed only in such bytes are one.
+TEST(RegistryStore, NamesWithBytesThatAreNotUtf8ReadAsTheyAreWritten)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("registry",
+        "[HKEY_CURRENT_USER\\So\xff]\n"
+        "\"v\xfe\"=dword:00000001\n"
+        "[HKEY_CURRENT_USER\\So\xfe]\n"
+        "[HKEY_CURRENT_USER\\Soa]\n");
+    RegistryStore first(file);
+    EXPECT_TRUE(first.key_exists(user, u"So\uFFFD"));
+    EXPECT_TRUE(first.get_value(user, u"So\uFFFD", u"v\uFFFD"));
+    ASSERT_TRUE(first.create_key(RegistryRoot::users, u"one"));
+    const auto keys = first.sub_keys(user, u"");
+    std::string written;
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        written.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    RegistryStore second(file);
+    EXPECT_EQ(second.sub_keys(user, u""), keys);
+    ASSERT_TRUE(second.create_key(RegistryRoot::users, u"two"));
+    std::string rewritten;
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        rewritten.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    const std::string added = "[HKEY_USERS\\two]\n";
+    const auto at = rewritten.find(added);
+    ASSERT_NE(at, std::string::npos);
+    rewritten.erase(at, added.size());
+    EXPECT_EQ(rewritten, written) << "the rewrite moved what the first write wrote";
+}
+
 TEST(RegistryStore, UnwritableFolderFailsTheWrite)
 {
     test::TempDir dir;
