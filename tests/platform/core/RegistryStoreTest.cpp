@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -23,6 +25,12 @@ constexpr auto user = RegistryRoot::current_user;
 std::vector<std::uint8_t> dword(std::uint32_t n)
 {
     return { std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24) };
+}
+
+std::string contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::vector<std::uint8_t> utf16z(std::u16string_view text)
@@ -175,25 +183,11 @@ TEST(RegistryStore, NamesWithBytesThatAreNotUtf8ReadAsTheyAreWritten)
     EXPECT_TRUE(first.get_value(user, u"So\uFFFD", u"v\uFFFD"));
     ASSERT_TRUE(first.create_key(RegistryRoot::users, u"one"));
     const auto keys = first.sub_keys(user, u"");
-    std::string written;
-    {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char buffer[4096];
-        written.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-        std::fclose(f);
-    }
+    const std::string written = contents(file);
     RegistryStore second(file);
     EXPECT_EQ(second.sub_keys(user, u""), keys);
     ASSERT_TRUE(second.create_key(RegistryRoot::users, u"two"));
-    std::string rewritten;
-    {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char buffer[4096];
-        rewritten.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-        std::fclose(f);
-    }
+    std::string rewritten = contents(file);
     const std::string added = "[HKEY_USERS\\two]\n";
     const auto at = rewritten.find(added);
     ASSERT_NE(at, std::string::npos);
