@@ -39,7 +39,8 @@ uint32_t remove_file(std::u16string_view path);
 uint32_t remove_directory(std::u16string_view path);
 uint32_t create_directory(std::u16string_view path);
 // Renames or moves a file or folder, never replacing an existing target. A
-// file moves to another file system by copy and delete; a folder does not.
+// file moves to another file system by a staged copy (platform/core/StagedFile.h),
+// and its source is removed only once the copy took its name; a folder does not move so.
 uint32_t move_file(std::u16string_view from, std::u16string_view to);
 // Renames a file, a link or a folder within one file system
 // (error_not_same_device across two). With replace, a file or a link at `to`

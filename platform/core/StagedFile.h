@@ -7,24 +7,47 @@
 #include <string>
 #include <string_view>
 
-// A copy that takes its target's name only once it is whole: its bytes go to
-// a temporary file in the target's folder, and a copy cut short (a kill, a
-// crash, a full disk, a cancel) never leaves a file under the target's name
-// that is not the source; a file it replaces stays as it was until then.
+// The one way a file is written whole: a copy, a move to another file
+// system, a save of the settings, the registry, bookmarks or a play list, a
+// conversion. The bytes go to a temporary file in the target's folder, and
+// the target's name is taken only once they are whole and on the disk: a
+// write cut short (a kill, a crash, a full disk, a cancel, a card pulled)
+// never leaves a file under the target's name that is not whole, and a file
+// it replaces stays as it was until then.
 //
 // The temporary's name is hidden (it begins with '.') and marked as one
 // (is_staged_file_name), so listings leave it out. The writer holds an
 // exclusive lock on it for its life: one that a killed process left is told
 // from one being written by the lock, and removed by
-// remove_stale_staged_files.
+// remove_stale_staged_files, which a new staged file runs over its folder.
 namespace platform {
 
 class StagedFile {
 public:
+    // What the commit replaces where the target is a symbolic link.
+    enum class Link {
+        replaced, // the link itself (a copy's target)
+        followed, // the file it points to, where it lies; the link stays (a save's)
+    };
+
+    struct Options {
+        Link link = Link::replaced;
+        // The mode of a new file, narrowed by the umask.
+        unsigned new_file_mode = 0666;
+        // Whether the temporaries that killed writers left in the folder go
+        // first; a caller that writes many files into one folder sweeps it once.
+        bool sweep = true;
+    };
+
     // Makes the temporary beside the target. It takes the mode of a regular
-    // file that the target names (made writable by the owner), else that of a
-    // new file.
-    explicit StagedFile(std::u16string_view target);
+    // file that the target names (made writable by the owner), else
+    // new_file_mode.
+    explicit StagedFile(std::u16string_view target, Options options);
+    explicit StagedFile(std::u16string_view target)
+        : StagedFile(target, Options {})
+    {
+    }
+
     // Removes the temporary unless it took the target's name.
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -36,6 +59,15 @@ public:
 
     uint32_t error() const { return m_error; }
 
+    // The temporary's path, empty when there is none.
+    std::u16string path() const;
+    // Lets a writer that opens the temporary by its path (the file layer's,
+    // which takes a writer's lock of its own) have it: that writer's lock
+    // keeps the temporary from a sweep while it writes, and the commit takes
+    // the lock back once it closed, refusing a temporary that is no longer
+    // the file made here. The path, empty when there is none.
+    std::u16string hand_to_writer();
+
     // Cuts or extends the temporary to the length (a copy that skipped the
     // zero blocks at its end extends it over them as a hole).
     bool set_length(std::uint64_t length);
@@ -43,9 +75,12 @@ public:
     // as the file system keeps them (a file moved rather than copied keeps
     // them). After the last write.
     void take_mode_and_times_of(std::u16string_view source);
-    // Gives the temporary the target's name. With replace, what is there is
-    // replaced in one step (a file or a link; never a folder), once the bytes
-    // reached the disk; without it, an existing target is never replaced
+    // Brings the temporary's bytes to the disk and closes it, each checked
+    // (a sync that fails, as on a card pulled, or a close that reports an
+    // error, as a network file system over its quota does, is a failure),
+    // then gives it the target's name and brings the folder to the disk.
+    // With replace, what is there is replaced in one step (a file or a link;
+    // never a folder); without it, an existing target is never replaced
     // (error_already_exists). On failure the temporary is removed.
     uint32_t commit(bool replace);
     // Removes the temporary.
@@ -56,13 +91,25 @@ private:
     std::string m_temp;
     FileHandle m_fd = no_file;
     uint32_t m_error = 0;
+    bool m_handed = false;
 };
 
-// Whether a folder entry's name is that of a staged copy's temporary.
+// Whether a folder entry's name is that of a staged file's temporary.
 bool is_staged_file_name(std::u16string_view name);
 
 // Removes the temporaries in the folder that no writer holds any longer
-// (left by a process that was killed); the number removed.
+// (left by a process that was killed); the number removed. Nothing else in
+// the folder is opened or touched.
 std::size_t remove_stale_staged_files(std::u16string_view folder);
+
+// The calls a commit makes to bring the temporary to the disk and to close
+// it: fsync(2) and close(2), unless a test puts in others (a sync or a close
+// that fails, one that holds the process where a kill finds it). Each takes
+// a descriptor and answers as the system call does. Returns those replaced.
+struct StagedFileCalls {
+    int (*sync)(int fd);
+    int (*close)(int fd);
+};
+StagedFileCalls set_staged_file_calls(StagedFileCalls calls);
 
 }

@@ -1,5 +1,6 @@
 #include "platform/core/FileSystem.h"
 
+#include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
@@ -86,8 +87,9 @@ std::string_view leaf_of(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Copies a regular file to a new file beside the target, then puts it in
-// place without replacing anything and removes the source.
+// Copies a regular file into a staged file at the target, which takes the
+// target's name, without replacing anything, once it is on the disk; only
+// then is the source removed.
 uint32_t move_by_copy(const std::string& from, const std::string& to)
 {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -100,42 +102,25 @@ uint32_t move_by_copy(const std::string& from, const std::string& to)
         close(in);
         return error_not_same_device;
     }
-    std::string temp;
-    int out = posix::create_temp_beside(to, st.st_mode & 07777, temp);
-    if (out < 0) {
-        uint32_t error = last_error();
-        close(in);
-        return error;
-    }
-    uint32_t error = error_success;
+    StagedFile out(from_utf8(to), { .new_file_mode = st.st_mode & 07777 });
+    uint32_t error = out.handle() == no_file ? out.error() : error_success;
     char buffer[65536];
-    for (;;) {
+    while (error == error_success) {
         ssize_t got = read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || (got > 0 && !posix::write_all(out, buffer, static_cast<size_t>(got)))) {
+        if (got < 0 || (got > 0 && !posix::write_all(out.handle(), buffer, static_cast<size_t>(got))))
             error = last_error();
-            break;
-        }
         if (got == 0)
             break;
     }
-    if (error == error_success) {
-        struct timespec times[2] = { st.st_atim, st.st_mtim };
-        futimens(out, times);
-        if (fsync(out) != 0)
-            error = last_error();
-    }
-    if (close(out) != 0 && error == error_success)
-        error = last_error();
     close(in);
-    if (error == error_success)
-        error = win32_error_from_errno(posix::rename_path(temp, to, false));
-    if (error != error_success) {
-        unlink(temp.c_str());
-        return error;
+    if (error == error_success) {
+        out.take_mode_and_times_of(from_utf8(from));
+        error = out.commit(false);
     }
-    posix::sync_directory_of(to);
+    if (error != error_success)
+        return error;
     // As on the device, a source that cannot be removed stays; the move still happened.
     unlink(from.c_str());
     return error_success;

@@ -54,11 +54,6 @@ int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path
     return -1;
 }
 
-int create_temp_beside(const std::string& target, unsigned mode, std::string& temp_path)
-{
-    return create_temp(target + ".tmp", mode, temp_path);
-}
-
 int rename_path(const std::string& from, const std::string& to, bool replace)
 {
     struct stat st { };

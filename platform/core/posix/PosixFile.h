@@ -28,11 +28,6 @@ bool write_all(int fd, const void* data, size_t size);
 // errno set. The name is stored in temp_path.
 int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path);
 
-// Creates a new, empty file beside the target (same folder, so a rename
-// onto the target stays on one file system) and returns its descriptor, or
-// -1 with errno set. The name is stored in temp_path.
-int create_temp_beside(const std::string& target, unsigned mode, std::string& temp_path);
-
 // Renames within one file system: 0, or the errno. With replace, a file or a
 // link at `to` is replaced in one step (the link itself) and a folder there
 // refused (EISDIR), which rename(2) alone would replace when empty; without

@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/File.h"
 #include "platform/core/RegistryTree.h"
+#include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
@@ -121,6 +122,8 @@ RegistryStore::RegistryStore(std::string file_path, NameFold fold)
     , m_generation(next_generation())
 {
     m_stamp->inode = static_cast<ino_t>(-1); // never matches: load at first use
+    // What a write killed in an earlier run left goes at start.
+    remove_stale_staged_files(from_utf8(posix::folder_of(m_path)));
 }
 
 RegistryStore::~RegistryStore()

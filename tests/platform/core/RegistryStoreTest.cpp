@@ -235,6 +235,20 @@ TEST(RegistryStore, ItsFoldersAndFileArePrivateAndNoTemporaryStays)
     EXPECT_EQ(names, (std::set<std::string> { "registry", "registry.lock" }));
 }
 
+// A write killed in an earlier run left its temporary: the store, made at
+// start, removes it, and nothing else of the folder.
+TEST(RegistryStore, AKilledWritesTemporaryGoesAtStart)
+{
+    test::TempDir dir;
+    dir.write(".orvanta-partial-1-2", "left by a kill");
+    dir.write("registry.tmp1-2", "a file of the user's");
+    RegistryStore store(dir.file("registry"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> { "registry.tmp1-2" }));
+}
+
 TEST(RegistryStore, GenerationMovesWhenTheFileChangesAndOnlyThen)
 {
     test::TempDir dir;

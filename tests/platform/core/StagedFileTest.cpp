@@ -1,0 +1,282 @@
+#include "platform/core/StagedFile.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/File.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/Win32Error.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/TempDir.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string u16(const std::string& s)
+{
+    return from_utf8(s);
+}
+
+std::vector<std::string> staged_in(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (is_staged_file_name(u16(entry.path().filename().string())))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st { };
+
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// What the commit's sync and close see, and the failure each is to give
+// (0 for none). A watched path's presence is noted at the sync.
+struct DiskCalls {
+    static inline int sync_error = 0;
+    static inline int close_error = 0;
+    static inline int syncs = 0;
+    static inline std::vector<std::string> watched;
+    static inline std::vector<bool> there_at_sync;
+
+    static int sync(int fd)
+    {
+        ++syncs;
+        there_at_sync.clear();
+        for (const auto& path : watched)
+            there_at_sync.push_back(exists(path));
+        if (sync_error) {
+            errno = sync_error;
+            return -1;
+        }
+        return ::fsync(fd);
+    }
+
+    static int close(int fd)
+    {
+        ::close(fd);
+        if (close_error) {
+            errno = close_error;
+            return -1;
+        }
+        return 0;
+    }
+};
+
+// Puts the calls above in for a test's life.
+class StagedFileTest : public ::testing::Test {
+protected:
+    StagedFileTest()
+    {
+        DiskCalls::sync_error = DiskCalls::close_error = DiskCalls::syncs = 0;
+        DiskCalls::watched.clear();
+        DiskCalls::there_at_sync.clear();
+        m_saved = set_staged_file_calls({ DiskCalls::sync, DiskCalls::close });
+    }
+
+    ~StagedFileTest() override { set_staged_file_calls(m_saved); }
+
+    test::TempDir dir;
+
+private:
+    StagedFileCalls m_saved {};
+};
+
+// A folder in memory: another file system than the temporary folder.
+class MemoryFolder {
+public:
+    MemoryFolder()
+    {
+        char pattern[] = "/dev/shm/orvanta-staged-XXXXXX";
+        if (access("/dev/shm", W_OK) == 0 && mkdtemp(pattern))
+            m_path = pattern;
+    }
+
+    ~MemoryFolder()
+    {
+        if (!m_path.empty())
+            fs::remove_all(m_path);
+    }
+
+    // Empty when there is no second file system.
+    std::string other_than(const std::string& folder) const
+    {
+        struct stat a { }, b { };
+
+        if (m_path.empty() || stat(m_path.c_str(), &a) != 0 || stat(folder.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+            return {};
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+};
+
+bool write_all(FileHandle handle, const std::string& bytes)
+{
+    return write_file(handle, bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size());
+}
+
+}
+
+// Every staged file reaches the disk before it takes its name, a new one as
+// well as one that replaces; a sync or a close that fails is a failed
+// commit that leaves the target as it was and no temporary.
+TEST_F(StagedFileTest, TheBytesReachTheDiskAndCloseCleanlyBeforeTheName)
+{
+    struct Case {
+        int sync_error;
+        int close_error;
+        uint32_t expected;
+    };
+    for (const Case& c : { Case { 0, 0, error_success }, Case { EIO, 0, error_io_device },
+             Case { 0, EDQUOT, error_disk_full } }) {
+        for (bool replace : { false, true }) {
+            const std::string trace = "sync " + std::to_string(c.sync_error) + " close "
+                + std::to_string(c.close_error) + " replace " + std::to_string(replace);
+            const std::string target = dir.file("song.wav");
+            fs::remove(target);
+            if (replace)
+                dir.write("song.wav", "old and whole");
+            DiskCalls::sync_error = c.sync_error;
+            DiskCalls::close_error = c.close_error;
+            DiskCalls::syncs = 0;
+            DiskCalls::watched = { target };
+            StagedFile file(u16(target));
+            ASSERT_TRUE(write_all(file.handle(), "new bytes")) << trace;
+            EXPECT_EQ(file.commit(replace), c.expected) << trace;
+            EXPECT_EQ(DiskCalls::syncs, 1) << trace;
+            EXPECT_EQ(DiskCalls::there_at_sync, std::vector<bool> { replace }) << "synced before the name; " << trace;
+            if (c.expected == error_success)
+                EXPECT_EQ(test::read_file(target), "new bytes") << trace;
+            else if (replace)
+                EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+            else
+                EXPECT_FALSE(exists(target)) << trace;
+            EXPECT_TRUE(staged_in(dir.path()).empty()) << trace;
+        }
+    }
+}
+
+// A move to another file system syncs the copy before the source goes; a
+// sync or close that fails keeps the source and leaves no target.
+TEST_F(StagedFileTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIsOnTheDisk)
+{
+    MemoryFolder memory;
+    const std::string other = memory.other_than(dir.path());
+    if (other.empty())
+        GTEST_SKIP() << "no second file system";
+    for (int failure : { 0, 1, 2 }) {
+        const std::string trace = "failure " + std::to_string(failure);
+        const std::string source = dir.write("memo.wav", std::string(200000, 'm'));
+        const std::string target = other + "/memo.wav";
+        fs::remove(target);
+        DiskCalls::sync_error = failure == 1 ? EIO : 0;
+        DiskCalls::close_error = failure == 2 ? EDQUOT : 0;
+        DiskCalls::syncs = 0;
+        DiskCalls::watched = { source, target };
+        const uint32_t error = move_file(u16(source), u16(target));
+        EXPECT_EQ(DiskCalls::syncs, 1) << trace;
+        EXPECT_EQ(DiskCalls::there_at_sync, (std::vector<bool> { true, false })) << trace;
+        EXPECT_TRUE(staged_in(other).empty()) << trace;
+        if (failure == 0) {
+            EXPECT_EQ(error, error_success);
+            EXPECT_FALSE(exists(source));
+            EXPECT_EQ(test::read_file(target), std::string(200000, 'm'));
+        } else {
+            EXPECT_NE(error, error_success) << trace;
+            EXPECT_EQ(test::read_file(source), std::string(200000, 'm')) << trace;
+            EXPECT_FALSE(exists(target)) << trace;
+        }
+    }
+}
+
+// A writer that opens the temporary by its path holds it against a sweep
+// while it writes; the commit takes it back once the writer closed, and
+// refuses a temporary that a sweep removed while nobody held it.
+TEST_F(StagedFileTest, AWriterByPathHoldsTheTemporary)
+{
+    const std::string target = dir.file("song.mp3");
+    {
+        StagedFile file(u16(target));
+        const std::u16string path = file.hand_to_writer();
+        const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
+        ASSERT_NE(writer, no_file);
+        ASSERT_TRUE(write_all(writer, "frames"));
+        EXPECT_EQ(remove_stale_staged_files(u16(dir.path())), 0u) << "the writer holds it";
+        EXPECT_EQ(file.commit(true), error_busy) << "the writer still has it open";
+        close_file(writer);
+        EXPECT_FALSE(exists(target));
+        EXPECT_TRUE(staged_in(dir.path()).empty());
+    }
+    {
+        StagedFile file(u16(target));
+        const std::u16string path = file.hand_to_writer();
+        const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
+        ASSERT_TRUE(write_all(writer, "frames"));
+        close_file(writer);
+        EXPECT_EQ(file.commit(true), error_success);
+        EXPECT_EQ(test::read_file(target), "frames");
+    }
+    {
+        StagedFile file(u16(target));
+        const std::u16string path = file.hand_to_writer();
+        EXPECT_EQ(remove_stale_staged_files(u16(dir.path())), 1u) << "nobody held it";
+        const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
+        ASSERT_TRUE(write_all(writer, "made anew by the writer"));
+        close_file(writer);
+        EXPECT_NE(file.commit(true), error_success);
+        EXPECT_EQ(test::read_file(target), "frames");
+        EXPECT_TRUE(staged_in(dir.path()).empty());
+    }
+}
+
+// A save or a move to another file system killed (kill -9) as its bytes are
+// about to reach the disk leaves the target as it was and a hidden
+// temporary, which the next write into that folder removes.
+TEST_F(StagedFileTest, AWriteKilledBeforeItsNameLeavesATemporaryThatTheNextWriteRemoves)
+{
+    MemoryFolder memory;
+    const std::string other = memory.other_than(dir.path());
+    for (bool move : { false, true }) {
+        if (move && other.empty())
+            continue;
+        const std::string folder = move ? other : dir.path();
+        const std::string target = folder + "/settings.xml";
+        if (!move)
+            dir.write("settings.xml", "old and whole");
+        const std::string source = dir.write("memo.wav", std::string(100000, 'k'));
+        ASSERT_TRUE(test::KilledChild::run(
+            [&] {
+                if (move)
+                    move_file(u16(source), u16(target));
+                else
+                    write_file_atomically(u16(target), "new");
+            },
+            test::KilledChild::Hold::at_sync))
+            << "move " << move;
+        if (move) {
+            EXPECT_FALSE(exists(target));
+            EXPECT_EQ(test::read_file(source), std::string(100000, 'k'));
+        } else {
+            EXPECT_EQ(test::read_file(target), "old and whole");
+        }
+        ASSERT_EQ(staged_in(folder).size(), 1u) << "the killed write's temporary; move " << move;
+        EXPECT_EQ(write_file_atomically(u16(folder + "/other.xml"), "next"), error_success);
+        EXPECT_TRUE(staged_in(folder).empty()) << "move " << move;
+    }
+    if (other.empty())
+        GTEST_SKIP() << "no second file system for the move";
+}
