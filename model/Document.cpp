@@ -12,6 +12,7 @@
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "platform/core/EndRequest.h"
+#include "platform/core/StagedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,8 @@ Document::Document()
     if (g_instance)
         os::fatal_error(u"Document::Document()", u"Document is already instantiated");
     g_instance = this;
+    // What a save killed in an earlier run left beside the settings goes at start.
+    platform::remove_stale_staged_files(os::expand_path_macros(liba::get_directory(Settings::file_path())));
     // Kept aside before the defaults that replace it could be saved over it.
     const std::u16string kept_settings = keep_damaged_settings(Settings::file_path());
     m_settings.load(Settings::file_path());

@@ -2,7 +2,8 @@
 
 #include "audio/chains/ChainFactory.h"
 #include "model/PlayChainFactory.h"
-#include "os/FileSystem.h"
+#include "platform/core/StagedFile.h"
+#include "platform/core/Win32Error.h"
 
 std::unique_ptr<audio::PlayChain> DocumentMedia::open_play_chain(
     const std::u16string& path, const RangeMarkList* bookmarks)
@@ -18,7 +19,7 @@ std::unique_ptr<audio::RecordChain> DocumentMedia::create_record_chain(const std
         path, format_name, channels, bits_per_sample, sample_rate, bitrate, append);
 }
 
-bool DocumentMedia::replace_file(const std::u16string& from, const std::u16string& to)
+bool DocumentMedia::put_in_place(platform::StagedFile& file)
 {
-    return os::replace_file(from, to);
+    return file.commit(true) == platform::error_success;
 }

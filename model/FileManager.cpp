@@ -502,7 +502,8 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
         return false;
     const uint64_t size = in.size();
     const bool replace = os::FileInfo(target).exists();
-    platform::StagedFile out(native_path(target));
+    // The list swept the folder as it began.
+    platform::StagedFile out(native_path(target), { .sweep = false });
     if (out.handle() == platform::no_file)
         return false;
 

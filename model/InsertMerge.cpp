@@ -11,6 +11,8 @@
 #include "os/File.h"
 #include "os/FileInfo.h"
 #include "os/Log.h"
+#include "os/PathMacros.h"
+#include "platform/core/StagedFile.h"
 
 #include <algorithm>
 #include <array>
@@ -114,7 +116,10 @@ bool reads_whole(DocumentMedia& media, const std::u16string& path, std::int64_t 
 bool merge_insert(DocumentMedia& media, const std::u16string& target, const std::u16string& part,
     std::int64_t position, const RangeMarkList& part_marks, std::u16string* kept_marks)
 {
-    const std::u16string out = unique_file_path(liba::get_directory(target), u"insert", u"tmp");
+    // Staged: what a kill leaves goes with the next write into the folder.
+    platform::StagedFile staged(
+        os::expand_path_macros(target), { .link = platform::StagedFile::Link::followed });
+    const std::u16string out = staged.hand_to_writer();
     if (out.empty())
         return false;
     Copied copied;
@@ -137,9 +142,8 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
     // The target's other chunks (tags before or after its audio) follow the
     // new file's audio, or the target stays.
     written = written && (mp3 ? carry_id3_trailer(target, out) : audio::WAVTrailer::carry(target, out));
-    if (!written || !reads_whole(media, out, copied.total) || !media.replace_file(out, target)) {
+    if (!written || !reads_whole(media, out, copied.total) || !media.put_in_place(staged)) {
         os::log() << u"merge_insert: " << target << u" stays as it was; the part stays in " << part << u"\n";
-        os::FileInfo(out).remove();
         return false;
     }
     RangeMarkList marks = RangeMarkList::load_beside(target);

@@ -15,6 +15,7 @@
 #include "tests/audio/WavBytes.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/RecordDoubles.h"
+#include "tests/support/StagedFiles.h"
 
 #include <filesystem>
 #include <functional>
@@ -356,7 +357,7 @@ TEST_F(DocumentRecording, AnInsertRecordingIsMergedIntoItsFileWhenItStops)
     document.notify();
     EXPECT_EQ(view.seen.at(0).path, u16(path));
     EXPECT_FALSE(os::FileInfo(u16(dir.file("insert1.tmp"))).exists());
-    EXPECT_FALSE(os::FileInfo(u16(dir.file("insert2.tmp"))).exists());
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
     audio::FileReaderWAVPCM reader(u16(path));
     // All that was captured, the buffer being filled at the stop included.
     EXPECT_EQ(reader.get_length_bytes(), 32000 + 16000);
@@ -417,8 +418,9 @@ TEST_F(DocumentRecording, AnInsertThatCannotGoInIsKeptBesideItsTargetUnderAListe
     EXPECT_EQ(test::probe_stream(kept), "pcm_s16le,8000,1\n");
     EXPECT_EQ(test::decode_s16(kept).size(), 8000u);
     EXPECT_EQ(RangeMarkList::load(u16(kept + ".bm")).mark_count(), 1);
-    for (const char* hidden : { "insert1.tmp", "insert1.tmp.bm", "insert2.tmp" })
+    for (const char* hidden : { "insert1.tmp", "insert1.tmp.bm" })
         EXPECT_FALSE(os::FileInfo(u16(dir.file(hidden))).exists()) << hidden;
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
 }
 
 TEST_F(DocumentRecording, AFileTheRecordingNeverWroteToIsRemoved)

@@ -5,6 +5,8 @@
 #include "tests/model/DocumentFixture.h"
 
 #include "platform/core/Utf8.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/StagedFiles.h"
 #include "tests/support/Tool.h"
 
 #include <cmath>
@@ -221,6 +223,29 @@ TEST_F(DocumentTest, SettingsAreWrittenOnExitAndReadAtStart)
     EXPECT_DOUBLE_EQ(document.get_volume(), 0.25);
     EXPECT_EQ(document.get_play_mode(), PlayMode::PlaylistRepeat);
     EXPECT_DOUBLE_EQ(document.get_vas_threshold(), 0.3);
+}
+
+// A settings save killed (kill -9) as its bytes are about to reach the disk
+// leaves the settings as they were; the hidden temporary it left goes at the
+// next start.
+TEST_F(DocumentTest, ASettingsSaveKilledLeavesTheOldSettingsAndItsTemporaryGoesAtStart)
+{
+    {
+        Document document;
+        document.set_volume(0.25);
+    }
+    const std::string before = test::read_file(dir.file("Orvanta.xml"));
+    ASSERT_TRUE(test::KilledChild::run(
+        [] {
+            Document document;
+            document.set_volume(0.75);
+        },
+        test::KilledChild::Hold::at_sync));
+    EXPECT_EQ(test::read_file(dir.file("Orvanta.xml")), before);
+    EXPECT_EQ(test::staged_files_in(dir.path()), 1u) << "the killed save's temporary";
+    Document document;
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
+    EXPECT_DOUBLE_EQ(document.get_volume(), 0.25);
 }
 
 namespace {

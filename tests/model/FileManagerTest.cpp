@@ -3,6 +3,7 @@
 #include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -981,65 +982,120 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
     }
 }
 
-// A copy killed in its middle (kill -9) leaves no file under the target's
-// name that is not the source, and a file it was replacing whole; the
-// temporary it left is removed by the next copy into that folder.
+// A copy, or a move to another file system, killed in its middle (kill -9)
+// leaves no file under the target's name that is not the source, a file it
+// was replacing whole and the source of a move where it was; the temporary it
+// left is removed by the next copy into that folder.
 TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
 {
-    const std::string source = write("src/big.wav", std::string(4 << 20, 'k'));
-    for (bool replace : { false, true }) {
-        fs::remove_all(path("dst"));
-        mkdir("dst");
-        if (replace)
-            write("dst/big.wav", "old and whole");
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    MemoryFolder memory;
+    const bool other_file_system = !memory.path().empty() && !same_file_system(memory.path(), dir.path());
+    const std::string bytes(4 << 20, 'k');
+    const std::string source = write("src/big.wav", bytes);
+    for (bool move : { false, true }) {
+        if (move && !other_file_system)
+            continue;
+        const std::string folder = move ? memory.path() : path("dst");
+        for (bool replace : { false, true }) {
+            const std::string trace = "move " + std::to_string(move) + " replace " + std::to_string(replace);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            if (replace)
+                std::ofstream(folder + "/big.wav", std::ios::binary) << "old and whole";
             // Stops in the middle and tells the parent, which kills it there.
             struct Halting : FileManager {
-                int fd = -1;
                 int blocks = 0;
 
                 Answer on_overwrite(const std::u16string&, const std::u16string&) override { return Answer::yes; }
 
                 bool on_progress(const std::u16string&, const std::u16string&, double file, double) override
                 {
-                    if (file > 0.0 && file < 1.0 && ++blocks == 20) {
-                        const char byte = 1;
-                        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
-                        for (;;)
-                            pause();
-                    }
+                    if (file > 0.0 && file < 1.0 && ++blocks == 20)
+                        test::KilledChild::hold();
                     return true;
                 }
-            } manager;
-            manager.fd = ready[1];
-            manager.copy_files({ u16(source) }, upath("dst"));
-            _exit(0);
+            };
+            ASSERT_TRUE(test::KilledChild::run(
+                [&] {
+                    Halting manager;
+                    if (move)
+                        manager.move_files({ u16(source) }, u16(folder));
+                    else
+                        manager.copy_files({ u16(source) }, u16(folder));
+                },
+                test::KilledChild::Hold::at_hold))
+                << "the copy never got under way; " << trace;
+
+            if (replace)
+                EXPECT_EQ(test::read_file(folder + "/big.wav"), "old and whole") << trace;
+            else
+                EXPECT_FALSE(exists(folder + "/big.wav")) << trace;
+            EXPECT_EQ(test::read_file(source), bytes) << trace;
+            ASSERT_EQ(staged_in(folder).size(), 1u) << "the killed copy's temporary; " << trace;
+
+            // The next copy into the folder takes the place of what was left.
+            write("src/small.wav", "s");
+            ScriptedManager manager;
+            ASSERT_TRUE(manager.copy_files({ upath("src/small.wav") }, u16(folder))) << trace;
+            EXPECT_TRUE(staged_in(folder).empty()) << trace;
         }
-        close(ready[1]);
-        char byte = 0;
-        EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the copy never got under way";
-        close(ready[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-
-        if (replace)
-            EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
-        else
-            EXPECT_FALSE(exists(path("dst/big.wav")));
-        ASSERT_EQ(staged_in(path("dst")).size(), 1u) << "the killed copy's temporary";
-
-        // The next copy into the folder takes the place of what was left.
-        write("src/small.wav", "s");
-        ScriptedManager manager;
-        ASSERT_TRUE(manager.copy_files({ upath("src/small.wav") }, upath("dst")));
-        EXPECT_TRUE(staged_in(path("dst")).empty());
     }
+    if (!other_file_system)
+        GTEST_SKIP() << "no second file system for the move";
+}
+
+namespace {
+
+// A staged file's sync and close, which fail as the test says and see the source at the sync.
+struct MoveCalls {
+    static inline int failure = 0; // 0 none, 1 the sync, 2 the close
+    static inline int syncs = 0;
+    static inline bool source_there = false;
+    static inline std::string source;
+
+    static int sync(int fd)
+    {
+        ++syncs;
+        source_there = exists(source);
+        return failure == 1 ? (errno = EIO, -1) : ::fsync(fd);
+    }
+
+    static int close(int fd)
+    {
+        ::close(fd);
+        return failure == 2 ? (errno = EDQUOT, -1) : 0;
+    }
+};
+
+}
+
+// A move to another file system brings the copy to the disk before the source
+// goes; a sync or a close that fails (a card pulled, a network file system
+// over its quota) is a failed move that keeps the source and leaves no target.
+TEST_F(FileManagerTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIsOnTheDisk)
+{
+    MemoryFolder memory;
+    const std::string& other = memory.path();
+    if (other.empty() || same_file_system(other, dir.path()))
+        GTEST_SKIP() << "no second file system";
+    const platform::StagedFileCalls saved = platform::set_staged_file_calls({ MoveCalls::sync, MoveCalls::close });
+    for (int failure : { 0, 1, 2 }) {
+        MoveCalls::failure = failure;
+        MoveCalls::syncs = 0;
+        MoveCalls::source = write("src/memo.wav", std::string(100000, 'm'));
+        fs::remove(other + "/memo.wav");
+        ScriptedManager manager;
+        EXPECT_EQ(manager.move_files({ u16(MoveCalls::source) }, u16(other)), failure == 0) << failure;
+        EXPECT_EQ(MoveCalls::syncs, 1) << failure;
+        EXPECT_TRUE(MoveCalls::source_there) << failure;
+        EXPECT_TRUE(staged_in(other).empty()) << failure;
+        EXPECT_EQ(exists(MoveCalls::source), failure != 0) << failure;
+        EXPECT_EQ(exists(other + "/memo.wav"), failure == 0) << failure;
+        EXPECT_EQ(manager.errors,
+            failure == 0 ? std::vector<std::string> {} : std::vector<std::string> { "move " + MoveCalls::source })
+            << failure;
+    }
+    platform::set_staged_file_calls(saved);
 }
 
 // A temporary that a live copy writes is its own, never swept; one whose

@@ -12,6 +12,8 @@
 #include "tests/audio/RecordedFile.h"
 #include "tests/audio/WavBytes.h"
 #include "tests/model/RecordDoubles.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/StagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ public:
         EXPECT_EQ(test::read_file(target), target_bytes);
         EXPECT_EQ(test::read_file(target + ".bm"), marks_bytes);
         EXPECT_EQ(test::read_file(part), part_bytes);
-        EXPECT_FALSE(os::FileInfo(u16(dir.file("insert2.tmp"))).exists());
+        EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
     }
 
     // An ADPCM target of ffmpeg's and a part of sox's, with the sizes of a
@@ -92,7 +94,7 @@ TEST_F(InsertMerge, ThePartGoesInAtThePositionAndTheMarksMakeRoom)
     ASSERT_TRUE(merge_insert(media, u16(target), u16(part), 1000, part_marks));
     EXPECT_EQ(audio_of(target), head_and_tail.substr(0, 1000) + inserted + head_and_tail.substr(1000));
     EXPECT_FALSE(os::FileInfo(u16(part)).exists());
-    EXPECT_FALSE(os::FileInfo(u16(dir.file("insert2.tmp"))).exists());
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
     EXPECT_EQ(test::probe_stream(target), "pcm_s16le,8000,1\n");
 
     RangeMarkList marks = RangeMarkList::load(u16(target + ".bm"));
@@ -214,6 +216,23 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
         EXPECT_FALSE(merge_insert(media, u16(target), u16(part), 1000, part_marks));
         expect_untouched();
     }
+}
+
+// A merge killed (kill -9) as the new file is about to reach the disk leaves
+// the target, its marks and the part as they were; the hidden file it was
+// writing goes with the next write into that folder.
+TEST_F(InsertMerge, AMergeKilledLeavesEverythingAndItsTemporaryGoesWithTheNextWrite)
+{
+    RangeMarkList part_marks;
+    part_marks.insert(100, u"said", true);
+    ASSERT_TRUE(test::KilledChild::run([&] { merge_insert(media, u16(target), u16(part), 1000, part_marks); },
+        test::KilledChild::Hold::at_sync));
+    EXPECT_EQ(test::read_file(target), target_bytes);
+    EXPECT_EQ(test::read_file(target + ".bm"), marks_bytes);
+    EXPECT_EQ(test::read_file(part), part_bytes);
+    EXPECT_EQ(test::staged_files_in(dir.path()), 1u) << "the killed merge's new file";
+    ASSERT_TRUE(part_marks.save(u16(dir.file("other.wav.bm"))));
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "os/Log.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/StagedFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -440,4 +442,22 @@ TEST_F(BookmarkFile, ASaveKeepsAFileThatDoesNotReadAside)
     EXPECT_EQ(kept, path + u".damaged-2");
     EXPECT_EQ(test::read_file(m_dir.file("memo.wav.bm.damaged")), "first");
     EXPECT_EQ(test::read_file(platform::to_utf8(kept)), "second");
+}
+
+// A save of many marks killed (kill -9) as its bytes are about to reach the
+// disk leaves the old file whole under its name; the hidden temporary it left
+// goes with the next save into that folder.
+TEST_F(BookmarkFile, AKilledSaveLeavesTheOldMarksAndItsTemporaryGoesWithTheNext)
+{
+    const std::u16string path = wide(m_dir.file("memo.wav.bm"));
+    ASSERT_TRUE(make_list({ { 2000, true } }).save(path));
+    const std::string before = test::read_file(m_dir.file("memo.wav.bm"));
+    RangeMarkList many;
+    for (int i = 1; i <= 2000; ++i)
+        many.insert(i * 100, u"Bookmark", true);
+    ASSERT_TRUE(test::KilledChild::run([&] { many.save(path); }, test::KilledChild::Hold::at_sync));
+    EXPECT_EQ(test::read_file(m_dir.file("memo.wav.bm")), before);
+    EXPECT_EQ(test::staged_files_in(m_dir.path()), 1u) << "the killed save's temporary";
+    ASSERT_TRUE(make_list({ { 3000, true } }).save(wide(m_dir.file("other.wav.bm"))));
+    EXPECT_EQ(test::staged_files_in(m_dir.path()), 0u);
 }

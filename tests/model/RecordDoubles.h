@@ -121,9 +121,9 @@ public:
         return DocumentMedia::create_record_chain(path, format_name, channels, bits, rate, bitrate, append);
     }
 
-    bool replace_file(const std::u16string& from, const std::u16string& to) override
+    bool put_in_place(platform::StagedFile& file) override
     {
-        return !rename_fails && DocumentMedia::replace_file(from, to);
+        return !rename_fails && DocumentMedia::put_in_place(file);
     }
 };
 
