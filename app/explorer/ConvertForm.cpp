@@ -11,6 +11,8 @@
 #include "os/FileInfo.h"
 #include "os/FileSystem.h"
 #include "os/Log.h"
+#include "os/PathMacros.h"
+#include "platform/core/Win32Error.h"
 #include "skinner/skin/Properties.h"
 
 #include <algorithm>
@@ -75,8 +77,11 @@ ConvertForm::ConvertForm(skinner::Form* owner, skinner::Properties& properties, 
         m_length_units = reader->get_length_bytes();
         m_length_seconds = reader->get_length();
         m_step_units = step_units(*reader);
-        // Hidden, and unique, so that no file of the user's is written over.
-        m_temporary = unique_file_path(liba::get_directory(target), u"." + liba::get_file_name(target) + u".", u"tmp");
+        // A staged file: no file of the user's is written over, and what a
+        // kill leaves goes with the next write into the folder.
+        m_staged = std::make_unique<platform::StagedFile>(
+            os::expand_path_macros(target), platform::StagedFile::Options { .link = platform::StagedFile::Link::followed });
+        m_temporary = m_staged->hand_to_writer();
     }
     if (!m_temporary.empty()) {
         m_encoder = std::make_unique<audio::EncoderMP3>(bitrate);
@@ -104,8 +109,7 @@ ConvertForm::~ConvertForm()
         audio::connect<audio::PCMData>(m_chain->get_output(), nullptr);
     m_encoder.reset();
     m_writer.reset();
-    if (!m_temporary.empty() && outcome() != Outcome::converted)
-        remove_if_there(m_temporary);
+    m_staged.reset();
 }
 
 double ConvertForm::needed_bytes() const
@@ -218,7 +222,7 @@ ConvertForm::Failure ConvertForm::finish()
         if (!check.is_open() || check.get_length_bytes() <= 0)
             return Failure::no_read_back;
     }
-    if (!os::replace_file(m_temporary, m_target))
+    if (m_staged->commit(true) != platform::error_success)
         return Failure::not_replaced;
     carry_bookmarks_over(*m_chain->get_reader());
     return Failure::none;

@@ -4,6 +4,7 @@
 #include "audio/codecs/EncoderMP3.h"
 #include "audio/writers/FileWriterMP3.h"
 #include "liba/Thread.h"
+#include "platform/core/StagedFile.h"
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
@@ -16,9 +17,10 @@
 
 // Converts one WAV recording into an MP3 file on a worker thread, showing
 // its progress, and carries the recording's bookmarks over. The MP3 data goes
-// into a temporary file beside the target, which takes the target's name
-// only once it is complete and reads back; until then an existing target
-// stays as it was, and a conversion that fails or is stopped leaves nothing.
+// into a staged file beside the target (platform/core/StagedFile.h), which
+// takes the target's name (a link's where it lies) only once it is complete,
+// on the disk and reads back; until then an existing target stays as it was,
+// and a conversion that fails or is stopped leaves nothing.
 //
 // Threads: the worker alone touches the chain, the encoder, the writer and
 // the files; the GUI thread reads only what the worker publishes in atomics.
@@ -90,6 +92,8 @@ private:
     std::unique_ptr<audio::FileWriterMP3> m_writer;
     std::u16string m_source;
     std::u16string m_target;
+    // The staged file's temporary, which the writer opens by its path.
+    std::unique_ptr<platform::StagedFile> m_staged;
     std::u16string m_temporary;
     std::uint32_t m_timer_id = 0;
     bool m_ready = false;

@@ -8,7 +8,9 @@
 #include "platform/ui/Input.h"
 #include "tests/audio/FullDisk.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "platform/core/StagedFile.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
@@ -332,6 +334,56 @@ TEST_F(Convert, CancelDuringTheConversionStopsItAndLeavesTheOldTarget)
     EXPECT_EQ(form->outcome(), Outcome::stopped);
     form.reset();
     EXPECT_EQ(test::read_file(target), "an older file");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "memo.wav", "memo.mp3" }));
+}
+
+namespace {
+
+// Holds its writer at its second write, the conversion under way, for a kill.
+class HeldFile : public os::File {
+public:
+    using os::File::File;
+
+    std::size_t write(const void* buffer, std::size_t count) override
+    {
+        if (++m_writes == 2)
+            test::KilledChild::hold();
+        return os::File::write(buffer, count);
+    }
+
+private:
+    int m_writes = 0;
+};
+
+}
+
+// A conversion killed (kill -9) in its middle leaves no file under the
+// target's name but the old one, whole; the hidden temporary it left goes
+// with the next conversion into that folder.
+TEST_F(Convert, AConversionKilledInItsMiddleLeavesTheOldTargetAndItsTemporaryGoesWithTheNext)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a process with threads into a fork";
+#endif
+    const std::string source = tone("memo.wav", "40");
+    const std::string target = dir.write("memo.mp3", "an older file");
+    ASSERT_TRUE(test::KilledChild::run(
+        [&] {
+            convert(source, target, [](const std::u16string& path, os::File::Mode mode) -> std::unique_ptr<os::File> {
+                return std::make_unique<HeldFile>(path, mode);
+            });
+        },
+        test::KilledChild::Hold::at_hold));
+    EXPECT_EQ(test::read_file(target), "an older file");
+    std::set<std::string> left = names_in(dir.path());
+    std::erase_if(left, [&](const std::string& name) {
+        return platform::is_staged_file_name(u16(name)) && test::read_file(dir.file(name)).size() > 0;
+    });
+    EXPECT_EQ(left, (std::set<std::string> { "memo.wav", "memo.mp3" })) << "and the killed conversion's temporary";
+    EXPECT_EQ(names_in(dir.path()).size(), 3u);
+
+    ASSERT_EQ(convert(source, target), Outcome::converted);
+    expect_mp3_of(target, 40.0);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "memo.wav", "memo.mp3" }));
 }
 
