@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -27,6 +28,8 @@ public:
     std::vector<std::u16string> reported;
     bool cancel_mid_file = false;
     bool progress_shown = false;
+    // Two names that differ in case alone name one file, as where the file system ignores case.
+    bool case_ignored = false;
 
     bool on_progress(const std::u16string& path, const std::u16string& message, double file_fraction,
         double total_fraction) override
@@ -51,6 +54,13 @@ protected:
     void report(std::u16string_view key, std::u16string_view source, std::u16string_view target) override
     {
         reported.push_back(message_text(key, source, target));
+    }
+
+    bool one_file(const std::u16string& a, const std::u16string& b) const override
+    {
+        if (case_ignored && liba::names_equal(a, b))
+            return fs::exists(test::narrow(a));
+        return ExplorerManager::one_file(a, b);
     }
 };
 
@@ -445,6 +455,85 @@ TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredYesTakesItsPlaceW
         if (own_marks)
             EXPECT_EQ(test::read_file(dir.file("files/b.wav.bm")), "mmm");
     }
+}
+
+// What the folder holds: each entry's name and bytes, in name order.
+std::map<std::string, std::string> contents(const std::string& folder)
+{
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        found[entry.path().filename().string()] = test::read_file(entry.path().string());
+    return found;
+}
+
+struct CaseRenameCase {
+    const char* name;
+    const char16_t* answer;
+    bool replaced;
+};
+
+class ExplorerCaseRename : public ExplorerFileOperations,
+                           public ::testing::WithParamInterface<CaseRenameCase> { };
+
+// Tone.wav renamed "tone" beside a tone.wav of its own, where the names are two
+// files: the question comes before anything is renamed; No leaves both files
+// and both bookmark files, Yes puts Tone.wav and its marks in tone.wav's place.
+TEST_P(ExplorerCaseRename, AnotherFileOfThatNameIsAskedAboutFirst)
+{
+    const CaseRenameCase& c = GetParam();
+    make_file("Tone.wav", 3, 'T');
+    make_file("Tone.wav.bm", 3, 'M');
+    make_file("tone.wav", 3, 't');
+    make_file("tone.wav.bm", 3, 'm');
+    const auto before = contents(dir.file("files"));
+    open();
+    select(panel->file_list(), { "Tone.wav" });
+    panel->execute_command(u"Rename");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    screen->text(u"tone");
+    screen->key(platform::vk::enter);
+    std::map<std::string, std::string> while_asked;
+    screen->call([&] {
+        ASSERT_NE(skinner::Form::current_modal(), nullptr) << "a question shows";
+        while_asked = contents(dir.file("files"));
+    });
+    answer_next(c.answer);
+    run_keys();
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_overwrite_caption"));
+    EXPECT_NE(seen[0].message.find(u"tone.wav"), std::u16string::npos);
+    EXPECT_EQ(while_asked, before) << "nothing was renamed while the question showed";
+    if (c.replaced) {
+        EXPECT_EQ(contents(dir.file("files")),
+            (std::map<std::string, std::string> { { "tone.wav", "TTT" }, { "tone.wav.bm", "MMM" } }));
+        EXPECT_EQ(names(panel->file_list()), Names { "tone.wav" });
+    } else {
+        EXPECT_EQ(contents(dir.file("files")), before);
+        EXPECT_EQ(names(panel->file_list()).size(), 2u);
+    }
+    EXPECT_EQ(panel->file_list().get_selected_path(), file(c.replaced ? "tone.wav" : "Tone.wav"))
+        << "the renamed file, or the row the naming began on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExplorerCaseRename,
+    ::testing::Values(CaseRenameCase { "No", u"btnNo", false }, CaseRenameCase { "Yes", u"btnYes", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system ignores case, Tone.wav and tone.wav are one file: the
+// rename goes through a name of its own, asks nothing, and takes the marks along.
+TEST_F(ExplorerFileOperations, ACaseChangeWhereCaseIsIgnoredAsksNothing)
+{
+    make_file("Tone.wav", 3, 'T');
+    make_file("Tone.wav.bm", 3, 'M');
+    open();
+    ScriptedManager renamer = manager(u"ConfirmYesNo");
+    renamer.case_ignored = true;
+    EXPECT_TRUE(renamer.rename(file("Tone.wav"), u"tone.wav"));
+    EXPECT_TRUE(renamer.asked.empty());
+    EXPECT_TRUE(renamer.reported.empty());
+    EXPECT_EQ(contents(dir.file("files")),
+        (std::map<std::string, std::string> { { "tone.wav", "TTT" }, { "tone.wav.bm", "MMM" } }));
 }
 
 // A file never takes a folder's place, nor a folder a file's: renaming
