@@ -1,8 +1,10 @@
 #include "app/explorer/ExplorerManager.h"
 
+#include "app/ErrorBox.h"
 #include "app/explorer/ConfirmForm.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
+#include "liba/StringTranslator.h"
 #include "model/Document.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
@@ -11,12 +13,15 @@
 #include "platform/core/Clock.h"
 #include "platform/core/EndRequest.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Win32Error.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/FormsDisabler.h"
 #include "skinner/core/MessageLoop.h"
 #include "skinner/skin/Properties.h"
+
+using liba::literals::operator""_key;
 
 namespace {
 
@@ -99,9 +104,11 @@ int ExplorerManager::ask(std::u16string_view key, std::u16string_view source, st
 
 void ExplorerManager::report(std::u16string_view key, std::u16string_view source, std::u16string_view target)
 {
+    const std::u16string caption = m_parent.properties().translate(std::u16string(key) + u"_caption");
+    put_box_on_stderr(caption, message_text(key, source, target));
     ErrorForm form(&m_parent, m_properties);
-    form.set_texts(m_parent.properties().translate(std::u16string(key) + u"_caption"),
-        m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
+    form.set_texts(
+        caption, m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
     form.do_modal();
 }
 
@@ -156,13 +163,15 @@ bool ExplorerManager::on_delete_error(const std::u16string& path)
 
 bool ExplorerManager::on_copy_error(const std::u16string& source, const std::u16string&)
 {
-    report(u"on_copy_error", name_of(source), {});
+    const bool full = error() == platform::error_disk_full;
+    report(full ? u"on_copy_disk_full"_key : u"on_copy_error"_key, name_of(source), {});
     return false;
 }
 
 bool ExplorerManager::on_move_error(const std::u16string& source, const std::u16string&)
 {
-    report(u"on_move_error", name_of(source), {});
+    const bool full = error() == platform::error_disk_full;
+    report(full ? u"on_move_disk_full"_key : u"on_move_error"_key, name_of(source), {});
     return false;
 }
 

@@ -51,6 +51,7 @@ public:
     // Names the folder, or the file, that is in the way.
     bool on_kind_clash(const std::u16string& source, const std::u16string& target) override;
     bool on_delete_error(const std::u16string& path) override;
+    // Say that the disk is full when the system said so (error()).
     bool on_copy_error(const std::u16string& source, const std::u16string& target) override;
     bool on_move_error(const std::u16string& source, const std::u16string& target) override;
     // Takes the input that came at every step, and shows the step at most
@@ -80,7 +81,7 @@ public:
 protected:
     // The question in the confirmation form; the form's answer (0 to 4).
     virtual int ask(std::u16string_view key, std::u16string_view source, std::u16string_view target);
-    // The error in the error form.
+    // The error in the error form, its words on stderr too.
     virtual void report(std::u16string_view key, std::u16string_view source, std::u16string_view target);
     // Whether the two paths name one file (os::same_file).
     virtual bool one_file(const std::u16string& a, const std::u16string& b) const;

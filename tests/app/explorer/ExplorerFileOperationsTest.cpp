@@ -5,11 +5,14 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +135,28 @@ TEST_F(ExplorerFileOperations, DeleteAnsweredNoKeepsEverything)
     panel->execute_command(u"Delete");
     EXPECT_TRUE(exists("memo.wav"));
     EXPECT_TRUE(exists("memo.wav.bm"));
+}
+
+// A file that went while the question showed (another program deleted it) is
+// gone as asked: no box, its bookmark file goes too, the rest of the list goes
+// on, and its row is dropped.
+TEST_F(ExplorerFileOperations, AFileAlreadyGoneIsDeletedWithoutABox)
+{
+    make_file("memo.wav");
+    make_file("memo.wav.bm");
+    make_file("other.wav");
+    make_file("keep.wav");
+    open();
+    select(panel->file_list(), { "memo.wav", "other.wav" });
+    screen->call([this] { fs::remove(dir.file("files/memo.wav")); });
+    answer_next(u"btnYes");
+    answer_next(); // a box, were one shown
+    panel->execute_command(u"Delete");
+    run();
+    ASSERT_EQ(seen.size(), 1u) << "the question alone";
+    EXPECT_FALSE(exists("memo.wav.bm"));
+    EXPECT_FALSE(exists("other.wav"));
+    EXPECT_EQ(names(panel->file_list()), Names { "keep.wav" });
 }
 
 TEST_F(ExplorerFileOperations, DeletingThePlayingFileStopsPlaybackFirst)
@@ -291,16 +316,20 @@ TEST_F(ExplorerFileOperations, DeletingARecordingTakesItsReadOnlyBookmarkFileUna
     EXPECT_FALSE(exists("memo.wav.bm"));
 }
 
+// Their words reach stderr too, as every box's do.
 TEST_F(ExplorerFileOperations, ErrorsAreShownInTheErrorFormWithTheirTexts)
 {
     make_folder("outer/inner");
     open();
     ExplorerManager real(*host, get_settings_skin(), u"Confirm5Way");
     answer_next();
+    ::testing::internal::CaptureStderr();
     real.move_files({ file("outer") }, file("outer/inner"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].form, u"Error");
     EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_recursive_operation_error_caption"));
+    EXPECT_NE(said.find(test::narrow(seen[0].caption + u": " + seen[0].message)), std::string::npos) << said;
 }
 
 struct RenameCase {
@@ -354,7 +383,9 @@ TEST_P(ExplorerRename, TypedNameKeepsTheExtensionOrIsRefused)
     screen->key(platform::vk::enter);
     if (!c.expected)
         answer_next();
+    ::testing::internal::CaptureStderr();
     run_keys();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(panel->file_list().is_editing());
     if (c.expected) {
         EXPECT_TRUE(seen.empty());
@@ -365,6 +396,7 @@ TEST_P(ExplorerRename, TypedNameKeepsTheExtensionOrIsRefused)
     } else {
         ASSERT_EQ(seen.size(), 1u) << "the name is refused with a message";
         EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_invalid_name_caption"));
+        EXPECT_NE(said.find(test::narrow(seen[0].caption + u": ")), std::string::npos) << said;
         EXPECT_TRUE(exists(c.name));
         EXPECT_EQ(names(panel->file_list()), Names { c.name });
     }
@@ -586,6 +618,86 @@ TEST_F(ExplorerFileOperations, AFolderPastedOntoASameNamedFileIsRefused)
     EXPECT_EQ(copier.reported[0], copier.message_text(u"on_file_in_the_way", {}, u"box"));
     EXPECT_EQ(test::read_file(dir.file("files/box")), "fff");
 }
+
+// A folder in memory (/dev/shm), another file system than the temporary one;
+// empty when there is none.
+class OtherFileSystem {
+public:
+    OtherFileSystem()
+    {
+        char pattern[] = "/dev/shm/orvanta-explorer-XXXXXX";
+        struct stat shm { };
+
+        struct stat here { };
+
+        if (stat("/dev/shm", &shm) == 0 && stat(fs::temp_directory_path().c_str(), &here) == 0
+            && shm.st_dev != here.st_dev && access("/dev/shm", W_OK) == 0 && mkdtemp(pattern))
+            m_path = pattern;
+    }
+
+    ~OtherFileSystem()
+    {
+        if (!m_path.empty())
+            fs::remove_all(m_path);
+    }
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+struct FullDiskCase {
+    const char* name;
+    const char* command; // "Copy" or "Cut"
+    bool elsewhere; // pasted onto another file system
+    const char16_t* key;
+};
+
+class ExplorerFullDisk : public ExplorerFileOperations,
+                         public ::testing::WithParamInterface<FullDiskCase> { };
+
+// A paste that the disk cannot hold says that the disk is full, in the box and
+// on stderr; the source stays and no target is left.
+TEST_P(ExplorerFullDisk, APasteOntoAFullDiskSaysSo)
+{
+    const FullDiskCase& c = GetParam();
+    OtherFileSystem other;
+    if (c.elsewhere && other.path().empty())
+        GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+    make_folder("to");
+    const std::string bytes(256 * 1024, 'b');
+    make_file("big.wav", bytes.size(), 'b');
+    const std::string destination = c.elsewhere ? other.path() : dir.file("files/to");
+    open();
+    select(panel->file_list(), { "big.wav" });
+    panel->execute_command(test::wide(c.command));
+    panel->change_folder(test::wide(destination), false);
+    answer_next();
+    ::testing::internal::CaptureStderr();
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        panel->execute_command(u"Paste");
+        run();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    const std::u16string message
+        = platform::with_names(main_skin.translate(c.key), { { u"%src%", u"big.wav" } });
+    EXPECT_NE(message.find(u"the disk is full"), std::u16string::npos) << test::narrow(message);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].form, u"Error");
+    EXPECT_EQ(seen[0].message, message);
+    EXPECT_NE(said.find(test::narrow(seen[0].caption + u": " + message) + "\n"), std::string::npos) << said;
+    EXPECT_EQ(test::read_file(dir.file("files/big.wav")), bytes);
+    EXPECT_TRUE(fs::is_empty(destination)) << "no target, and no temporary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, ExplorerFullDisk,
+    ::testing::Values(FullDiskCase { "Copy", "Copy", false, u"on_copy_disk_full" },
+        FullDiskCase { "CopyElsewhere", "Copy", true, u"on_copy_disk_full" },
+        FullDiskCase { "MoveElsewhere", "Cut", true, u"on_move_disk_full" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The paste goes where it was asked for, though the folder shown changes while
 // the progress form shows (a hand-over selects a file elsewhere).
