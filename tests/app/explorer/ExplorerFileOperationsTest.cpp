@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExplorerRename,
 struct NamingCase {
     const char* name;
     const char* command;
-    const char* typed; // after the proposed name, or in place of the selected one
+    const char* typed; // in place of the proposed or the old name
     const char* expected; // the entry afterwards
 };
 
@@ -446,7 +446,7 @@ TEST_P(ExplorerNaming, TheNamedEntryIsSelectedAndInView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExplorerNaming,
-    ::testing::Values(NamingCase { "NewFolder", "NewFolder", "2", "NewFolder12" },
+    ::testing::Values(NamingCase { "NewFolder", "NewFolder", "aaa", "aaa" },
         NamingCase { "Rename", "Rename", "aaa", "aaa.wav" }),
     [](const auto& info) { return std::string(info.param.name); });
 
