@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <string>
 
+void put_box_on_stderr(std::u16string_view caption, std::u16string_view text)
+{
+    std::fputs(
+        (platform::to_valid_utf8(caption) + ": " + platform::to_valid_utf8(text) + "\n").c_str(), stderr);
+}
+
 void show_error_box(
     skinner::Form* owner, ErrorKeys keys, std::u16string_view source, std::u16string_view target)
 {
@@ -16,11 +22,7 @@ void show_error_box(
     const std::u16string sentence = store.translate(keys.message);
     const std::initializer_list<platform::MessageName> names { { u"%src%", source }, { u"%dst%", target } };
     const std::u16string caption = store.translate(keys.caption);
-    // As the program's message box does: a terminal sees every box's text.
-    std::fputs((platform::to_valid_utf8(caption) + ": "
-                   + platform::to_valid_utf8(platform::with_names(sentence, names)) + "\n")
-                   .c_str(),
-        stderr);
+    put_box_on_stderr(caption, platform::with_names(sentence, names));
     form.set_texts(caption, sentence, names);
     form.do_modal();
 }

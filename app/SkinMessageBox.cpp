@@ -1,5 +1,6 @@
 #include "app/SkinMessageBox.h"
 
+#include "app/ErrorBox.h"
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
 #include "platform/core/Utf8.h"
@@ -30,8 +31,7 @@ void SkinMessageBox::show(
     std::u16string_view text, std::initializer_list<platform::MessageName> names, std::u16string_view caption)
 {
     const std::u16string whole = platform::with_names(text, names);
-    const std::string line = platform::to_valid_utf8(caption) + ": " + platform::to_valid_utf8(whole) + "\n";
-    std::fputs(line.c_str(), stderr);
+    put_box_on_stderr(caption, whole);
     // A fatal report from inside a box, or from a worker, must not open another form.
     if (m_showing || platform::current_thread_id() != m_gui_thread)
         return;

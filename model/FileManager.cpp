@@ -386,7 +386,8 @@ bool FileManager::delete_file(const std::u16string& path)
             return decision == Decision::Skip;
         info.set_read_only(false);
     }
-    if (!info.remove())
+    // Gone already (another program deleted it): what was asked for is done.
+    if (!info.remove() && info.error() != platform::error_file_not_found)
         return on_delete_error(path);
     m_carried_out = true;
     m_done += info.size() + file_work;
@@ -428,6 +429,7 @@ bool FileManager::transfer_folder(
     const std::u16string& source, const std::u16string& target, EntryAction action)
 {
     bool move = action == EntryAction::move;
+    m_error = platform::error_success;
     if (is_link(source))
         return move ? move_file(source, target) : copy_file(source, target);
     if (clashes(source, target))
@@ -452,6 +454,7 @@ bool FileManager::transfer_folder(
 
 bool FileManager::begin_transfer(const std::u16string& source, const std::u16string& target, double fraction)
 {
+    m_error = platform::error_success;
     if (!on_progress(source, target, fraction, get_total_fraction()))
         return false;
     // Reached through a linked folder, the target may be the source itself.
@@ -504,8 +507,10 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     const bool replace = os::FileInfo(target).exists();
     // The list swept the folder as it began.
     platform::StagedFile out(native_path(target), { .sweep = false });
-    if (out.handle() == platform::no_file)
+    if (out.handle() == platform::no_file) {
+        m_error = out.error();
         return false;
+    }
 
     // Zero blocks are skipped and the length set at the end, so a sparse
     // source stays sparse; the copy is never sized before it holds its bytes.
@@ -523,6 +528,7 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
             ? platform::seek_file(out.handle(), static_cast<int64_t>(position + n), platform::SeekOrigin::Begin) >= 0
             : platform::write_file(out.handle(), buffer.data(), n) == static_cast<int64_t>(n);
         if (!written) {
+            m_error = platform::last_file_error();
             ok = false;
             break;
         }
@@ -537,10 +543,16 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     }
     m_under_way = 0;
     m_done += size;
-    ok = ok && !aborted && out.set_length(size);
+    ok = ok && !aborted;
+    if (ok && !out.set_length(size)) {
+        m_error = platform::last_file_error();
+        ok = false;
+    }
     if (ok && moving)
         out.take_mode_and_times_of(native_path(source));
-    if (ok && out.commit(replace) == platform::error_success)
+    if (ok)
+        m_error = out.commit(replace);
+    if (ok && m_error == platform::error_success)
         return true;
     out.discard();
     return aborted;
@@ -579,8 +591,10 @@ bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, 
         m_done += source.size() + file_work;
         return true;
     }
-    if (source.error() != platform::error_not_same_device)
+    if (source.error() != platform::error_not_same_device) {
+        m_error = source.error();
         return false;
+    }
     if (source.is_link()) {
         if (replace)
             clear_target(target);

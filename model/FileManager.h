@@ -112,6 +112,11 @@ public:
 
     uint64_t total() const { return m_total; }
 
+    // Why the step last told to on_copy_error or on_move_error failed, as the
+    // system said (platform/core/Win32Error.h: error_disk_full, ...);
+    // error_success when it said nothing.
+    uint32_t error() const { return m_error; }
+
     // Whether the last delete_file, copy_file or move_file acted on its file:
     // false when an answer kept the file as it was, or the step failed.
     bool carried_out() const { return m_carried_out; }
@@ -153,6 +158,7 @@ private:
     // The bytes of the file being copied, done so far.
     uint64_t m_under_way { 0 };
     bool m_carried_out { false };
+    uint32_t m_error { 0 };
     InUse m_in_use;
     platform::GiveWay m_give_way;
 };

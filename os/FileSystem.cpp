@@ -55,6 +55,12 @@ std::u16string resolve_path(std::u16string_view path)
     return resolved;
 }
 
+bool same_file(std::u16string_view a, std::u16string_view b)
+{
+    return platform::same_file(liba::remove_trailing_separator(expand_path_macros(a)),
+        liba::remove_trailing_separator(expand_path_macros(b)));
+}
+
 std::u16string absolute_path(std::u16string_view path)
 {
     const std::u16string expanded = expand_path_macros(path);

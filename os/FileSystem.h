@@ -35,6 +35,10 @@ bool write_file_atomically(std::u16string_view path, std::string_view bytes);
 // when it cannot be resolved.
 std::u16string resolve_path(std::u16string_view path);
 
+// Whether the two paths name one file or folder, not merely the same way: so do
+// two spellings of a name where the file system ignores case. False when either is missing.
+bool same_file(std::u16string_view a, std::u16string_view b);
+
 // The path made absolute against the process's current folder, its "." and ".." names folded
 // by name (liba::fold_dot_names). One that is absolute already or begins with a path macro
 // stays as it is, and so do an address ("http://...") and every path while the current folder

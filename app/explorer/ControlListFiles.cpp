@@ -405,13 +405,11 @@ void ControlListFiles::on_cell_pen_move(std::int32_t column, std::int32_t row, s
         GridSelectionStrategyMultiRowCE::on_cell_pen_move(column, row, cell_point, point, painter);
 }
 
-void ControlListFiles::start_naming(std::int32_t row, std::u16string_view text, bool select_text)
+void ControlListFiles::start_naming(std::int32_t row, std::u16string_view text)
 {
     m_name_edit.set_text(text);
-    // A name being changed is selected, so typing replaces it; a proposed one
-    // keeps the caret at its end, so typing goes on from it.
-    const auto end = std::int32_t(m_name_edit.get_text().size());
-    m_name_edit.set_selection(select_text ? 0 : end, end);
+    // The name being changed, or the one proposed, is selected, so typing replaces it.
+    m_name_edit.set_selection(0, std::int32_t(m_name_edit.get_text().size()));
     m_name_edit.set_visible(true);
     start_inplace_edit(m_name_edit, column_name, row);
 }

@@ -113,8 +113,8 @@ public:
         skinner::Point point, skinner::Control& painter) override;
 
     // Starts naming the row in the name column with the text in the box,
-    // wholly selected or with the caret at its end.
-    void start_naming(std::int32_t row, std::u16string_view text, bool select_text = false);
+    // wholly selected, so that typing replaces it.
+    void start_naming(std::int32_t row, std::u16string_view text);
 
     // The sort order of two rows under a mode: folders, then playlists, then the rest.
     static bool sorts_before(const FileItem& a, const FileItem& b, std::int32_t mode);

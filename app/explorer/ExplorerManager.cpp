@@ -1,21 +1,27 @@
 #include "app/explorer/ExplorerManager.h"
 
+#include "app/ErrorBox.h"
 #include "app/explorer/ConfirmForm.h"
 #include "dialogs/ErrorForm.h"
 #include "liba/Path.h"
+#include "liba/StringTranslator.h"
 #include "model/Document.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
+#include "os/FileSystem.h"
 #include "os/PathMacros.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EndRequest.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Win32Error.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/FormsDisabler.h"
 #include "skinner/core/MessageLoop.h"
 #include "skinner/skin/Properties.h"
+
+using liba::literals::operator""_key;
 
 namespace {
 
@@ -98,9 +104,11 @@ int ExplorerManager::ask(std::u16string_view key, std::u16string_view source, st
 
 void ExplorerManager::report(std::u16string_view key, std::u16string_view source, std::u16string_view target)
 {
+    const std::u16string caption = m_parent.properties().translate(std::u16string(key) + u"_caption");
+    put_box_on_stderr(caption, message_text(key, source, target));
     ErrorForm form(&m_parent, m_properties);
-    form.set_texts(m_parent.properties().translate(std::u16string(key) + u"_caption"),
-        m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
+    form.set_texts(
+        caption, m_parent.properties().translate(key), { { u"%src%", source }, { u"%dst%", target } });
     form.do_modal();
 }
 
@@ -155,13 +163,15 @@ bool ExplorerManager::on_delete_error(const std::u16string& path)
 
 bool ExplorerManager::on_copy_error(const std::u16string& source, const std::u16string&)
 {
-    report(u"on_copy_error", name_of(source), {});
+    const bool full = error() == platform::error_disk_full;
+    report(full ? u"on_copy_disk_full"_key : u"on_copy_error"_key, name_of(source), {});
     return false;
 }
 
 bool ExplorerManager::on_move_error(const std::u16string& source, const std::u16string&)
 {
-    report(u"on_move_error", name_of(source), {});
+    const bool full = error() == platform::error_disk_full;
+    report(full ? u"on_move_disk_full"_key : u"on_move_error"_key, name_of(source), {});
     return false;
 }
 
@@ -311,6 +321,34 @@ bool ExplorerManager::move_file(const std::u16string& source, const std::u16stri
 
 // Rename
 
+namespace {
+
+// A free name beside the item for the step between two spellings of its name.
+std::u16string step_name(const std::u16string& folder, const std::u16string& name)
+{
+    const std::u16string free = unique_file_name(folder, name + u".renaming", u"tmp");
+    return free.empty() ? free : free + u".tmp";
+}
+
+// The item under its step name takes the new spelling, replacing nothing, or
+// goes back to its old name.
+bool finish_respelling(const std::u16string& folder, const std::u16string& step,
+    const std::u16string& old_name, const std::u16string& new_name)
+{
+    os::FileInfo stepped(liba::join_path(folder, step));
+    if (stepped.rename_to(liba::join_path(folder, new_name), false))
+        return true;
+    stepped.rename_to(liba::join_path(folder, old_name), false);
+    return false;
+}
+
+}
+
+bool ExplorerManager::one_file(const std::u16string& a, const std::u16string& b) const
+{
+    return os::same_file(a, b);
+}
+
 bool ExplorerManager::rename(const std::u16string& path, const std::u16string& new_name)
 {
     const std::u16string item = liba::remove_trailing_separator(path);
@@ -319,32 +357,19 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
     const std::u16string target = liba::join_path(folder, new_name);
     stop_playing(item);
     stop_playing(target);
+    m_refused = false;
+    if (old_name != new_name && one_file(item, target))
+        return respell(item, new_name);
     // A file renamed over another takes its place in one step; its bookmarks then go too.
     const bool replaces_file = is_plain_file(target);
-    m_refused = false;
-    bool renamed = false;
-    if (old_name != new_name && liba::names_equal(old_name, new_name)) {
-        // Through a name of its own, so that a file system that ignores case
-        // does not take the new name for another file to overwrite.
-        std::u16string temporary = unique_file_name(folder, old_name + u".renaming", u"tmp");
-        if (!temporary.empty())
-            temporary += u".tmp";
-        renamed = !temporary.empty() && FileManager::rename(item, temporary);
-        if (renamed && !FileManager::rename(liba::join_path(folder, temporary), new_name)) {
-            FileManager::rename(liba::join_path(folder, temporary), old_name);
-            renamed = false;
-        }
-    } else {
-        renamed = FileManager::rename(item, new_name);
-        // Answered no to overwriting: nothing moved, and nothing to report.
-        if (renamed && os::FileInfo(item).exists())
-            return true;
-    }
-    if (!renamed) {
+    if (!FileManager::rename(item, new_name)) {
         if (old_name != new_name && !m_refused)
             report(u"on_move_error", old_name, new_name);
         return false;
     }
+    // Answered no to overwriting: nothing moved, and nothing to report.
+    if (os::FileInfo(item).exists())
+        return true;
     const std::u16string bookmarks = bookmark_file_name(item);
     const std::u16string new_bookmarks = bookmark_file_name(target);
     if (is_plain_file(bookmarks)) {
@@ -354,5 +379,31 @@ bool ExplorerManager::rename(const std::u16string& path, const std::u16string& n
     } else if (replaces_file && is_plain_file(new_bookmarks)) {
         os::FileInfo(new_bookmarks).remove();
     }
+    return true;
+}
+
+// The new name is the item's own, spelt otherwise, where the file system
+// ignores case: no other file is there to ask about, and each step goes
+// through a name of its own, since the system would take the new spelling
+// for the file that is already there.
+bool ExplorerManager::respell(const std::u16string& item, const std::u16string& new_name)
+{
+    const std::u16string folder = liba::get_directory(item);
+    const std::u16string old_name = liba::get_file_name(item);
+    const std::u16string step = step_name(folder, old_name);
+    if (step.empty() || !FileManager::rename(item, step)
+        || !finish_respelling(folder, step, old_name, new_name)) {
+        if (!m_refused)
+            report(u"on_move_error", old_name, new_name);
+        return false;
+    }
+    const std::u16string bookmarks = bookmark_file_name(item);
+    if (!is_plain_file(bookmarks))
+        return true;
+    const std::u16string marks_name = liba::get_file_name(bookmarks);
+    const std::u16string marks_step = step_name(folder, marks_name);
+    if (!marks_step.empty() && os::FileInfo(bookmarks).rename_to(liba::join_path(folder, marks_step), false))
+        finish_respelling(folder, marks_step, marks_name,
+            liba::get_file_name(bookmark_file_name(liba::join_path(folder, new_name))));
     return true;
 }

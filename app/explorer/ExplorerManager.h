@@ -32,7 +32,10 @@ public:
     bool delete_files(const PathList& paths) override;
     bool copy_files(const PathList& paths, const std::u16string& destination) override;
     bool move_files(const PathList& paths, const std::u16string& destination) override;
-    // Also renames the bookmark file; a change of case alone is a rename too.
+    // Also renames the bookmark file. A change of case alone is a rename onto
+    // another file where the two names are two files, and asks first as any
+    // rename does; where they are one file (the file system ignores case) it
+    // asks nothing.
     bool rename(const std::u16string& path, const std::u16string& new_name) override;
 
     bool delete_file(const std::u16string& path) override;
@@ -48,6 +51,7 @@ public:
     // Names the folder, or the file, that is in the way.
     bool on_kind_clash(const std::u16string& source, const std::u16string& target) override;
     bool on_delete_error(const std::u16string& path) override;
+    // Say that the disk is full when the system said so (error()).
     bool on_copy_error(const std::u16string& source, const std::u16string& target) override;
     bool on_move_error(const std::u16string& source, const std::u16string& target) override;
     // Takes the input that came at every step, and shows the step at most
@@ -77,8 +81,10 @@ public:
 protected:
     // The question in the confirmation form; the form's answer (0 to 4).
     virtual int ask(std::u16string_view key, std::u16string_view source, std::u16string_view target);
-    // The error in the error form.
+    // The error in the error form, its words on stderr too.
     virtual void report(std::u16string_view key, std::u16string_view source, std::u16string_view target);
+    // Whether the two paths name one file (os::same_file).
+    virtual bool one_file(const std::u16string& a, const std::u16string& b) const;
 
 private:
     // The manager's give-way question, asked while the work is counted (a
@@ -94,6 +100,9 @@ private:
     // Runs a file step (source_goes: a delete or move); a bookmark file carried
     // along takes its audio file's answer: it goes where the audio file went,
     // or stays where it stayed.
+    // Gives the item, and its bookmark file, the new spelling of its name where
+    // the file system ignores case.
+    bool respell(const std::u16string& item, const std::u16string& new_name);
     template<typename Step>
     bool follow(const std::u16string& source, const std::u16string& target, bool source_goes, Step step);
 

@@ -1,5 +1,6 @@
 #include "app/explorer/PanelFileExplorer.h"
 
+#include "app/ErrorBox.h"
 #include "app/NoticeBox.h"
 #include "app/SettingsSkinStore.h"
 #include "dialogs/ErrorForm.h"
@@ -10,6 +11,7 @@
 #include "os/FileSystem.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/core/MessageBox.h"
 #include "playlist/EntryPath.h"
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
@@ -133,8 +135,10 @@ void PanelFileExplorer::show_path()
 void PanelFileExplorer::show_error(std::u16string_view key, std::u16string_view source)
 {
     skinner::Properties& store = get_settings_skin();
+    const std::u16string caption = translate(std::u16string(key) + u"_caption");
+    put_box_on_stderr(caption, platform::with_names(translate(key), { { u"%src%", source } }));
     ErrorForm form(&get_form(), store);
-    form.set_texts(translate(std::u16string(key) + u"_caption"), translate(key), { { u"%src%", source } });
+    form.set_texts(caption, translate(key), { { u"%src%", source } });
     form.do_modal();
 }
 

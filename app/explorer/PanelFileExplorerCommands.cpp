@@ -152,7 +152,7 @@ void PanelFileExplorer::command_rename()
     remember_view_before_naming();
     // Only the name's title is edited: the extension stays.
     m_files.start_naming(*m_files.selected_rows().begin(),
-        item->is_folder ? item->name : liba::get_file_title(item->name), true);
+        item->is_folder ? item->name : liba::get_file_title(item->name));
     update(state_change);
 }
 

@@ -8,6 +8,7 @@
 #include "liba/StringTranslator.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
+#include "os/FileSystem.h"
 #include "playlist/ListM3U.h"
 #include "skinner/menus/PopupMenu.h"
 
@@ -180,11 +181,12 @@ void PanelFileExplorer::finish_rename(const std::u16string& name)
     ExplorerManager manager(get_form(), get_settings_skin(), u"ConfirmYesNo");
     if (!manager.rename(old_path, new_name))
         return;
-    // "No" to replacing the file of that name renamed nothing: the old name is still
-    // there (a change of case alone keeps it on a file system that ignores case).
-    if (!liba::names_equal(liba::get_file_name(old_path), new_name) && os::FileInfo(old_path).exists())
+    const std::u16string new_path = liba::join_path(liba::get_directory(old_path), new_name);
+    // "No" to replacing the file of that name renamed nothing: the old name still names
+    // a file of its own (where the file system ignores case, it names the renamed one).
+    if (os::FileInfo(old_path).exists() && !os::same_file(old_path, new_path))
         return;
-    m_named_path = liba::join_path(liba::get_directory(old_path), new_name);
+    m_named_path = new_path;
 }
 
 void PanelFileExplorer::remember_view_before_naming()

@@ -36,6 +36,9 @@ std::int64_t file_size(FileHandle file);
 // Makes the current position the end of the file.
 bool set_end_of_file(FileHandle file);
 bool flush_file(FileHandle file);
+// Why the calling thread's last call above failed (platform/core/Win32Error.h),
+// asked right after it.
+std::uint32_t last_file_error();
 // Whether the open file has lost its last name (deleted, or its folder
 // removed): writes to it still succeed and are gone when it closes. False
 // when that cannot be told.

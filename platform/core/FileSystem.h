@@ -55,6 +55,10 @@ uint32_t replace_file(std::u16string_view from, std::u16string_view to);
 // The absolute path of an existing file or folder with every symbolic link,
 // "." and ".." resolved, so two spellings of one place compare equal.
 uint32_t resolve_path(std::u16string_view path, std::u16string& resolved);
+// Whether the two paths name one file or folder (one device, one inode): two
+// spellings of a name where the file system ignores case, or two hard links.
+// A symbolic link is itself, not what it points to; false when either is missing.
+bool same_file(std::u16string_view a, std::u16string_view b);
 // The process's current folder, absolute.
 uint32_t current_directory(std::u16string& path);
 // Makes a new symbolic link that points where the link `from` points; an

@@ -141,13 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysOnThePlayingFile, ::testing::ValuesIn(press_
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list's menu, opened by the held action key, runs its commands by the
-// arrows and the action key: Rename names the file in place, Properties
-// opens its form. The folder holds take.wav, and a copy of sub/other.wav is
-// on the clipboard, so every row from "Cut" to "Rename" can be chosen.
+// arrows and the action key: Rename names the file in place, and New folder and
+// New playlist a new entry, each with the name typed by its keys in place of
+// the one the box shows; Properties opens its form. The folder holds take.wav,
+// and a copy of sub/other.wav is on the clipboard, so every row from "Cut" to
+// "New playlist" can be chosen.
 struct MenuCase {
     const char* name;
     std::vector<std::uint32_t> keys; // from the menu's first row, "Cut"
-    bool rename; // else Properties
+    std::vector<std::string> after; // the folder's entries once "new" is typed; none for Properties
 
     friend void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -179,8 +181,10 @@ TEST_P(HeldActionKeyMenu, RunsTheChosenCommand)
     hold(platform::vk::enter);
     for (std::uint32_t key : c.keys)
         screen->key(key, 20);
-    std::u16string modal;
-    if (c.rename) {
+    std::u16string modal, offered;
+    const bool names = !c.after.empty();
+    if (names) {
+        screen->call([&] { offered = main_form()->explorer().file_list().name_edit().get_text(); }, 20);
         // Typed by its keys, which replace the name the box shows.
         for (char letter : std::string("NEW"))
             screen->key(std::uint32_t(letter), 20);
@@ -201,22 +205,29 @@ TEST_P(HeldActionKeyMenu, RunsTheChosenCommand)
     Startup::run(u"");
     EXPECT_FALSE(editing);
     EXPECT_FALSE(playing) << "the held key played nothing";
-    if (c.rename) {
-        EXPECT_TRUE(fs::exists(music + "/new.wav"));
-        EXPECT_FALSE(fs::exists(take));
+    if (names) {
+        EXPECT_FALSE(offered.empty()) << "a name was offered";
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(music))
+            entries.push_back(entry.path().filename().string());
+        std::ranges::sort(entries);
+        EXPECT_EQ(entries, c.after) << "the typed name replaced the offered one";
     } else {
         EXPECT_EQ(platform::to_utf8(modal), "Properties");
         EXPECT_TRUE(fs::exists(take));
     }
 }
 
+constexpr std::uint32_t down = platform::vk::down;
+
 const MenuCase menu_cases[] = {
-    // Cut, Copy, Paste, Delete, Rename.
-    { "Rename",
-        { platform::vk::down, platform::vk::down, platform::vk::down, platform::vk::down, platform::vk::enter },
-        true },
+    // Cut, Copy, Paste, Delete, Rename, New folder, New playlist.
+    { "Rename", { down, down, down, down, platform::vk::enter }, { "new.wav", "sub" } },
+    { "NewFolder", { down, down, down, down, down, platform::vk::enter }, { "new", "sub", "take.wav" } },
+    { "NewPlaylist", { down, down, down, down, down, down, platform::vk::enter },
+        { "new.m3u", "sub", "take.wav" } },
     // Up goes round to the last row, "Refresh"; above it "Properties".
-    { "Properties", { platform::vk::up, platform::vk::up, platform::vk::enter }, false },
+    { "Properties", { platform::vk::up, platform::vk::up, platform::vk::enter }, {} },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldActionKeyMenu, ::testing::ValuesIn(menu_cases),

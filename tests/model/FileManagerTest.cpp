@@ -2,7 +2,9 @@
 
 #include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
+#include "platform/core/Win32Error.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
@@ -455,6 +457,19 @@ TEST_F(FileManagerTest, DeleteErrorsAreReported)
     EXPECT_TRUE(exists(path("kept/ro")));
 }
 
+// A file that another program deleted before its turn is gone, as asked: it
+// is no error, and the list goes on.
+TEST_F(FileManagerTest, AFileAlreadyGoneCountsAsDeleted)
+{
+    write("b", "b");
+    ScriptedManager manager;
+    EXPECT_TRUE(manager.delete_file(upath("gone")));
+    EXPECT_TRUE(manager.carried_out());
+    EXPECT_TRUE(manager.delete_files({ upath("gone"), upath("b") }));
+    EXPECT_TRUE(manager.errors.empty());
+    EXPECT_FALSE(exists(path("b")));
+}
+
 TEST_F(FileManagerTest, AbortedCopyLeavesNoPartialTarget)
 {
     write("src/big", std::string(100000, 'x'));
@@ -582,6 +597,37 @@ TEST_F(FileManagerTest, MovesAcrossFileSystems)
     EXPECT_FALSE(exists(path("src/file")));
     EXPECT_FALSE(exists(path("src/folder")));
     EXPECT_EQ(test::read_file(path("outside/file")), "three");
+}
+
+// A copy, or a move to another file system, that the disk cannot hold is told
+// with the system's reason and leaves no target; the next failure, of another
+// kind, carries none.
+TEST_F(FileManagerTest, AFullDiskIsToldWithItsReason)
+{
+    write("big", std::string(256 * 1024, 'b'));
+    mkdir("dst");
+    MemoryFolder memory;
+    const bool other_system = !memory.path().empty() && !same_file_system(memory.path(), dir.path());
+    ScriptedManager manager;
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(manager.copy_files({ upath("big") }, upath("dst")));
+        EXPECT_EQ(manager.error(), platform::error_disk_full);
+        if (other_system) {
+            EXPECT_FALSE(manager.move_files({ upath("big") }, u16(memory.path())));
+            EXPECT_EQ(manager.error(), platform::error_disk_full);
+        }
+    }
+    EXPECT_FALSE(exists(path("dst/big")));
+    EXPECT_TRUE(staged_in(path("dst")).empty());
+    EXPECT_EQ(test::read_file(path("big")), std::string(256 * 1024, 'b'));
+    if (other_system) {
+        EXPECT_FALSE(exists(memory.path() + "/big"));
+        EXPECT_TRUE(staged_in(memory.path()).empty());
+    }
+    EXPECT_FALSE(manager.copy_files({ upath("missing") }, upath("dst")));
+    EXPECT_EQ(manager.error(), platform::error_success);
+    EXPECT_EQ(manager.errors.size(), other_system ? 3u : 2u);
 }
 
 // A move to another file system is a copy, written as a paste writes it:

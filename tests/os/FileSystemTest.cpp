@@ -66,6 +66,9 @@ TEST(FileSystem, FileCallsTakeStoredPaths)
     EXPECT_EQ(os::resolve_path(u"%app_path%\\link"), real);
     EXPECT_EQ(os::resolve_path(u"%app_path%\\missing"), u"");
 
+    EXPECT_TRUE(os::same_file(u"%app_path%\\real\\", u16(dir.file("real"))));
+    EXPECT_FALSE(os::same_file(u"%app_path%\\link", u16(dir.file("real"))));
+
     ASSERT_TRUE(os::copy_link(u"%app_path%\\link", u"%app_path%\\copy"));
     EXPECT_EQ(
         std::filesystem::read_symlink(dir.file("copy")), std::filesystem::read_symlink(dir.file("link")));

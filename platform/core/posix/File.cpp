@@ -1,6 +1,7 @@
 #include "platform/core/File.h"
 
 #include "platform/core/Utf8.h"
+#include "platform/core/Win32Error.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -127,6 +128,11 @@ bool set_end_of_file(FileHandle file)
 bool flush_file(FileHandle file)
 {
     return fsync(file) == 0;
+}
+
+std::uint32_t last_file_error()
+{
+    return win32_error_from_errno(errno);
 }
 
 bool file_is_unlinked(FileHandle file)

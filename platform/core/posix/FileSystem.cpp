@@ -222,6 +222,16 @@ uint32_t resolve_path(std::u16string_view path, std::u16string& resolved)
     return error_success;
 }
 
+bool same_file(std::u16string_view a, std::u16string_view b)
+{
+    struct stat first { };
+
+    struct stat second { };
+
+    return lstat(to_utf8(a).c_str(), &first) == 0 && lstat(to_utf8(b).c_str(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 uint32_t current_directory(std::u16string& path)
 {
     char* folder = getcwd(nullptr, 0);

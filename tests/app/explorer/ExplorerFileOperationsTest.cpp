@@ -5,10 +5,14 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowManager.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,8 @@ public:
     std::vector<std::u16string> reported;
     bool cancel_mid_file = false;
     bool progress_shown = false;
+    // Two names that differ in case alone name one file, as where the file system ignores case.
+    bool case_ignored = false;
 
     bool on_progress(const std::u16string& path, const std::u16string& message, double file_fraction,
         double total_fraction) override
@@ -51,6 +57,13 @@ protected:
     void report(std::u16string_view key, std::u16string_view source, std::u16string_view target) override
     {
         reported.push_back(message_text(key, source, target));
+    }
+
+    bool one_file(const std::u16string& a, const std::u16string& b) const override
+    {
+        if (case_ignored && liba::names_equal(a, b))
+            return fs::exists(test::narrow(a));
+        return ExplorerManager::one_file(a, b);
     }
 };
 
@@ -122,6 +135,28 @@ TEST_F(ExplorerFileOperations, DeleteAnsweredNoKeepsEverything)
     panel->execute_command(u"Delete");
     EXPECT_TRUE(exists("memo.wav"));
     EXPECT_TRUE(exists("memo.wav.bm"));
+}
+
+// A file that went while the question showed (another program deleted it) is
+// gone as asked: no box, its bookmark file goes too, the rest of the list goes
+// on, and its row is dropped.
+TEST_F(ExplorerFileOperations, AFileAlreadyGoneIsDeletedWithoutABox)
+{
+    make_file("memo.wav");
+    make_file("memo.wav.bm");
+    make_file("other.wav");
+    make_file("keep.wav");
+    open();
+    select(panel->file_list(), { "memo.wav", "other.wav" });
+    screen->call([this] { fs::remove(dir.file("files/memo.wav")); });
+    answer_next(u"btnYes");
+    answer_next(); // a box, were one shown
+    panel->execute_command(u"Delete");
+    run();
+    ASSERT_EQ(seen.size(), 1u) << "the question alone";
+    EXPECT_FALSE(exists("memo.wav.bm"));
+    EXPECT_FALSE(exists("other.wav"));
+    EXPECT_EQ(names(panel->file_list()), Names { "keep.wav" });
 }
 
 TEST_F(ExplorerFileOperations, DeletingThePlayingFileStopsPlaybackFirst)
@@ -281,16 +316,20 @@ TEST_F(ExplorerFileOperations, DeletingARecordingTakesItsReadOnlyBookmarkFileUna
     EXPECT_FALSE(exists("memo.wav.bm"));
 }
 
+// Their words reach stderr too, as every box's do.
 TEST_F(ExplorerFileOperations, ErrorsAreShownInTheErrorFormWithTheirTexts)
 {
     make_folder("outer/inner");
     open();
     ExplorerManager real(*host, get_settings_skin(), u"Confirm5Way");
     answer_next();
+    ::testing::internal::CaptureStderr();
     real.move_files({ file("outer") }, file("outer/inner"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].form, u"Error");
     EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_recursive_operation_error_caption"));
+    EXPECT_NE(said.find(test::narrow(seen[0].caption + u": " + seen[0].message)), std::string::npos) << said;
 }
 
 struct RenameCase {
@@ -344,7 +383,9 @@ TEST_P(ExplorerRename, TypedNameKeepsTheExtensionOrIsRefused)
     screen->key(platform::vk::enter);
     if (!c.expected)
         answer_next();
+    ::testing::internal::CaptureStderr();
     run_keys();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(panel->file_list().is_editing());
     if (c.expected) {
         EXPECT_TRUE(seen.empty());
@@ -355,6 +396,7 @@ TEST_P(ExplorerRename, TypedNameKeepsTheExtensionOrIsRefused)
     } else {
         ASSERT_EQ(seen.size(), 1u) << "the name is refused with a message";
         EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_invalid_name_caption"));
+        EXPECT_NE(said.find(test::narrow(seen[0].caption + u": ")), std::string::npos) << said;
         EXPECT_TRUE(exists(c.name));
         EXPECT_EQ(names(panel->file_list()), Names { c.name });
     }
@@ -370,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExplorerRename,
 struct NamingCase {
     const char* name;
     const char* command;
-    const char* typed; // after the proposed name, or in place of the selected one
+    const char* typed; // in place of the proposed or the old name
     const char* expected; // the entry afterwards
 };
 
@@ -404,7 +446,7 @@ TEST_P(ExplorerNaming, TheNamedEntryIsSelectedAndInView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExplorerNaming,
-    ::testing::Values(NamingCase { "NewFolder", "NewFolder", "2", "NewFolder12" },
+    ::testing::Values(NamingCase { "NewFolder", "NewFolder", "aaa", "aaa" },
         NamingCase { "Rename", "Rename", "aaa", "aaa.wav" }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -445,6 +487,85 @@ TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredYesTakesItsPlaceW
         if (own_marks)
             EXPECT_EQ(test::read_file(dir.file("files/b.wav.bm")), "mmm");
     }
+}
+
+// What the folder holds: each entry's name and bytes, in name order.
+std::map<std::string, std::string> contents(const std::string& folder)
+{
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        found[entry.path().filename().string()] = test::read_file(entry.path().string());
+    return found;
+}
+
+struct CaseRenameCase {
+    const char* name;
+    const char16_t* answer;
+    bool replaced;
+};
+
+class ExplorerCaseRename : public ExplorerFileOperations,
+                           public ::testing::WithParamInterface<CaseRenameCase> { };
+
+// Tone.wav renamed "tone" beside a tone.wav of its own, where the names are two
+// files: the question comes before anything is renamed; No leaves both files
+// and both bookmark files, Yes puts Tone.wav and its marks in tone.wav's place.
+TEST_P(ExplorerCaseRename, AnotherFileOfThatNameIsAskedAboutFirst)
+{
+    const CaseRenameCase& c = GetParam();
+    make_file("Tone.wav", 3, 'T');
+    make_file("Tone.wav.bm", 3, 'M');
+    make_file("tone.wav", 3, 't');
+    make_file("tone.wav.bm", 3, 'm');
+    const auto before = contents(dir.file("files"));
+    open();
+    select(panel->file_list(), { "Tone.wav" });
+    panel->execute_command(u"Rename");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    screen->text(u"tone");
+    screen->key(platform::vk::enter);
+    std::map<std::string, std::string> while_asked;
+    screen->call([&] {
+        ASSERT_NE(skinner::Form::current_modal(), nullptr) << "a question shows";
+        while_asked = contents(dir.file("files"));
+    });
+    answer_next(c.answer);
+    run_keys();
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, main_skin.translate(u"on_overwrite_caption"));
+    EXPECT_NE(seen[0].message.find(u"tone.wav"), std::u16string::npos);
+    EXPECT_EQ(while_asked, before) << "nothing was renamed while the question showed";
+    if (c.replaced) {
+        EXPECT_EQ(contents(dir.file("files")),
+            (std::map<std::string, std::string> { { "tone.wav", "TTT" }, { "tone.wav.bm", "MMM" } }));
+        EXPECT_EQ(names(panel->file_list()), Names { "tone.wav" });
+    } else {
+        EXPECT_EQ(contents(dir.file("files")), before);
+        EXPECT_EQ(names(panel->file_list()).size(), 2u);
+    }
+    EXPECT_EQ(panel->file_list().get_selected_path(), file(c.replaced ? "tone.wav" : "Tone.wav"))
+        << "the renamed file, or the row the naming began on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExplorerCaseRename,
+    ::testing::Values(CaseRenameCase { "No", u"btnNo", false }, CaseRenameCase { "Yes", u"btnYes", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system ignores case, Tone.wav and tone.wav are one file: the
+// rename goes through a name of its own, asks nothing, and takes the marks along.
+TEST_F(ExplorerFileOperations, ACaseChangeWhereCaseIsIgnoredAsksNothing)
+{
+    make_file("Tone.wav", 3, 'T');
+    make_file("Tone.wav.bm", 3, 'M');
+    open();
+    ScriptedManager renamer = manager(u"ConfirmYesNo");
+    renamer.case_ignored = true;
+    EXPECT_TRUE(renamer.rename(file("Tone.wav"), u"tone.wav"));
+    EXPECT_TRUE(renamer.asked.empty());
+    EXPECT_TRUE(renamer.reported.empty());
+    EXPECT_EQ(contents(dir.file("files")),
+        (std::map<std::string, std::string> { { "tone.wav", "TTT" }, { "tone.wav.bm", "MMM" } }));
 }
 
 // A file never takes a folder's place, nor a folder a file's: renaming
@@ -497,6 +618,86 @@ TEST_F(ExplorerFileOperations, AFolderPastedOntoASameNamedFileIsRefused)
     EXPECT_EQ(copier.reported[0], copier.message_text(u"on_file_in_the_way", {}, u"box"));
     EXPECT_EQ(test::read_file(dir.file("files/box")), "fff");
 }
+
+// A folder in memory (/dev/shm), another file system than the temporary one;
+// empty when there is none.
+class OtherFileSystem {
+public:
+    OtherFileSystem()
+    {
+        char pattern[] = "/dev/shm/orvanta-explorer-XXXXXX";
+        struct stat shm { };
+
+        struct stat here { };
+
+        if (stat("/dev/shm", &shm) == 0 && stat(fs::temp_directory_path().c_str(), &here) == 0
+            && shm.st_dev != here.st_dev && access("/dev/shm", W_OK) == 0 && mkdtemp(pattern))
+            m_path = pattern;
+    }
+
+    ~OtherFileSystem()
+    {
+        if (!m_path.empty())
+            fs::remove_all(m_path);
+    }
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+struct FullDiskCase {
+    const char* name;
+    const char* command; // "Copy" or "Cut"
+    bool elsewhere; // pasted onto another file system
+    const char16_t* key;
+};
+
+class ExplorerFullDisk : public ExplorerFileOperations,
+                         public ::testing::WithParamInterface<FullDiskCase> { };
+
+// A paste that the disk cannot hold says that the disk is full, in the box and
+// on stderr; the source stays and no target is left.
+TEST_P(ExplorerFullDisk, APasteOntoAFullDiskSaysSo)
+{
+    const FullDiskCase& c = GetParam();
+    OtherFileSystem other;
+    if (c.elsewhere && other.path().empty())
+        GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+    make_folder("to");
+    const std::string bytes(256 * 1024, 'b');
+    make_file("big.wav", bytes.size(), 'b');
+    const std::string destination = c.elsewhere ? other.path() : dir.file("files/to");
+    open();
+    select(panel->file_list(), { "big.wav" });
+    panel->execute_command(test::wide(c.command));
+    panel->change_folder(test::wide(destination), false);
+    answer_next();
+    ::testing::internal::CaptureStderr();
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        panel->execute_command(u"Paste");
+        run();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    const std::u16string message
+        = platform::with_names(main_skin.translate(c.key), { { u"%src%", u"big.wav" } });
+    EXPECT_NE(message.find(u"the disk is full"), std::u16string::npos) << test::narrow(message);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].form, u"Error");
+    EXPECT_EQ(seen[0].message, message);
+    EXPECT_NE(said.find(test::narrow(seen[0].caption + u": " + message) + "\n"), std::string::npos) << said;
+    EXPECT_EQ(test::read_file(dir.file("files/big.wav")), bytes);
+    EXPECT_TRUE(fs::is_empty(destination)) << "no target, and no temporary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, ExplorerFullDisk,
+    ::testing::Values(FullDiskCase { "Copy", "Copy", false, u"on_copy_disk_full" },
+        FullDiskCase { "CopyElsewhere", "Copy", true, u"on_copy_disk_full" },
+        FullDiskCase { "MoveElsewhere", "Cut", true, u"on_move_disk_full" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The paste goes where it was asked for, though the folder shown changes while
 // the progress form shows (a hand-over selects a file elsewhere).

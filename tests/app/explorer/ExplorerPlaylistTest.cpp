@@ -224,8 +224,6 @@ TEST_F(ExplorerPlaylist, NewPlaylistOverAnExistingOneAnsweredNoKeepsIt)
     open();
     select(panel->file_list(), { "a.wav" });
     panel->execute_command(u"NewPlaylist");
-    for (std::size_t i = 0; i < panel->file_list().name_edit().get_text().size(); ++i)
-        screen->key(platform::vk::back);
     screen->text(u"mine");
     screen->key(platform::vk::enter);
     answer_next(u"btnNo");
@@ -249,15 +247,18 @@ TEST_F(ExplorerPlaylist, CancellingANewFolderLeavesNoFolderAndNoRow)
     EXPECT_FALSE(fs::exists(dir.file("files/NewFolder1")));
 }
 
+// The proposed name is selected: what is typed replaces it.
 TEST_F(ExplorerPlaylist, NewFolderIsMadeWithTheTypedName)
 {
     open();
     panel->execute_command(u"NewFolder");
-    screen->text(u"2");
+    ASSERT_TRUE(panel->file_list().is_editing());
+    EXPECT_EQ(panel->file_list().name_edit().get_text(), u"NewFolder1");
+    screen->text(u"zz");
     screen->key(platform::vk::enter);
     run_keys();
-    EXPECT_TRUE(fs::is_directory(dir.file("files/NewFolder12")));
-    EXPECT_EQ(names(panel->file_list()), Names { "NewFolder12" });
+    EXPECT_TRUE(fs::is_directory(dir.file("files/zz")));
+    EXPECT_EQ(names(panel->file_list()), Names { "zz" });
 }
 
 }

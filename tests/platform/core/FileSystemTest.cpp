@@ -158,6 +158,33 @@ TEST(FileSystem, LinksCopyAsLinksAndPathsResolve)
     EXPECT_NE(resolve_path(u16(dir.file("dangling")), resolved), error_success);
 }
 
+// One file is told by what it is, not by how it is named: a hard link is the
+// file, as another spelling is where case is ignored; a symbolic link is not.
+TEST(FileSystem, SameFileComparesWhatThePathsName)
+{
+    test::TempDir dir;
+    make_links(dir);
+    dir.write("Tone.wav", "T");
+    dir.write("tone.wav", "t");
+    ASSERT_EQ(link(dir.file("Tone.wav").c_str(), dir.file("hard.wav").c_str()), 0);
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        { "Tone.wav", "Tone.wav", true },
+        { "Tone.wav", "hard.wav", true },
+        { "target", "target/../target", true },
+        { "Tone.wav", "tone.wav", false },
+        { "link", "target", false },
+        { "Tone.wav", "missing", false },
+        { "missing", "missing", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(same_file(u16(dir.file(c.a)), u16(dir.file(c.b))), c.same) << c.a << " " << c.b;
+}
+
 TEST(FileSystem, ReadOnlyIsTheOwnerWriteBit)
 {
     test::TempDir dir;
