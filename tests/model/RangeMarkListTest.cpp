@@ -2,6 +2,7 @@
 
 #include "os/Log.h"
 #include "platform/core/Utf8.h"
+#include "tests/os/XmlSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -347,6 +348,27 @@ TEST_F(BookmarkFile, SaveAndLoadRoundTrip)
         EXPECT_EQ(loaded.mark(i).position, list.mark(i).position);
     }
     EXPECT_EQ(loaded.play_order(), list.play_order());
+}
+
+// A list whose file a load would refuse as too large is not written: the file keeps the
+// marks it held, and they still load. (The bound is lowered to the file the first list makes.)
+TEST_F(BookmarkFile, ASaveWritesOnlyWhatALoadReadsWhole)
+{
+    RangeMarkList list;
+    for (int i = 0; i < 1000; ++i)
+        list.insert(std::int64_t(i) * 4410, u"Bookmark " + wide(std::to_string(i)), i % 2 == 0);
+    const std::u16string path = wide(m_dir.file("memo.wav.bm"));
+    ASSERT_TRUE(list.save(path));
+    const std::string written = test::read_file(platform::to_utf8(path));
+    const test::XmlSizeLimit lowered(written.size());
+    ASSERT_TRUE(list.save(path));
+    const RangeMarkList loaded = RangeMarkList::load(path);
+    EXPECT_TRUE(loaded.holds_same(list)) << "as large as a load takes";
+
+    list.add(4410 * 1000, u"Bookmark");
+    EXPECT_FALSE(list.save(path));
+    EXPECT_EQ(test::read_file(platform::to_utf8(path)), written);
+    EXPECT_EQ(RangeMarkList::load(path).mark_count(), 1000);
 }
 
 TEST_F(BookmarkFile, EmptyListSavesABareRoot)
