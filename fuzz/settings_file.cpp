@@ -5,6 +5,7 @@
 #include "os/XmlNode.h"
 
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,6 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings settings = defaults;
     settings.load(fuzz.path());
     settings.language_file();
+    // The searches take the schedule as sorted by begin, and no task begins before an
+    // earlier one has ended.
+    std::optional<liba::DateTime> reach;
+    for (int i = 0; i < settings.schedule.size(); ++i) {
+        const ScheduleTask& task = settings.schedule[i];
+        if (i > 0 && task.begin.is_before(settings.schedule[i - 1].begin))
+            std::abort();
+        if (reach && task.begin.is_before(*reach))
+            std::abort();
+        if (!reach || task.end.is_after(*reach))
+            reach = task.end;
+    }
     std::u16string text;
     for (int i = 0; i < settings.schedule.size(); ++i) {
         liba::DateTime::to_text(settings.schedule[i].begin, text);

@@ -478,6 +478,9 @@ void Document::recording_tick()
     if (tick.stop && is_recording()) {
         stop(nullptr);
         notify();
+        // A period that begins where this one ended: its timed start may have come while this
+        // one still recorded, and then started nothing.
+        start_due_recording();
     }
 }
 

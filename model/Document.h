@@ -233,8 +233,8 @@ public:
 
     std::int64_t get_position() { return active() ? active()->position() : 0; }
 
-    // The 0.2 s tick: the end of an item, voice activation, a scheduled stop,
-    // a failed writer; notifies while playing or recording.
+    // The 0.2 s tick: the end of an item, voice activation, a scheduled stop (and
+    // the task due then), a failed writer; notifies while playing or recording.
     void on_timer();
     // Stops playback, or finishes a recording (the parent form shows the
     // drain's progress). False when nothing was stopped.

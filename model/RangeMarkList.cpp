@@ -249,7 +249,7 @@ RangeMarkList RangeMarkList::load(const std::u16string& path, const GiveWay& giv
         if (os::XmlNode::is_element(child))
             marks.push_back(read_mark(child, played));
     }
-    RangeMarkList list = partial ? partial_list() : sorted(std::move(marks), false, give_way);
+    RangeMarkList list = partial ? partial_list() : sorted(std::move(marks), give_way);
     if (list.is_partial())
         os::log() << u"RangeMarkList: the load of " << path << u" gave way to a close\n";
     return list;
@@ -260,23 +260,18 @@ RangeMarkList RangeMarkList::from_marks(std::vector<RangeMark> marks)
     int played = 0;
     for (RangeMark& mark : marks)
         mark.play = mark.play == RangeMark::not_played ? RangeMark::not_played : played++;
-    return sorted(std::move(marks), true);
+    return sorted(std::move(marks));
 }
 
 // Marks whose play value counts up in the order they play; a stable sort
 // keeps the earlier of two marks at one position first.
-RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way)
+RangeMarkList RangeMarkList::sorted(std::vector<RangeMark> marks, const GiveWay& give_way)
 {
     const auto by_position = [](const RangeMark& a, const RangeMark& b) { return a.position < b.position; };
     if (!liba::stable_sort_giving_way(marks.begin(), marks.end(), by_position, give_way))
         return partial_list();
     RangeMarkList list;
     list.m_marks = std::move(marks);
-    if (first_at_position) {
-        const auto end = std::unique(list.m_marks.begin(), list.m_marks.end(),
-            [](const RangeMark& a, const RangeMark& b) { return a.position == b.position; });
-        list.m_marks.erase(end, list.m_marks.end());
-    }
     for (int index = 0; index < list.mark_count(); ++index) {
         if (list.m_marks[index].play != RangeMark::not_played)
             list.m_play_order.push_back(index);

@@ -57,8 +57,8 @@ public:
 
     // A partial list is never saved: the file holds more than it.
     bool is_partial() const { return m_partial; }
-    // The list that inserting the marks one by one would make, in a time
-    // that grows as n log n: the first mark at a position stays, and the
+    // The marks sorted by position, in a time that grows as n log n: every
+    // one stays, those at one position in the order they come, and the
     // played ones (play not not_played) play in the order they come.
     static RangeMarkList from_marks(std::vector<RangeMark> marks);
     // Whether the two would write the same file: the same marks played in
@@ -76,7 +76,7 @@ public:
 
 private:
     // A sort that gave way leaves a partial list without marks.
-    static RangeMarkList sorted(std::vector<RangeMark> marks, bool first_at_position, const GiveWay& give_way = {});
+    static RangeMarkList sorted(std::vector<RangeMark> marks, const GiveWay& give_way = {});
     static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
     // The marks in the order the file holds them, each with whether it plays.

@@ -3,6 +3,7 @@
 #include "os/XmlNode.h"
 
 #include <algorithm>
+#include <optional>
 
 int Schedule::insertion_point(const liba::DateTime& time) const
 {
@@ -74,4 +75,28 @@ void Schedule::load(const os::XmlNode& element)
         task.load(child);
         m_tasks.push_back(task);
     }
+    order_by_begin();
+}
+
+// The searches take the tasks as sorted and apart. What is left of a task
+// inside an earlier one is nothing, and it goes: one without an end there
+// (the zero date-time) would hide the earlier task from find_containing.
+void Schedule::order_by_begin()
+{
+    std::stable_sort(m_tasks.begin(), m_tasks.end(),
+        [](const ScheduleTask& a, const ScheduleTask& b) { return a.begin.is_before(b.begin); });
+    std::vector<ScheduleTask> kept;
+    kept.reserve(m_tasks.size());
+    std::optional<liba::DateTime> reach;
+    for (ScheduleTask& task : m_tasks) {
+        if (reach && task.begin.is_before(*reach)) {
+            task.begin = *reach;
+            if (!task.end.is_after(task.begin))
+                continue;
+        }
+        if (!reach || task.end.is_after(*reach))
+            reach = task.end;
+        kept.push_back(task);
+    }
+    m_tasks = std::move(kept);
 }

@@ -8,9 +8,10 @@ namespace os {
 class XmlNode;
 }
 
-// The planned recordings. Tasks added by insert stay in order of their begin
-// and never overlap, though one may end exactly where the next begins; tasks
-// read from the file keep the file's order.
+// The planned recordings, in order of their begin. No two overlap, though one
+// may end exactly where the next begins: insert refuses an overlap, and a load
+// (a file written by hand) moves the begin of a task that overlaps an earlier
+// one to where that one ends, so it records what is left of it.
 class Schedule {
 public:
     // The index the task now has, or -1 (and nothing changes) when it would
@@ -45,9 +46,12 @@ public:
     // One "Task" child per task, in order.
     void save(const os::XmlNode& element) const;
     // Replaces the tasks with those of the element; none for an invalid one.
+    // They are sorted by begin; one wholly inside an earlier one is dropped.
     void load(const os::XmlNode& element);
 
 private:
+    // Sorts the tasks by begin and cuts overlaps off the later task.
+    void order_by_begin();
     // The number of leading tasks that begin no later than the time.
     int insertion_point(const liba::DateTime& time) const;
 

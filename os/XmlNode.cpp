@@ -5,12 +5,14 @@
 #include "liba/Conversion.h"
 #include "liba/DateTime.h"
 #include "os/File.h"
+#include "os/Log.h"
 #include "os/PathMacros.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <pugixml.hpp>
@@ -101,21 +103,24 @@ void append_text_of(pugi::xml_node node, std::string& out)
     }
 }
 
-// Larger files are refused rather than read into memory.
-constexpr uint64_t max_file_size = 64 << 20;
+// Larger files are refused rather than read into memory, and never written:
+// what is saved can be read back.
+constexpr uint64_t default_size_limit = 64 << 20;
+std::atomic<uint64_t> size_limit { default_size_limit };
 // What one read takes: milliseconds even from a slow card on a busy system,
 // so a close waits no longer than that for the next question.
 constexpr uint64_t read_block = 1 << 20;
 
 enum class ReadOutcome { whole, failed, gave_way };
 
-// The file a block at a time, asking before each block. The buffer grows by
-// the block about to be read, not by the whole file at once.
+// The file a block at a time, asking before each block. Room for the whole
+// file is reserved at once, untouched, and each block is sized (zeroed) and
+// read in turn, so no step takes more than a block's time.
 ReadOutcome read_whole_file(const std::u16string& path, std::string& bytes, const platform::GiveWay& give_way)
 {
     File file(path, File::Mode::read);
     const uint64_t size = file.size();
-    if (!file.is_ok() || size > max_file_size)
+    if (!file.is_ok() || size > size_limit)
         return ReadOutcome::failed;
     bytes.reserve(static_cast<size_t>(size));
     while (bytes.size() < size) {
@@ -213,11 +218,19 @@ public:
     bool gave_way() const { return t_parse_gave_way; }
 };
 
+// Keeps no more than a load reads: past that, the text only counts as too long.
 class StringWriter final : public pugi::xml_writer {
 public:
     std::string bytes;
+    bool too_long = false;
+    const uint64_t limit = size_limit;
 
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override
+    {
+        too_long = too_long || size > limit - bytes.size();
+        if (!too_long)
+            bytes.append(static_cast<const char*>(data), size);
+    }
 };
 
 }
@@ -295,6 +308,11 @@ XmlNode XmlNode::create_document()
     return XmlDocument::root(std::make_shared<XmlDocument>());
 }
 
+void XmlNode::set_size_limit(std::uint64_t bytes)
+{
+    size_limit = bytes ? bytes : default_size_limit;
+}
+
 XmlNode XmlNode::load_file(const std::u16string& path)
 {
     bool gave_way = false;
@@ -346,6 +364,10 @@ bool XmlNode::save_file(const XmlNode& node, const std::u16string& path)
     }
     StringWriter writer;
     tree.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (writer.too_long) {
+        log() << u"XmlNode: " << path << u" would be larger than a load reads; the file is left as it was\n";
+        return false;
+    }
     return platform::write_file_atomically(expand_path_macros(path), writer.bytes) == platform::error_success;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/EndRequest.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,18 +38,24 @@ public:
 
     bool is_valid() const { return m_node != nullptr; }
 
+    // The most load_file reads and save_file writes, 64 MiB: a test lowers it
+    // to try the bound with small files, and 0 puts it back.
+    static void set_size_limit(std::uint64_t bytes);
+
     // A new, empty document, without a declaration.
     static XmlNode create_document();
     // The document in the file (path macros expanded), or an invalid holder
-    // when the file is missing, unreadable or not well-formed. Files that
-    // declare an 8-bit encoding are read as Windows-1252.
+    // when the file is missing, unreadable, larger than 64 MiB or not
+    // well-formed. Files that declare an 8-bit encoding are read as
+    // Windows-1252.
     static XmlNode load_file(const std::u16string& path);
     // The same, asking give_way before each megabyte it reads, before the
     // parse and while it parses (every few hundred nodes): when it answers
     // true the load stops at once with an invalid holder and gave_way set.
     static XmlNode load_file(const std::u16string& path, const platform::GiveWay& give_way, bool& gave_way);
     // Writes a document node as UTF-8, replacing the file atomically: on any
-    // failure the old file stays whole. False for other nodes.
+    // failure the old file stays whole. False for other nodes, and for a
+    // document whose text is larger than load_file reads (64 MiB).
     static bool save_file(const XmlNode& node, const std::u16string& path);
 
     static XmlNode find_child(const XmlNode& node, std::u16string_view name);

@@ -143,6 +143,12 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
         length = std::min<std::int64_t>(length, most_samples_sv8(m_file, m_info));
     m_length = length;
     m_work.resize(MPC_DECODER_BUFFER_LENGTH);
+    // A file without a whole frame (its header alone) holds no audio: it ends as it opens, so
+    // the player refuses it rather than play nothing. A file that has one starts over.
+    if (decode_pass() && mpc_demux_seek_sample(m_demux, 0) == MPC_STATUS_OK) {
+        m_position = 0;
+        m_pending = {};
+    }
 }
 
 DecoderMPC::~DecoderMPC()
@@ -220,6 +226,9 @@ bool DecoderMPC::decode_pass()
         mpc_frame_info frame {};
         frame.buffer = m_work.data();
         if (mpc_demux_decode(m_demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
+            return false;
+        // Decoded from what the library's buffer held past the file's end: not the file's.
+        if (static_cast<std::int64_t>(mpc_demux_pos(m_demux)) > file_bits)
             return false;
         std::size_t count = std::size_t(frame.samples) * m_info.channels;
         if (count == 0)

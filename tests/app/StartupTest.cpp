@@ -478,6 +478,34 @@ TEST_P(StartupWithMusepack, AFileOnTheCommandLineIsSelectedAndPlayed)
 INSTANTIATE_TEST_SUITE_P(StreamVersions, StartupWithMusepack, ::testing::Values(7, 8),
     [](const auto& info) { return "Version" + std::to_string(info.param); });
 
+// The first bytes of a version 8 file hold its header and no audio to play: refused and told
+// as a file no reader opens (the first 30 bytes are not even a header).
+class StartupWithAMusepackHeader : public StartupTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(StartupWithAMusepackHeader, IsRefusedAndTold)
+{
+    if (!test::have_tool("mpcenc"))
+        GTEST_SKIP() << "mpcenc makes the file";
+    const std::string wav = home.file("source.wav");
+    ASSERT_EQ(
+        test::run_tool({ "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "1", "sine", "440" })
+            .exit_code,
+        0);
+    const std::string whole = home.file("whole.mpc");
+    ASSERT_EQ(test::run_tool({ "mpcenc", "--silent", "--overwrite", wav, whole }).exit_code, 0);
+    const std::string mpc = home.write("header.mpc", test::read_file(whole).substr(0, std::size_t(GetParam())));
+    inside_loop([&](MainForm&) {
+        EXPECT_FALSE(Document::instance()->is_playing());
+        for (const std::string& line : driver->log())
+            EXPECT_NE(line.rfind("out open", 0), 0u) << "a sound device opened for it";
+    });
+    Startup::run(u16(mpc));
+    EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + mpc + " cannot be played."));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBytes, StartupWithAMusepackHeader, ::testing::Values(30, 60, 100),
+    [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
+
 // A playlist named on the command line opens as the explorer opens one and
 // plays its first sound file; one that does not load, or holds no sound file,
 // is reported, and no file of its folder plays in its place.

@@ -554,6 +554,53 @@ TEST_F(DocumentRecording, AScheduledRecordingStartsInItsTaskAndStopsAfterItsEnd)
     EXPECT_FALSE(timed_start->calls().back().time);
 }
 
+// Periods written into the settings file by hand, out of order and overlapping, all record:
+// the earliest first, then what is left of the one it overlaps, from its end, also when that
+// one's timed start comes while the earlier still records (it stops only after its end).
+TEST_F(DocumentRecording, PeriodsWrittenOutOfOrderAndOverlappingAllRecord)
+{
+    const auto period = [](const char* begin, const char* end) {
+        return std::string("<Task Begin=\"2007 03 05 ") + begin + "\" End=\"2007 03 05 " + end + "\"/>";
+    };
+    dir.write("Orvanta.xml",
+        "<Settings><Schedule>" + period("12 00 00", "13 00 00") + period("10 30 00", "11 30 00")
+            + period("10 00 00", "11 00 00") + "</Schedule></Settings>");
+    platform::ScopedService<platform::Clock, platform::headless::FakeClock> clock(
+        platform::clock_slot(), 0, march_5_at(9, 59, 0));
+    Document document;
+    ASSERT_EQ(document.get_settings().schedule.size(), 3);
+    use_format(document, u"PCM");
+    document.get_settings().folder = u16(dir.path());
+    const std::u16string program = os::expand_path_macros(u"%app_full_name%");
+    const auto pending = [&] {
+        const auto time = timed_start->pending(program);
+        return time ? std::to_string(time->hour) + ":" + std::to_string(time->minute) : std::string("none");
+    };
+
+    EXPECT_EQ(document.start_scheduled_recording(), u"");
+    EXPECT_EQ(pending(), "10:0");
+    clock->set_local_time(march_5_at(10, 0, 0));
+    EXPECT_EQ(document.start_scheduled_recording(), u16(dir.file("1.wav")));
+    EXPECT_EQ(pending(), "11:0") << "the rest of the overlapping period";
+
+    clock->set_local_time(march_5_at(11, 0, 0));
+    EXPECT_EQ(document.start_scheduled_recording(), u"") << "the first still records";
+    clock->set_local_time(march_5_at(11, 0, 1));
+    document.on_timer();
+    ASSERT_TRUE(document.is_recording()) << "the rest of the second starts as the first stops";
+    EXPECT_EQ(document.get_record_file(), u16(dir.file("2.wav")));
+    EXPECT_EQ(pending(), "12:0");
+    clock->set_local_time(march_5_at(11, 30, 1));
+    document.on_timer();
+    EXPECT_FALSE(document.is_recording());
+
+    clock->set_local_time(march_5_at(12, 0, 0));
+    EXPECT_EQ(document.start_scheduled_recording(), u16(dir.file("3.wav")));
+    EXPECT_TRUE(document.get_settings().schedule.empty());
+    EXPECT_EQ(pending(), "none");
+    document.stop();
+}
+
 // A due period whose recording cannot start (an encoder that refuses the bitrate) records once
 // all the same: it leaves the schedule and the settings file, so that neither the next close
 // of the settings nor a timed start tries it again, and the next period's start is armed.

@@ -3,6 +3,7 @@
 #include "os/PathMacros.h"
 #include "platform/core/headless/FakeClock.h"
 #include "tests/model/DocumentFixture.h"
+#include "tests/os/XmlSizeLimit.h"
 
 #include "platform/core/Utf8.h"
 #include "tests/support/KilledChild.h"
@@ -732,6 +733,32 @@ TEST_F(DocumentTest, BookmarksAreAddedAtThePlayPositionAndSaved)
     document.get_bookmarks() = RangeMarkList();
     EXPECT_TRUE(document.load_bookmarks());
     EXPECT_EQ(document.get_bookmarks().mark_count(), 1);
+}
+
+// A mark that would make the bookmark file too large for a load to read is not written: the
+// file keeps its marks, the document shows them, and the user is told.
+TEST_F(DocumentTest, AMarkThatWouldMakeTheFileTooLargeToReadIsToldAndTheFileStays)
+{
+    Document document;
+    auto& media = fake_media(document);
+    const std::string file = dir.write("a.wav", "");
+    const std::u16string path(file.begin(), file.end());
+    RangeMarkList marks;
+    marks.insert(1000, u"Intro", true);
+    marks.insert(4000, u"Chorus", false);
+    ASSERT_TRUE(marks.save(path + u".bm"));
+    const std::string held = test::read_file(file + ".bm");
+    const test::XmlSizeLimit lowered(held.size());
+    auto reader = media.add(path);
+    document.set_play_list(u"", entries({ path }), 0, false);
+    ASSERT_TRUE(document.play_item(0));
+    reader->position = 2500;
+    document.add_bookmark();
+    EXPECT_EQ(document.take_notices(),
+        (std::vector<Notice> { { Notice::Kind::bookmarks_unsaved, path + u".bm", u"" } }));
+    EXPECT_EQ(test::read_file(file + ".bm"), held);
+    EXPECT_EQ(document.get_bookmarks().mark_count(), 2) << "the marks the file holds";
+    document.stop();
 }
 
 // A file played alone reads only its checked segments, and the whole of it

@@ -2,6 +2,7 @@
 
 #include "os/Log.h"
 #include "platform/core/Utf8.h"
+#include "tests/os/XmlSizeLimit.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/StagedFiles.h"
 #include "tests/support/TempDir.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -148,10 +150,9 @@ TEST(RangeMarkList, MergeAtAMarkPutsTheInsertedMarksAfterIt)
     EXPECT_EQ(alone.play_order(), (Order { 0, 1 }));
 }
 
-// Building a list in one go gives what inserting its marks one by one gives:
-// the first mark at a position stays, with its played state, and the played
-// ones play in the order they came.
-TEST(RangeMarkList, FromMarksMakesWhatInsertingOneByOneMakes)
+// A list built in one go (the bookmarks form's rows) keeps every mark: those at one
+// position in the order they came, and the played ones play in the order they came.
+TEST(RangeMarkList, FromMarksKeepsEveryMarkInTheOrderTheyCame)
 {
     std::vector<RangeMark> marks;
     std::uint32_t seed = 12345;
@@ -161,19 +162,27 @@ TEST(RangeMarkList, FromMarksMakesWhatInsertingOneByOneMakes)
         const std::int64_t position = std::int64_t(seed >> 8) % 1000 * 4410;
         marks.push_back({ u"m" + wide(std::to_string(i)), position, (seed >> 3) % 3 == 0 ? 0 : RangeMark::not_played });
     }
-    RangeMarkList inserted;
-    for (const RangeMark& mark : marks)
-        inserted.insert(mark.position, mark.name, mark.play != RangeMark::not_played);
+    std::vector<int> by_position(marks.size());
+    std::iota(by_position.begin(), by_position.end(), 0);
+    std::stable_sort(by_position.begin(), by_position.end(),
+        [&](int a, int b) { return marks[std::size_t(a)].position < marks[std::size_t(b)].position; });
 
     const RangeMarkList built = RangeMarkList::from_marks(marks);
-    ASSERT_EQ(built.mark_count(), inserted.mark_count());
-    ASSERT_LT(built.mark_count(), 3000) << "the table holds positions more than once";
+    ASSERT_EQ(built.mark_count(), 3000);
     for (int i = 0; i < built.mark_count(); ++i) {
-        EXPECT_EQ(built.mark(i).name, inserted.mark(i).name) << i;
-        EXPECT_EQ(built.mark(i).position, inserted.mark(i).position) << i;
-        EXPECT_EQ(built.mark(i).play == RangeMark::not_played, inserted.mark(i).play == RangeMark::not_played) << i;
+        const RangeMark& expected = marks[std::size_t(by_position[std::size_t(i)])];
+        EXPECT_EQ(built.mark(i).name, expected.name) << i;
+        EXPECT_EQ(built.mark(i).position, expected.position) << i;
+        EXPECT_EQ(built.mark(i).play == RangeMark::not_played, expected.play == RangeMark::not_played) << i;
     }
-    EXPECT_EQ(built.play_order(), inserted.play_order());
+    std::vector<std::u16string> played, came;
+    for (int slot = 0; slot < built.play_count(); ++slot)
+        played.push_back(built.play_mark(slot).name);
+    for (const RangeMark& mark : marks) {
+        if (mark.play != RangeMark::not_played)
+            came.push_back(mark.name);
+    }
+    EXPECT_EQ(played, came);
     EXPECT_EQ(RangeMarkList::from_marks({}).mark_count(), 0);
 }
 
@@ -341,6 +350,27 @@ TEST_F(BookmarkFile, SaveAndLoadRoundTrip)
         EXPECT_EQ(loaded.mark(i).position, list.mark(i).position);
     }
     EXPECT_EQ(loaded.play_order(), list.play_order());
+}
+
+// A list whose file a load would refuse as too large is not written: the file keeps the
+// marks it held, and they still load. (The bound is lowered to the file the first list makes.)
+TEST_F(BookmarkFile, ASaveWritesOnlyWhatALoadReadsWhole)
+{
+    RangeMarkList list;
+    for (int i = 0; i < 1000; ++i)
+        list.insert(std::int64_t(i) * 4410, u"Bookmark " + wide(std::to_string(i)), i % 2 == 0);
+    const std::u16string path = wide(m_dir.file("memo.wav.bm"));
+    ASSERT_TRUE(list.save(path));
+    const std::string written = test::read_file(platform::to_utf8(path));
+    const test::XmlSizeLimit lowered(written.size());
+    ASSERT_TRUE(list.save(path));
+    const RangeMarkList loaded = RangeMarkList::load(path);
+    EXPECT_TRUE(loaded.holds_same(list)) << "as large as a load takes";
+
+    list.add(4410 * 1000, u"Bookmark");
+    EXPECT_FALSE(list.save(path));
+    EXPECT_EQ(test::read_file(platform::to_utf8(path)), written);
+    EXPECT_EQ(RangeMarkList::load(path).mark_count(), 1000);
 }
 
 TEST_F(BookmarkFile, EmptyListSavesABareRoot)

@@ -175,24 +175,19 @@ TEST(Schedule, AnEditedCopyKeepsOffWhatLeftTheScheduleMeanwhile)
 
 TEST(Schedule, RemovingWhatHasEndedKeepsWhatGoesOnAndWhatIsToCome)
 {
-    // The file's order, which is kept.
     const Schedule schedule
         = load_schedule("<Settings><Schedule>"
                         "<Task Begin=\"2007 03 05 12 00 00\" End=\"2007 03 05 13 00 00\"/>"
                         "<Task Begin=\"2007 03 05 08 00 00\" End=\"2007 03 05 09 00 00\"/>"
                         "<Task Begin=\"2007 03 05 09 00 00\" End=\"2007 03 05 10 00 00\"/>"
-                        "<Task Begin=\"2007 03 05 09 30 00\"/>"
+                        "<Task Begin=\"2007 03 05 11 30 00\"/>"
                         "<Task Begin=\"2007 03 05 10 00 00\" End=\"2007 03 05 11 00 00\"/>"
                         "</Schedule></Settings>");
     ASSERT_EQ(schedule.size(), 5);
     Schedule kept = schedule;
     // Ended: one before the time, one at it (a task never holds its end), one without an end.
     kept.remove_ended(at(10, 0));
-    EXPECT_EQ(describe(kept),
-        describe(load_schedule("<Settings><Schedule>"
-                               "<Task Begin=\"2007 03 05 12 00 00\" End=\"2007 03 05 13 00 00\"/>"
-                               "<Task Begin=\"2007 03 05 10 00 00\" End=\"2007 03 05 11 00 00\"/>"
-                               "</Schedule></Settings>")));
+    EXPECT_EQ(describe(kept), describe(schedule_of({ task(10, 0, 11, 0), task(12, 0, 13, 0) })));
 }
 
 TEST(Schedule, TextFormRoundTrips)
@@ -213,15 +208,51 @@ TEST(Schedule, TextFormRoundTrips)
     EXPECT_EQ(describe(load_schedule(saved)), describe(schedule));
 }
 
-TEST(Schedule, LoadTakesTheFileAsItIs)
+// A schedule written by hand: the load sorts its tasks by begin, and a task that overlaps an
+// earlier one keeps what is left of it after that one ends, so the searches find every task.
+TEST(Schedule, LoadSortsTheTasksAndCutsOverlapsOffTheLaterOne)
 {
-    // Out of order and overlapping: kept in file order, untested.
-    EXPECT_EQ(describe(load_schedule("<Settings><Schedule>"
-                                     "<Task Begin=\"2007 03 05 12 00 00\" End=\"2007 03 05 13 00 00\"/>"
-                                     "<Task Begin=\"2007 03 05 10 00 00\" End=\"2007 03 05 12 30 00\"/>"
-                                     "</Schedule></Settings>")),
-        "[2007 03 05 12 00 00 - 2007 03 05 13 00 00][2007 03 05 10 00 00 - 2007 03 05 12 30 00]");
+    const auto period = [](const char* begin, const char* end) {
+        return std::string("<Task Begin=\"2007 03 05 ") + begin + "\" End=\"2007 03 05 " + end + "\"/>";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> file;
+        std::vector<ScheduleTask> loaded;
+    } cases[] = {
+        { "out of order", { period("12 00 00", "13 00 00"), period("10 00 00", "11 00 00") },
+            { task(10, 0, 11, 0), task(12, 0, 13, 0) } },
+        { "overlapping", { period("10 00 00", "11 00 00"), period("10 30 00", "11 30 00") },
+            { task(10, 0, 11, 0), task(11, 0, 11, 30) } },
+        { "overlapping, out of order", { period("10 30 00", "11 30 00"), period("10 00 00", "11 00 00") },
+            { task(10, 0, 11, 0), task(11, 0, 11, 30) } },
+        { "inside another", { period("10 00 00", "12 00 00"), period("10 30 00", "11 00 00"),
+                                period("11 30 00", "12 30 00") },
+            { task(10, 0, 12, 0), task(12, 0, 12, 30) } },
+        { "the same begin", { period("10 00 00", "10 30 00"), period("10 00 00", "11 00 00") },
+            { task(10, 0, 10, 30), task(10, 30, 11, 0) } },
+        { "touching", { period("11 00 00", "12 00 00"), period("10 00 00", "11 00 00") },
+            { task(10, 0, 11, 0), task(11, 0, 12, 0) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xml = "<Settings><Schedule>";
+        for (const std::string& line : c.file)
+            xml += line;
+        const Schedule loaded = load_schedule(xml + "</Schedule></Settings>");
+        EXPECT_EQ(describe(loaded), describe(schedule_of(c.loaded)));
+        // Each period is found while it records, and as the next one before it begins.
+        for (int i = 0; i < loaded.size(); ++i) {
+            EXPECT_EQ(loaded.find_containing(loaded[i].begin), i);
+            liba::DateTime before;
+            before.set_file_time(loaded[i].begin.file_time() - 10000);
+            EXPECT_EQ(loaded.find_next(before), i);
+        }
+    }
+}
 
+TEST(Schedule, LoadReadsWhatTheFileHolds)
+{
     // A missing or broken time is the zero date-time; any element is a task,
     // but comments, instructions and text are not.
     EXPECT_EQ(describe(load_schedule("<Settings><Schedule>\n"
@@ -230,7 +261,7 @@ TEST(Schedule, LoadTakesTheFileAsItIs)
                                      "  <?note x?>stray text\n"
                                      "  <Other Begin=\"2007 3 5 9 0 0\" End=\"2007 02 30 10 00 00\"/>\n"
                                      "</Schedule></Settings>")),
-        "[2007 03 05 10 00 00 - 1601 01 01 00 00 00][2007 03 05 09 00 00 - 1601 01 01 00 00 00]");
+        "[2007 03 05 09 00 00 - 1601 01 01 00 00 00][2007 03 05 10 00 00 - 1601 01 01 00 00 00]");
 
     EXPECT_EQ(load_schedule("<Settings/>").size(), 0);
     EXPECT_EQ(load_schedule("not xml").size(), 0);

@@ -2,6 +2,7 @@
 
 #include "liba/DateTime.h"
 #include "platform/core/Utf8.h"
+#include "tests/os/XmlSizeLimit.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
@@ -274,6 +275,30 @@ TEST(XmlNode, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(test::read_file(path), "old");
     EXPECT_FALSE(XmlNode::save_file(doc, u16(dir.file("no/such/list.xml"))));
     EXPECT_FALSE(XmlNode::save_file(XmlNode(), u16(dir.file("x.xml"))));
+}
+
+// What a save writes a load reads: a document as large as a load takes is written and read
+// back whole; one byte more is not written, and the file keeps what it held.
+TEST(XmlNode, ASaveWritesNoMoreThanALoadReads)
+{
+    test::TempDir dir;
+    constexpr std::uint64_t limit = 4096;
+    const test::XmlSizeLimit lowered(limit);
+    const auto document = [](std::size_t letters) {
+        XmlNode doc = XmlNode::create_document();
+        XmlNode::set_text(XmlNode::append_element(doc, u"a"), std::u16string(letters, u'x'));
+        return doc;
+    };
+    const std::string path = dir.file("doc.xml");
+    const std::size_t fits = limit - std::string("<a></a>\n").size();
+    ASSERT_TRUE(XmlNode::save_file(document(fits), u16(path)));
+    const std::string written = test::read_file(path);
+    EXPECT_EQ(written.size(), limit);
+    EXPECT_EQ(text_of(XmlNode::find_child(XmlNode::load_file(u16(path)), u"a")).size(), fits);
+
+    EXPECT_FALSE(XmlNode::save_file(document(fits + 1), u16(path)));
+    EXPECT_EQ(test::read_file(path), written);
+    EXPECT_FALSE(load(dir, written + " ").is_valid()) << "a load takes no more either";
 }
 
 TEST(XmlNode, SavesThroughPathMacros)

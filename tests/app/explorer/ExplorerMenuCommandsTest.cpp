@@ -148,6 +148,35 @@ TEST_F(ExplorerMenuCommands, BookmarksKeepTheChosenOrderAndWriteNothingUnchanged
     }
 }
 
+// Two marks at one position (a merge makes them) both come back from the form: a plain OK
+// writes nothing, and an edit elsewhere writes both.
+TEST_F(ExplorerMenuCommands, BookmarksKeepTwoMarksAtOnePosition)
+{
+    const std::string wav = make_wav("memo.wav", "4");
+    const std::string held = "<Bookmarks><Bookmark Name=\"Intro\" Position=\"0\" Play=\"false\"/>"
+                             "<Bookmark Name=\"Take\" Position=\"16000\" Play=\"false\"/>"
+                             "<Bookmark Name=\"Inserted\" Position=\"16000\" Play=\"false\"/></Bookmarks>";
+    const std::string marks = dir.write("files/memo.wav.bm", held);
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    const Names all { "Intro", "Take", "Inserted" };
+    EXPECT_EQ(in_bookmarks_form(press_ok), all);
+    EXPECT_EQ(test::read_file(marks), held) << "nothing was written";
+
+    EXPECT_EQ(in_bookmarks_form([](BookmarksForm& form) {
+        check_row(form, 0);
+        press_ok(form);
+    }),
+        all);
+    const RangeMarkList stored = RangeMarkList::load(test::wide(marks));
+    ASSERT_EQ(stored.mark_count(), 3);
+    EXPECT_EQ(stored.mark(1).name, u"Take");
+    EXPECT_EQ(stored.mark(2).name, u"Inserted");
+    EXPECT_EQ(stored.mark(2).position, 16000);
+    ASSERT_EQ(stored.play_count(), 1);
+    EXPECT_EQ(stored.play_mark(0).name, u"Intro");
+}
+
 // Edits the form cannot save are told; a file whose marks are only looked
 // at says nothing, whatever storage it is on.
 class ReadOnlyBookmarks : public ExplorerMenuCommands, public ::testing::WithParamInterface<bool> { };

@@ -243,3 +243,26 @@ TEST(DecoderMPC, BoundsAForgedVersion8CountByTheAudioPackets)
         double(whole(dir.file("sv8.mpc")).size()), 1152 * 4)
         << "what the file holds plays";
 }
+
+// A version 8 file cut before the end of its first audio packet (mpcenc's headers alone, up
+// to the packet's own, and into the packet) holds no whole frame: the reader ends as it opens and hands out nothing,
+// not even what the library decodes from its buffer past the file's end.
+TEST(DecoderMPC, AVersion8FileWithoutAWholeFrameEndsAsItOpens)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "mpcenc, mpcdec or sox missing";
+    test::TempDir dir;
+    const std::string sv8 = test::read_file(sv8_file(dir));
+    // The first audio packet's own header: its key, then its size seven bits a byte.
+    std::size_t audio = sv8.find("AP");
+    ASSERT_NE(audio, std::string::npos);
+    for (audio += 2; audio < sv8.size() && std::uint8_t(sv8[audio]) & 0x80; ++audio) { }
+    for (std::size_t keep : { audio + 1, std::size_t(60), std::size_t(100), std::size_t(600) }) {
+        SCOPED_TRACE(keep);
+        audio::DecoderMPC reader(test::u16(dir.write("header.mpc", sv8.substr(0, keep))));
+        ASSERT_TRUE(reader.is_open()) << "the header reads";
+        EXPECT_TRUE(reader.is_end());
+        EXPECT_TRUE(reader.get_data(4096).is_empty());
+        EXPECT_EQ(reader.get_position_bytes(), 0);
+    }
+}
