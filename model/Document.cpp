@@ -50,6 +50,8 @@ Document::Document()
     : m_playback(std::make_unique<PlaybackPath>())
     , m_recording(std::make_unique<RecordingSession>())
     , m_media(std::make_unique<DocumentMedia>())
+    , m_scheduled_start({ [this] { return is_recording(); },
+          [this](const liba::DateTime& end) { return record_until(end); }, [this] { save_settings(); } })
 {
     m_pending = Changes(true, true, true, true);
     if (g_instance)
@@ -650,25 +652,23 @@ bool Document::record_insert_current()
 
 Document::DueStart Document::start_due_recording()
 {
-    const std::optional<ScheduleTask> task
-        = is_recording() ? std::nullopt : ScheduledStart::take_due(m_settings.schedule);
-    if (!task)
-        return DueStart::none_due;
-    const bool started = record(m_settings.folder);
-    notify();
-    if (started)
-        m_recording->stop_at(task->end);
-    save_settings();
-    m_scheduled_start.update(m_settings.schedule);
-    return started ? DueStart::started : DueStart::not_started;
+    return m_scheduled_start.start_due(m_settings.schedule);
 }
 
 std::u16string Document::start_scheduled_recording()
 {
-    const DueStart due = start_due_recording();
-    if (due == DueStart::none_due)
-        schedule_next_start();
-    return due == DueStart::started ? m_recording->file() : std::u16string();
+    const bool started = m_scheduled_start.on_timed_start(m_settings.schedule) == DueStart::started;
+    return started ? m_recording->file() : std::u16string();
+}
+
+// A period of the schedule: a new recording in the record folder, shown at once.
+bool Document::record_until(const liba::DateTime& end)
+{
+    const bool started = record(m_settings.folder);
+    notify();
+    if (started)
+        m_recording->stop_at(end);
+    return started;
 }
 
 void Document::schedule_next_start()

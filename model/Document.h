@@ -295,7 +295,7 @@ public:
     bool record_insert_current();
 
     // What start_due_recording did.
-    enum class DueStart { none_due, started, not_started };
+    using DueStart = ScheduledStart::DueStart;
 
     // When a task of the schedule covers the present time and nothing
     // records, starts its recording as its timed start would, and takes the
@@ -347,6 +347,9 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
+    // A new recording in the record folder that stops at the end (the
+    // schedule's period); whether it started.
+    bool record_until(const liba::DateTime& end);
     bool told_unless_recording(bool started);
     // Whether a recording can take the coding of the file; told when not.
     bool records_coding_of(const std::u16string& path);
