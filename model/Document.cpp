@@ -539,7 +539,7 @@ bool Document::record(const std::u16string& folder)
     stop_all();
     const bool started = m_recording->record_new(folder, m_settings, *m_media);
     took_on_new_file();
-    return told_unless_recording(started);
+    return tell_if_nothing_records(started);
 }
 
 bool Document::start_recording(const RecordChainMaker& make, std::u16string path)
@@ -552,19 +552,17 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
 {
     m_pending.state = true;
     if (!may_record_into(path))
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     // A running recording ends first, whatever plays.
     if (is_recording())
         stop_recording(nullptr);
     const bool started = m_recording->record_into(
         path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
     took_on_new_file();
-    return told_unless_recording(started);
+    return tell_if_nothing_records(started);
 }
 
-// A start that leaves nothing recording recorded nothing, which is told; one
-// whose recorder failed records until the tick stops it, and is told then.
-bool Document::told_unless_recording(bool started)
+bool Document::tell_if_nothing_records(bool started)
 {
     if (!started && !is_recording())
         tell(Notice::Kind::recording_not_started);
@@ -612,11 +610,11 @@ bool Document::record_onto(const std::u16string& path, bool append)
     if (is_recording())
         return false;
     if (!may_record_into(path))
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     // A coding nothing is recorded in is told as such.
     if (!records_coding_of(path))
         return false;
-    return told_unless_recording(prepare_record_target(path, path, append) && m_recording->start());
+    return tell_if_nothing_records(prepare_record_target(path, path, append) && m_recording->start());
 }
 
 bool Document::records_coding_of(const std::u16string& path)
@@ -633,7 +631,7 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
     // Refused before what plays is stopped for it. What the recording
     // writes is in a coding it records (and is not read while it is written).
     if (target.empty())
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     if (!is_file_in_use(target) && !records_coding_of(target))
         return false;
     // Before the part is taken from the target.
@@ -641,7 +639,7 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
     const bool started = m_recording->record_insert(*m_media, std::move(target), position);
     if (is_recording())
         m_bookmarks = RangeMarkList();
-    return told_unless_recording(started);
+    return tell_if_nothing_records(started);
 }
 
 bool Document::record_insert_current()

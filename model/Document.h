@@ -350,7 +350,10 @@ private:
     // A new recording in the record folder that stops at the end (the
     // schedule's period); whether it started.
     bool record_until(const liba::DateTime& end);
-    bool told_unless_recording(bool started);
+    // Tells a start that left nothing recording (nothing was recorded), and
+    // gives back whether it started: one whose recorder failed records until
+    // the tick stops it, and is told then.
+    bool tell_if_nothing_records(bool started);
     // Whether a recording can take the coding of the file; told when not.
     bool records_coding_of(const std::u16string& path);
     // Saves the marks beside the file; when they cannot be saved they are
