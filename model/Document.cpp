@@ -8,10 +8,8 @@
 #include "model/PlaybackPath.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
-#include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
-#include "platform/core/EndRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +45,8 @@ Document::View::~View()
 }
 
 Document::Document()
-    : m_playback(std::make_unique<PlaybackPath>())
+    : m_bookmarks([this](Notice notice) { m_notices.push_back(std::move(notice)); })
+    , m_playback(std::make_unique<PlaybackPath>())
     , m_recording(std::make_unique<RecordingSession>())
     , m_media(std::make_unique<DocumentMedia>())
     , m_scheduled_start({ [this] { return is_recording(); },
@@ -357,9 +356,9 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     m_item_starting = true;
     m_play_failure_told = false;
     const playlist::Entry& item = m_queue.select(index);
-    m_bookmarks = RangeMarkList::load_beside(item.path, platform::end_requested);
+    m_bookmarks.load(item.path);
     // A file played alone plays its checked segments, if it has any.
-    const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
+    const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks.marks() : nullptr;
     const bool started = m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
     if (!started)
         tell_play_failure();
@@ -506,7 +505,7 @@ bool Document::stop_recording(skinner::Form* parent)
     // Asked before the finish lets go of the recorder and the writer.
     const bool failed = !m_recording->is_ok();
     m_pending.path = m_recording->file();
-    const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks);
+    const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks.marks());
     if (!done.moved_to.empty())
         m_pending.path = done.moved_to;
     if (done.lost)
@@ -574,7 +573,7 @@ void Document::took_on_new_file()
 {
     if (!is_recording())
         return;
-    m_bookmarks = RangeMarkList();
+    m_bookmarks.clear();
     if (!m_pending.path.empty())
         m_pending.path = m_recording->file();
 }
@@ -594,13 +593,14 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 {
     if (!m_recording->prepare(*m_media, source, target, append))
         return false;
-    m_bookmarks = append ? RangeMarkList::load_beside(source, platform::end_requested) : RangeMarkList();
-    if (append) {
-        // Where the writer goes on: after the audio the file really holds,
-        // which a header a killed recording left behind counts short.
-        m_bookmarks.add(m_recording->length(), u"Bookmark");
-        save_bookmarks(source);
+    if (!append) {
+        m_bookmarks.clear();
+        return true;
     }
+    m_bookmarks.load(source);
+    // Where the writer goes on: after the audio the file really holds,
+    // which a header a killed recording left behind counts short.
+    m_bookmarks.add(m_recording->length(), u"Bookmark", source, is_recording());
     return true;
 }
 
@@ -638,7 +638,7 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
     stop_all();
     const bool started = m_recording->record_insert(*m_media, std::move(target), position);
     if (is_recording())
-        m_bookmarks = RangeMarkList();
+        m_bookmarks.clear();
     return tell_if_nothing_records(started);
 }
 
@@ -679,53 +679,20 @@ void Document::schedule_next_start()
 void Document::add_bookmark(const std::u16string& name)
 {
     m_pending.position = true;
-    if (ActiveMedia* media = active()) {
-        m_bookmarks.add(media->position(), name);
-        save_bookmarks(is_playing() ? m_queue.current().path : m_recording->file());
-    }
-}
-
-void Document::save_bookmarks(const std::u16string& file)
-{
-    // A file deleted while it plays (the player reads on from what it opened)
-    // takes no marks: they would go to the next file of its name. A
-    // recording's file may come only with its first audio.
-    const os::FileInfo audio(file);
-    const bool there = is_recording() || (audio.exists() && !audio.is_directory());
-    if (there && write_bookmarks(file, m_bookmarks))
-        return;
-    // The views show what the file holds, not a mark that is lost at the end.
-    m_bookmarks = RangeMarkList::load_beside(file);
-    // Told once: every mark of a read-only file would say it again.
-    if (m_unsaved_bookmarks_told.insert(file).second)
-        tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(file)));
+    if (ActiveMedia* media = active())
+        m_bookmarks.add(media->position(), name, is_playing() ? m_queue.current().path : m_recording->file(),
+            is_recording());
 }
 
 bool Document::save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks)
 {
-    if (write_bookmarks(audio_file, marks))
-        return true;
-    // An edit the user asked to keep is told each time it is lost.
-    m_unsaved_bookmarks_told.insert(audio_file);
-    tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(audio_file)));
-    return false;
-}
-
-bool Document::write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks)
-{
-    std::u16string kept_aside;
-    const bool saved = marks.save_beside(audio_file, &kept_aside);
-    if (!kept_aside.empty())
-        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
-    if (saved)
-        m_unsaved_bookmarks_told.erase(audio_file);
-    return saved;
+    return m_bookmarks.save_of(audio_file, marks);
 }
 
 bool Document::load_bookmarks()
 {
     if (!is_playing() && !is_recording())
         return false;
-    m_bookmarks = RangeMarkList::load_beside(get_current_file(), platform::end_requested);
+    m_bookmarks.load(get_current_file());
     return true;
 }

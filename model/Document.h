@@ -3,6 +3,7 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/DocumentBookmarks.h"
 #include "model/Notice.h"
 #include "model/PlayFailure.h"
 #include "model/PlayMode.h"
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +36,10 @@ struct PlayPathDescription;
 struct RecordingDescription;
 
 // The one model of the application: it owns the play path, the recording
-// session and the play queue, the settings and the bookmarks of what plays
-// or records, and tells its views what changed. The parts do the work; the
-// document chooses which, in what order, and notifies. Driven on the GUI
+// session, the play queue, the bookmarks of what plays or records and the
+// schedule's starts, keeps the settings, and tells its views what changed.
+// The parts do the work; the document chooses which, in what order, and
+// notifies. Driven on the GUI
 // thread only. Its operations only raise flags; whoever called them
 // notifies afterwards (the tick and the scheduled start notify themselves).
 class Document : private liba::Nocopy {
@@ -241,7 +242,7 @@ public:
     bool stop(skinner::Form* parent = nullptr);
 
     // Bookmarks of what plays or records.
-    RangeMarkList& get_bookmarks() { return m_bookmarks; }
+    RangeMarkList& get_bookmarks() { return m_bookmarks.marks(); }
 
     // At the current position, saved to the bookmark file at once; a mark
     // that cannot be saved (its audio file is gone, say) is not kept, and is
@@ -356,12 +357,6 @@ private:
     bool tell_if_nothing_records(bool started);
     // Whether a recording can take the coding of the file; told when not.
     bool records_coding_of(const std::u16string& path);
-    // Saves the marks beside the file; when they cannot be saved they are
-    // read again from what the file holds.
-    void save_bookmarks(const std::u16string& file);
-    // Writes the marks beside the audio file, telling a file there that did
-    // not read (kept aside); once written, its unsaved marks are no longer told.
-    bool write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks);
     // Why the item asked for does not play; none while it plays, records or
     // nothing was asked.
     PlayFailure get_play_failure();
@@ -374,10 +369,8 @@ private:
     // The failure of the item asked for was told.
     bool m_play_failure_told { false };
     std::vector<Notice> m_notices;
-    // The files whose unsaved marks were told and not saved since.
-    std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;
-    RangeMarkList m_bookmarks;
+    DocumentBookmarks m_bookmarks;
     bool m_can_play { false };
     bool m_can_record { false };
     std::unique_ptr<PlaybackPath> m_playback;
