@@ -327,15 +327,16 @@ void MainForm::set_active(bool active)
 
 void MainForm::command_settings()
 {
-    Settings copy = document().get_settings();
-    const Schedule opened = copy.schedule;
+    const Settings opened = document().get_settings();
+    Settings copy = opened;
     {
         SettingsForm form(this, get_settings_skin(), copy);
         form.do_modal();
     }
     document().apply_edited_settings(copy, opened);
-    assign_hardware_keys(copy);
-    m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
+    const Settings& settings = document().get_settings();
+    assign_hardware_keys(settings);
+    m_keys.set_release_on_deactivate(settings.unmap_when_inactive);
     update_power_interval();
     show_play_mode();
     start_due_recording();

@@ -222,10 +222,12 @@ void Document::apply_settings(const Settings& settings)
     m_scheduled_start.update(m_settings.schedule);
 }
 
-void Document::apply_edited_settings(Settings edited, const Schedule& opened)
+void Document::apply_edited_settings(const Settings& edited, const Settings& opened)
 {
-    edited.schedule = ScheduledStart::after_edit(m_settings.schedule, opened, edited.schedule);
-    apply_settings(edited);
+    Settings settings = m_settings.with_edit(opened, edited);
+    // It would never record, and stay listed.
+    settings.schedule.remove_ended(liba::DateTime::now());
+    apply_settings(settings);
 }
 
 bool Document::save_settings()

@@ -123,10 +123,11 @@ public:
     // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     // The same for a copy of the settings that was edited while the document
-    // went on (the settings form): the schedule is the document's own with
-    // what the user changed since it read as `opened`, so a period that
-    // started meanwhile stays off it, and one that has ended is dropped.
-    void apply_edited_settings(Settings edited, const Schedule& opened);
+    // went on (the settings form): the document's own settings with what the
+    // user changed since they read as `opened` (Settings::with_edit), so a
+    // folder the explorer went to meanwhile, or a period that started
+    // meanwhile, stays as it is now; a period that has ended is dropped.
+    void apply_edited_settings(const Settings& edited, const Settings& opened);
     // Writes the settings file. A file that cannot be written (a full disk, a
     // folder in its place) is told once, until a save succeeds again; the
     // settings stay in force meanwhile.

@@ -48,14 +48,6 @@ ScheduledStart::DueStart ScheduledStart::on_timed_start(Schedule& schedule)
     return due;
 }
 
-Schedule ScheduledStart::after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited)
-{
-    Schedule result = held.with_edit(opened, edited);
-    // It would never record, and stay listed.
-    result.remove_ended(liba::DateTime::now());
-    return result;
-}
-
 void ScheduledStart::register_next(const Schedule& schedule)
 {
     const std::u16string program = os::expand_path_macros(u"%app_full_name%");

@@ -37,10 +37,6 @@ public:
     // The timed start: the due period's recording, and when none is due the
     // start of the next registered again.
     DueStart on_timed_start(Schedule& schedule);
-    // The schedule of a copy that was edited from `opened` into `edited`
-    // while the schedule went on to read as `held`: what the user changed,
-    // without the periods taken off meanwhile or that have ended by now.
-    static Schedule after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited);
     // Registers the start of the first task that begins after now, or
     // cancels the start when none does.
     void register_next(const Schedule& schedule);
