@@ -281,6 +281,15 @@ bool MainForm::on_value_changed(skinner::Control& sender, double value)
     return true;
 }
 
+// A drag of the volume is one change of the settings.
+bool MainForm::on_value_chosen(skinner::Control& sender)
+{
+    if (&sender != &m_output)
+        return false;
+    document().save_settings();
+    return true;
+}
+
 bool MainForm::on_keydown(skinner::KeyCode key)
 {
     namespace key_code = skinner::key;
@@ -453,11 +462,13 @@ void MainForm::command_stop()
 void MainForm::command_volume_up()
 {
     document().set_volume(document().get_volume() + 0.1);
+    document().save_settings();
 }
 
 void MainForm::command_volume_down()
 {
     document().set_volume(document().get_volume() - 0.1);
+    document().save_settings();
 }
 
 void MainForm::command_panel()

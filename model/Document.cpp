@@ -172,6 +172,7 @@ void Document::set_vas_enabled(bool enabled)
 {
     m_settings.vas_on = enabled;
     m_pending.state = true;
+    save_settings();
 }
 
 void Document::set_vas_threshold(double threshold)
@@ -342,6 +343,7 @@ void Document::set_play_mode(PlayMode mode)
     m_pending.state = true;
     m_settings.play_mode = mode;
     m_queue.rebuild(mode);
+    save_settings();
 }
 
 bool Document::start_item(int index, std::int64_t start, bool follow_on)

@@ -87,7 +87,12 @@ public:
 
     void notify() { notify(Changes()); }
 
-    // The settings applied to the audio objects.
+    // The settings applied to the audio objects. What a slider drags (the
+    // volume, the input level, the voice threshold, the speed) is stored at
+    // every step and written when the change ends, by save_settings: the
+    // caller calls it as the pen lets go, or after a key's or a click's step.
+    // A switch (the play mode, voice activation) is one change, written at
+    // once.
     void set_volume(double volume);
     double get_volume();
     void set_input(double level);
