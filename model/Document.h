@@ -178,14 +178,18 @@ public:
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
 
     // What the user is to be told, in the order it came about, each once:
-    // taking them empties the queue; the user interface shows nothing else.
-    // An item that does not play is told when it is refused, or when it
-    // stops after it failed (once for each item asked for; no output device
-    // is not told); a recording that failed when it stops; a start that
-    // leaves nothing recording as it is refused; a kept insert part,
-    // bookmarks kept aside or not saved, the settings file not written or
-    // kept aside, and a file whose coding nothing is recorded in, as they
-    // happen.
+    // taking them empties the queue. The user interface tells nothing of the
+    // document's but these; its own boxes tell what the document has no part
+    // in: the explorer's file operations and its forms' checks (a name refused,
+    // a tag not written), the settings pages' (a period refused, a skin that
+    // does not load), the start's (a language or skin that does not serve) and
+    // a help page no program opens. An item that does not play is told when it
+    // is refused, or when it stops after it failed (once for each item asked
+    // for; no output device is not told); a recording that failed when it
+    // stops; a start that leaves nothing recording as it is refused; a kept
+    // insert part, bookmarks kept aside or not saved, the settings file not
+    // written or kept aside, and a file whose coding nothing is recorded in, as
+    // they happen.
     std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
 
     // A file asked for that never reached the play list (no folder lists
