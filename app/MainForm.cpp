@@ -281,6 +281,15 @@ bool MainForm::on_value_changed(skinner::Control& sender, double value)
     return true;
 }
 
+// A drag of the volume is one change of the settings.
+bool MainForm::on_value_chosen(skinner::Control& sender)
+{
+    if (&sender != &m_output)
+        return false;
+    document().save_settings();
+    return true;
+}
+
 bool MainForm::on_keydown(skinner::KeyCode key)
 {
     namespace key_code = skinner::key;
@@ -327,15 +336,16 @@ void MainForm::set_active(bool active)
 
 void MainForm::command_settings()
 {
-    Settings copy = document().get_settings();
-    const Schedule opened = copy.schedule;
+    const Settings opened = document().get_settings();
+    Settings copy = opened;
     {
         SettingsForm form(this, get_settings_skin(), copy);
         form.do_modal();
     }
     document().apply_edited_settings(copy, opened);
-    assign_hardware_keys(copy);
-    m_keys.set_release_on_deactivate(copy.unmap_when_inactive);
+    const Settings& settings = document().get_settings();
+    assign_hardware_keys(settings);
+    m_keys.set_release_on_deactivate(settings.unmap_when_inactive);
     update_power_interval();
     show_play_mode();
     start_due_recording();
@@ -452,11 +462,13 @@ void MainForm::command_stop()
 void MainForm::command_volume_up()
 {
     document().set_volume(document().get_volume() + 0.1);
+    document().save_settings();
 }
 
 void MainForm::command_volume_down()
 {
     document().set_volume(document().get_volume() - 0.1);
+    document().save_settings();
 }
 
 void MainForm::command_panel()

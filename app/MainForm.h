@@ -42,6 +42,7 @@ public:
     bool on_click(skinner::Control& sender) override;
     bool on_command(std::u16string_view command) override;
     bool on_value_changed(skinner::Control& sender, double value) override;
+    bool on_value_chosen(skinner::Control& sender) override;
     bool on_build_menu(skinner::Control& sender, skinner::MenuEntry& menu) override;
     bool on_keydown(skinner::KeyCode key) override;
     bool on_keyup(skinner::KeyCode key) override;

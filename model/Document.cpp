@@ -8,10 +8,8 @@
 #include "model/PlaybackPath.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
-#include "os/FileInfo.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
-#include "platform/core/EndRequest.h"
 #include "platform/core/StagedFile.h"
 
 #include <algorithm>
@@ -48,9 +46,12 @@ Document::View::~View()
 }
 
 Document::Document()
-    : m_playback(std::make_unique<PlaybackPath>())
+    : m_bookmarks([this](Notice notice) { m_notices.push_back(std::move(notice)); })
+    , m_playback(std::make_unique<PlaybackPath>())
     , m_recording(std::make_unique<RecordingSession>())
     , m_media(std::make_unique<DocumentMedia>())
+    , m_scheduled_start({ [this] { return is_recording(); },
+          [this](const liba::DateTime& end) { return record_until(end); }, [this] { save_settings(); } })
 {
     m_pending = Changes(true, true, true, true);
     if (g_instance)
@@ -174,6 +175,7 @@ void Document::set_vas_enabled(bool enabled)
 {
     m_settings.vas_on = enabled;
     m_pending.state = true;
+    save_settings();
 }
 
 void Document::set_vas_threshold(double threshold)
@@ -224,10 +226,12 @@ void Document::apply_settings(const Settings& settings)
     m_scheduled_start.update(m_settings.schedule);
 }
 
-void Document::apply_edited_settings(Settings edited, const Schedule& opened)
+void Document::apply_edited_settings(const Settings& edited, const Settings& opened)
 {
-    edited.schedule = ScheduledStart::after_edit(m_settings.schedule, opened, edited.schedule);
-    apply_settings(edited);
+    Settings settings = m_settings.with_edit(opened, edited);
+    // It would never record, and stay listed.
+    settings.schedule.remove_ended(liba::DateTime::now());
+    apply_settings(settings);
 }
 
 bool Document::save_settings()
@@ -342,6 +346,7 @@ void Document::set_play_mode(PlayMode mode)
     m_pending.state = true;
     m_settings.play_mode = mode;
     m_queue.rebuild(mode);
+    save_settings();
 }
 
 bool Document::start_item(int index, std::int64_t start, bool follow_on)
@@ -358,9 +363,9 @@ bool Document::start_item(int index, std::int64_t start, bool follow_on)
     m_item_starting = true;
     m_play_failure_told = false;
     const playlist::Entry& item = m_queue.select(index);
-    m_bookmarks = RangeMarkList::load_beside(item.path, platform::end_requested);
+    m_bookmarks.load(item.path);
     // A file played alone plays its checked segments, if it has any.
-    const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks : nullptr;
+    const RangeMarkList* segments = m_queue.segments_only() ? &m_bookmarks.marks() : nullptr;
     const bool started = m_playback->open(*m_media, item, segments, start) && m_playback->start(follow_on);
     if (!started)
         tell_play_failure();
@@ -510,7 +515,7 @@ bool Document::stop_recording(skinner::Form* parent)
     // Asked before the finish lets go of the recorder and the writer.
     const bool failed = !m_recording->is_ok();
     m_pending.path = m_recording->file();
-    const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks);
+    const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks.marks());
     if (!done.moved_to.empty())
         m_pending.path = done.moved_to;
     if (done.lost)
@@ -543,7 +548,7 @@ bool Document::record(const std::u16string& folder)
     stop_all();
     const bool started = m_recording->record_new(folder, m_settings, *m_media);
     took_on_new_file();
-    return told_unless_recording(started);
+    return tell_if_nothing_records(started);
 }
 
 bool Document::start_recording(const RecordChainMaker& make, std::u16string path)
@@ -556,19 +561,17 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
 {
     m_pending.state = true;
     if (!may_record_into(path))
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     // A running recording ends first, whatever plays.
     if (is_recording())
         stop_recording(nullptr);
     const bool started = m_recording->record_into(
         path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
     took_on_new_file();
-    return told_unless_recording(started);
+    return tell_if_nothing_records(started);
 }
 
-// A start that leaves nothing recording recorded nothing, which is told; one
-// whose recorder failed records until the tick stops it, and is told then.
-bool Document::told_unless_recording(bool started)
+bool Document::tell_if_nothing_records(bool started)
 {
     if (!started && !is_recording())
         tell(Notice::Kind::recording_not_started);
@@ -580,7 +583,7 @@ void Document::took_on_new_file()
 {
     if (!is_recording())
         return;
-    m_bookmarks = RangeMarkList();
+    m_bookmarks.clear();
     if (!m_pending.path.empty())
         m_pending.path = m_recording->file();
 }
@@ -600,13 +603,14 @@ bool Document::prepare_record_target(const std::u16string& source, const std::u1
 {
     if (!m_recording->prepare(*m_media, source, target, append))
         return false;
-    m_bookmarks = append ? RangeMarkList::load_beside(source, platform::end_requested) : RangeMarkList();
-    if (append) {
-        // Where the writer goes on: after the audio the file really holds,
-        // which a header a killed recording left behind counts short.
-        m_bookmarks.add(m_recording->length(), u"Bookmark");
-        save_bookmarks(source);
+    if (!append) {
+        m_bookmarks.clear();
+        return true;
     }
+    m_bookmarks.load(source);
+    // Where the writer goes on: after the audio the file really holds,
+    // which a header a killed recording left behind counts short.
+    m_bookmarks.add(m_recording->length(), u"Bookmark", source, is_recording());
     return true;
 }
 
@@ -616,11 +620,11 @@ bool Document::record_onto(const std::u16string& path, bool append)
     if (is_recording())
         return false;
     if (!may_record_into(path))
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     // A coding nothing is recorded in is told as such.
     if (!records_coding_of(path))
         return false;
-    return told_unless_recording(prepare_record_target(path, path, append) && m_recording->start());
+    return tell_if_nothing_records(prepare_record_target(path, path, append) && m_recording->start());
 }
 
 bool Document::records_coding_of(const std::u16string& path)
@@ -637,15 +641,15 @@ bool Document::record_insert(std::u16string target, std::int64_t position)
     // Refused before what plays is stopped for it. What the recording
     // writes is in a coding it records (and is not read while it is written).
     if (target.empty())
-        return told_unless_recording(false);
+        return tell_if_nothing_records(false);
     if (!is_file_in_use(target) && !records_coding_of(target))
         return false;
     // Before the part is taken from the target.
     stop_all();
     const bool started = m_recording->record_insert(*m_media, std::move(target), position);
     if (is_recording())
-        m_bookmarks = RangeMarkList();
-    return told_unless_recording(started);
+        m_bookmarks.clear();
+    return tell_if_nothing_records(started);
 }
 
 bool Document::record_insert_current()
@@ -656,25 +660,23 @@ bool Document::record_insert_current()
 
 Document::DueStart Document::start_due_recording()
 {
-    const std::optional<ScheduleTask> task
-        = is_recording() ? std::nullopt : ScheduledStart::take_due(m_settings.schedule);
-    if (!task)
-        return DueStart::none_due;
-    const bool started = record(m_settings.folder);
-    notify();
-    if (started)
-        m_recording->stop_at(task->end);
-    save_settings();
-    m_scheduled_start.update(m_settings.schedule);
-    return started ? DueStart::started : DueStart::not_started;
+    return m_scheduled_start.start_due(m_settings.schedule);
 }
 
 std::u16string Document::start_scheduled_recording()
 {
-    const DueStart due = start_due_recording();
-    if (due == DueStart::none_due)
-        schedule_next_start();
-    return due == DueStart::started ? m_recording->file() : std::u16string();
+    const bool started = m_scheduled_start.on_timed_start(m_settings.schedule) == DueStart::started;
+    return started ? m_recording->file() : std::u16string();
+}
+
+// A period of the schedule: a new recording in the record folder, shown at once.
+bool Document::record_until(const liba::DateTime& end)
+{
+    const bool started = record(m_settings.folder);
+    notify();
+    if (started)
+        m_recording->stop_at(end);
+    return started;
 }
 
 void Document::schedule_next_start()
@@ -687,53 +689,20 @@ void Document::schedule_next_start()
 void Document::add_bookmark(const std::u16string& name)
 {
     m_pending.position = true;
-    if (ActiveMedia* media = active()) {
-        m_bookmarks.add(media->position(), name);
-        save_bookmarks(is_playing() ? m_queue.current().path : m_recording->file());
-    }
-}
-
-void Document::save_bookmarks(const std::u16string& file)
-{
-    // A file deleted while it plays (the player reads on from what it opened)
-    // takes no marks: they would go to the next file of its name. A
-    // recording's file may come only with its first audio.
-    const os::FileInfo audio(file);
-    const bool there = is_recording() || (audio.exists() && !audio.is_directory());
-    if (there && write_bookmarks(file, m_bookmarks))
-        return;
-    // The views show what the file holds, not a mark that is lost at the end.
-    m_bookmarks = RangeMarkList::load_beside(file);
-    // Told once: every mark of a read-only file would say it again.
-    if (m_unsaved_bookmarks_told.insert(file).second)
-        tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(file)));
+    if (ActiveMedia* media = active())
+        m_bookmarks.add(media->position(), name, is_playing() ? m_queue.current().path : m_recording->file(),
+            is_recording());
 }
 
 bool Document::save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks)
 {
-    if (write_bookmarks(audio_file, marks))
-        return true;
-    // An edit the user asked to keep is told each time it is lost.
-    m_unsaved_bookmarks_told.insert(audio_file);
-    tell(Notice::Kind::bookmarks_unsaved, os::expand_path_macros(bookmark_file_name(audio_file)));
-    return false;
-}
-
-bool Document::write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks)
-{
-    std::u16string kept_aside;
-    const bool saved = marks.save_beside(audio_file, &kept_aside);
-    if (!kept_aside.empty())
-        tell(Notice::Kind::bookmarks_kept_aside, kept_aside);
-    if (saved)
-        m_unsaved_bookmarks_told.erase(audio_file);
-    return saved;
+    return m_bookmarks.save_of(audio_file, marks);
 }
 
 bool Document::load_bookmarks()
 {
     if (!is_playing() && !is_recording())
         return false;
-    m_bookmarks = RangeMarkList::load_beside(get_current_file(), platform::end_requested);
+    m_bookmarks.load(get_current_file());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/DocumentBookmarks.h"
 #include "model/Notice.h"
 #include "model/PlayFailure.h"
 #include "model/PlayMode.h"
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +36,10 @@ struct PlayPathDescription;
 struct RecordingDescription;
 
 // The one model of the application: it owns the play path, the recording
-// session and the play queue, the settings and the bookmarks of what plays
-// or records, and tells its views what changed. The parts do the work; the
-// document chooses which, in what order, and notifies. Driven on the GUI
+// session, the play queue, the bookmarks of what plays or records and the
+// schedule's starts, keeps the settings, and tells its views what changed.
+// The parts do the work; the document chooses which, in what order, and
+// notifies. Driven on the GUI
 // thread only. Its operations only raise flags; whoever called them
 // notifies afterwards (the tick and the scheduled start notify themselves).
 class Document : private liba::Nocopy {
@@ -86,7 +87,12 @@ public:
 
     void notify() { notify(Changes()); }
 
-    // The settings applied to the audio objects.
+    // The settings applied to the audio objects. What a slider drags (the
+    // volume, the input level, the voice threshold, the speed) is stored at
+    // every step and written when the change ends, by save_settings: the
+    // caller calls it as the pen lets go, or after a key's or a click's step.
+    // A switch (the play mode, voice activation) is one change, written at
+    // once.
     void set_volume(double volume);
     double get_volume();
     void set_input(double level);
@@ -122,10 +128,11 @@ public:
     // start when the schedule or the time of its next start changed.
     void apply_settings(const Settings& settings);
     // The same for a copy of the settings that was edited while the document
-    // went on (the settings form): the schedule is the document's own with
-    // what the user changed since it read as `opened`, so a period that
-    // started meanwhile stays off it, and one that has ended is dropped.
-    void apply_edited_settings(Settings edited, const Schedule& opened);
+    // went on (the settings form): the document's own settings with what the
+    // user changed since they read as `opened` (Settings::with_edit), so a
+    // folder the explorer went to meanwhile, or a period that started
+    // meanwhile, stays as it is now; a period that has ended is dropped.
+    void apply_edited_settings(const Settings& edited, const Settings& opened);
     // Writes the settings file. A file that cannot be written (a full disk, a
     // folder in its place) is told once, until a save succeeds again; the
     // settings stay in force meanwhile.
@@ -171,14 +178,18 @@ public:
     bool is_ok() { return active() ? active()->is_ok() : !m_item_starting; }
 
     // What the user is to be told, in the order it came about, each once:
-    // taking them empties the queue; the user interface shows nothing else.
-    // An item that does not play is told when it is refused, or when it
-    // stops after it failed (once for each item asked for; no output device
-    // is not told); a recording that failed when it stops; a start that
-    // leaves nothing recording as it is refused; a kept insert part,
-    // bookmarks kept aside or not saved, the settings file not written or
-    // kept aside, and a file whose coding nothing is recorded in, as they
-    // happen.
+    // taking them empties the queue. The user interface tells nothing of the
+    // document's but these; its own boxes tell what the document has no part
+    // in: the explorer's file operations and its forms' checks (a name refused,
+    // a tag not written), the settings pages' (a period refused, a skin that
+    // does not load), the start's (a language or skin that does not serve) and
+    // a help page no program opens. An item that does not play is told when it
+    // is refused, or when it stops after it failed (once for each item asked
+    // for; no output device is not told); a recording that failed when it
+    // stops; a start that leaves nothing recording as it is refused; a kept
+    // insert part, bookmarks kept aside or not saved, the settings file not
+    // written or kept aside, and a file whose coding nothing is recorded in, as
+    // they happen.
     std::vector<Notice> take_notices() { return std::exchange(m_notices, {}); }
 
     // A file asked for that never reached the play list (no folder lists
@@ -241,7 +252,7 @@ public:
     bool stop(skinner::Form* parent = nullptr);
 
     // Bookmarks of what plays or records.
-    RangeMarkList& get_bookmarks() { return m_bookmarks; }
+    RangeMarkList& get_bookmarks() { return m_bookmarks.marks(); }
 
     // At the current position, saved to the bookmark file at once; a mark
     // that cannot be saved (its audio file is gone, say) is not kept, and is
@@ -295,7 +306,7 @@ public:
     bool record_insert_current();
 
     // What start_due_recording did.
-    enum class DueStart { none_due, started, not_started };
+    using DueStart = ScheduledStart::DueStart;
 
     // When a task of the schedule covers the present time and nothing
     // records, starts its recording as its timed start would, and takes the
@@ -347,15 +358,15 @@ private:
     // After a start into a new file or a named path.
     void took_on_new_file();
     bool record_onto(const std::u16string& path, bool append);
-    bool told_unless_recording(bool started);
+    // A new recording in the record folder that stops at the end (the
+    // schedule's period); whether it started.
+    bool record_until(const liba::DateTime& end);
+    // Tells a start that left nothing recording (nothing was recorded), and
+    // gives back whether it started: one whose recorder failed records until
+    // the tick stops it, and is told then.
+    bool tell_if_nothing_records(bool started);
     // Whether a recording can take the coding of the file; told when not.
     bool records_coding_of(const std::u16string& path);
-    // Saves the marks beside the file; when they cannot be saved they are
-    // read again from what the file holds.
-    void save_bookmarks(const std::u16string& file);
-    // Writes the marks beside the audio file, telling a file there that did
-    // not read (kept aside); once written, its unsaved marks are no longer told.
-    bool write_bookmarks(const std::u16string& audio_file, const RangeMarkList& marks);
     // Why the item asked for does not play; none while it plays, records or
     // nothing was asked.
     PlayFailure get_play_failure();
@@ -368,10 +379,8 @@ private:
     // The failure of the item asked for was told.
     bool m_play_failure_told { false };
     std::vector<Notice> m_notices;
-    // The files whose unsaved marks were told and not saved since.
-    std::set<std::u16string> m_unsaved_bookmarks_told;
     PlayQueue m_queue;
-    RangeMarkList m_bookmarks;
+    DocumentBookmarks m_bookmarks;
     bool m_can_play { false };
     bool m_can_record { false };
     std::unique_ptr<PlaybackPath> m_playback;

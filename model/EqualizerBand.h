@@ -24,6 +24,8 @@ struct EqualizerBand {
     // number out of its range, an infinite one too, is brought to the nearest end.
     void load(const os::XmlNode& element);
 
+    bool operator==(const EqualizerBand&) const = default;
+
     double frequency { 0 }; // centre, Hz
     double gain { 0 }; // dB
     double width { default_width }; // octaves

@@ -4,6 +4,13 @@
 #include "os/PathMacros.h"
 #include "platform/core/TimedStart.h"
 
+#include <utility>
+
+ScheduledStart::ScheduledStart(Recorder recorder)
+    : m_recorder(std::move(recorder))
+{
+}
+
 std::optional<platform::SystemTime> ScheduledStart::next_start(const Schedule& schedule)
 {
     const int next = schedule.find_next(liba::DateTime::now());
@@ -22,12 +29,23 @@ std::optional<ScheduleTask> ScheduledStart::take_due(Schedule& schedule)
     return task;
 }
 
-Schedule ScheduledStart::after_edit(const Schedule& held, const Schedule& opened, const Schedule& edited)
+ScheduledStart::DueStart ScheduledStart::start_due(Schedule& schedule)
 {
-    Schedule result = held.with_edit(opened, edited);
-    // It would never record, and stay listed.
-    result.remove_ended(liba::DateTime::now());
-    return result;
+    const std::optional<ScheduleTask> task = m_recorder.is_recording() ? std::nullopt : take_due(schedule);
+    if (!task)
+        return DueStart::none_due;
+    const bool started = m_recorder.record_until(task->end);
+    m_recorder.save();
+    update(schedule);
+    return started ? DueStart::started : DueStart::not_started;
+}
+
+ScheduledStart::DueStart ScheduledStart::on_timed_start(Schedule& schedule)
+{
+    const DueStart due = start_due(schedule);
+    if (due == DueStart::none_due)
+        register_next(schedule);
+    return due;
 }
 
 void ScheduledStart::register_next(const Schedule& schedule)

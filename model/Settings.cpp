@@ -208,6 +208,40 @@ struct Reader {
     void operator()(Schedule Settings::*m) const { (settings.*m).load(element); }
 };
 
+// Takes into the result each field that the edit changed.
+struct Merger {
+    Settings& result;
+    const Settings& opened;
+    const Settings& edited;
+
+    template <typename Value>
+    void operator()(Value Settings::*m) const
+    {
+        if (!(edited.*m == opened.*m))
+            result.*m = edited.*m;
+    }
+
+    void operator()(Band band) const
+    {
+        if (!(edited.equalizer[band.index] == opened.equalizer[band.index]))
+            result.equalizer[band.index] = edited.equalizer[band.index];
+    }
+
+    void operator()(Schedule Settings::*m) const
+    {
+        if (!(edited.*m == opened.*m))
+            result.*m = (result.*m).with_edit(opened.*m, edited.*m);
+    }
+};
+
+}
+
+Settings Settings::with_edit(const Settings& opened, const Settings& edited) const
+{
+    Settings result = *this;
+    for (const Field& field : fields)
+        std::visit(Merger { result, opened, edited }, field.member);
+    return result;
 }
 
 bool Settings::save(const std::u16string& path) const

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Everything the user can configure. A plain value record: the settings
-// dialog edits a copy and hands the whole record back.
+// dialog edits a copy and hands the whole record back, taken in field by
+// field (with_edit).
 class Settings {
 public:
     // The defaults; one empty key command per hardware key of the device.
@@ -25,6 +26,13 @@ public:
     // Writes the whole record, replacing the file atomically; false when it
     // could not be written, and the old file then stays as it was.
     bool save(const std::u16string& path) const;
+
+    // What a copy made when these settings read as `opened`, and edited into
+    // `edited`, comes to now that they read as these: each stored field the
+    // edit changed takes its edit, every other keeps its value here, so what
+    // changed meanwhile (the explorer's folder) stays. The schedule takes the
+    // edit less the periods that have left it meanwhile (Schedule::with_edit).
+    Settings with_edit(const Settings& opened, const Settings& edited) const;
 
     // Takes each type over (true) or gives it back (false), keeping what it
     // replaced in the associate_*_cmd and associate_*_icon fields.

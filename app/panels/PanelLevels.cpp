@@ -86,6 +86,15 @@ bool PanelLevels::on_value_changed(skinner::Control& sender, double value)
     return true;
 }
 
+// A drag of a slider is one change of the settings.
+bool PanelLevels::on_value_chosen(skinner::Control& sender)
+{
+    if (&sender != &m_vas && &sender != &m_input && &sender != &m_output)
+        return ControlPanel::on_value_chosen(sender);
+    document().save_settings();
+    return true;
+}
+
 bool PanelLevels::on_click(skinner::Control& sender)
 {
     Document& doc = document();

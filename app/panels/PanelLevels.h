@@ -16,6 +16,7 @@ public:
     ~PanelLevels() override;
 
     bool on_value_changed(skinner::Control& sender, double value) override;
+    bool on_value_chosen(skinner::Control& sender) override;
     bool on_click(skinner::Control& sender) override;
     void update(const Document::Changes& changes) override;
 

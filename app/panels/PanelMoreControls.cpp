@@ -99,11 +99,21 @@ bool PanelMoreControls::on_value_changed(skinner::Control& sender, double value)
     return true;
 }
 
+// A drag of the speed is one change of the settings.
+bool PanelMoreControls::on_value_chosen(skinner::Control& sender)
+{
+    if (&sender != &m_speed)
+        return ControlPanel::on_value_chosen(sender);
+    document().save_settings();
+    return true;
+}
+
 bool PanelMoreControls::on_click(skinner::Control& sender)
 {
     if (&sender != &m_pitch_lock)
         return ControlPanel::on_click(sender);
     document().set_speed(document().get_speed(), m_pitch_lock.is_checked());
+    document().save_settings();
     document().notify(Document::Changes {});
     return true;
 }

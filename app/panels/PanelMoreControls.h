@@ -20,6 +20,7 @@ public:
     static double value_to_speed(double value);
 
     bool on_value_changed(skinner::Control& sender, double value) override;
+    bool on_value_chosen(skinner::Control& sender) override;
     bool on_click(skinner::Control& sender) override;
     bool on_dropdown_closed(skinner::Control& sender) override;
     void update(const Document::Changes& changes) override;

@@ -68,5 +68,6 @@ bool Listener::on_menu_bar_item(Control& sender, MenuBarItem& item, bool listed)
     return pass(&Listener::on_menu_bar_item, sender, item, listed);
 }
 bool Listener::on_menu_bar_changed(Control& sender) { return pass(&Listener::on_menu_bar_changed, sender); }
+bool Listener::on_value_chosen(Control& sender) { return pass(&Listener::on_value_chosen, sender); }
 
 }

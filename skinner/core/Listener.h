@@ -59,6 +59,9 @@ public:
     virtual bool on_menu_bar_item(Control& sender, MenuBarItem& item, bool listed);
     // What a listed item shows changed: the form builds its bar again.
     virtual bool on_menu_bar_changed(Control& sender);
+    // The pen let go of a slider: the value of its last on_value_changed is
+    // the one the user chose, once per press or drag.
+    virtual bool on_value_chosen(Control& sender);
 
 private:
     // Calls the event on the next listener; false when there is none.

@@ -213,6 +213,67 @@ TEST_F(MainFormCommands, ExitEndsTheLoopWhilePlayingAndTheSettingsAreSaved)
     EXPECT_TRUE(std::filesystem::exists(test::app_folder() + "/Orvanta.xml"));
 }
 
+// The settings file follows a change as it ends: a drag of the volume once, as the pen lets go
+// (not at each step), a key's step of the volume and a change of the play mode at once.
+TEST_F(MainFormCommands, TheVolumeAndThePlayModeReachTheSettingsFileAsTheirChangeEnds)
+{
+    const std::string file = test::app_folder() + "/Orvanta.xml";
+    const auto saved = [&] {
+        Settings settings;
+        settings.load(u16(file));
+        return settings;
+    };
+    bool written_in_the_drag = true;
+    bool written_by_the_drag = false;
+    double volume_saved = -1.0;
+    double volume_dragged = -2.0;
+    double volume_after_key = -1.0;
+    double volume_after_key_saved = -2.0;
+    PlayMode mode = PlayMode::SingleOnce;
+    PlayMode mode_saved = PlayMode::SingleOnce;
+    screen->call(
+        [&] {
+            MainForm& form = *main_form();
+            const skinner::Control& slider = *form.get_control(u"pbOutput");
+            const auto at = [&form, &slider](int x) {
+                return platform::client_to_screen(form.window().handle(),
+                    { slider.position().x + x, slider.position().y + slider.size().height / 2 });
+            };
+            const int width = slider.size().width;
+            std::filesystem::remove(file);
+            screen->pen_down(at(width - 4), 50)
+                .pen_move(at(width / 2), 50)
+                .pen_move(at(width / 4), 50)
+                .call([&] { written_in_the_drag = std::filesystem::exists(file); }, 50)
+                .pen_up(at(width / 4), 50)
+                .call(
+                    [&] {
+                        written_by_the_drag = std::filesystem::exists(file);
+                        volume_saved = saved().volume;
+                        volume_dragged = Document::instance()->get_volume();
+                        std::filesystem::remove(file);
+                        main_form()->execute_command(u"VolumeUp");
+                        volume_after_key = Document::instance()->get_volume();
+                        volume_after_key_saved = saved().volume;
+                        std::filesystem::remove(file);
+                        main_form()->execute_command(u"Mode");
+                        mode = Document::instance()->get_play_mode();
+                        mode_saved = saved().play_mode;
+                        main_form()->close();
+                    },
+                    50);
+        },
+        100);
+    Startup::run(u"");
+    EXPECT_FALSE(written_in_the_drag);
+    EXPECT_TRUE(written_by_the_drag);
+    EXPECT_LT(volume_dragged, 0.5) << "the drag moved nothing";
+    EXPECT_NEAR(volume_saved, volume_dragged, 1e-6);
+    EXPECT_NEAR(volume_after_key_saved, volume_after_key, 1e-6);
+    EXPECT_NE(mode, PlayMode::SingleOnce);
+    EXPECT_EQ(mode_saved, mode);
+}
+
 TEST_F(MainFormCommands, AboutRunsItsFormModallyOverTheMainForm)
 {
     bool about_shown = false;

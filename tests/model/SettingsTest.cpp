@@ -221,6 +221,45 @@ TEST_F(SettingsFile, EveryFieldRoundTrips)
     EXPECT_EQ(loaded.buttons[0], u"Play");
 }
 
+// The settings form edits a copy while the program goes on: each field takes the user's edit
+// when there is one, and otherwise what it holds by the time the form closes.
+TEST_F(SettingsFile, AnEditTakesWhatTheUserChangedAndKeepsWhatChangedMeanwhile)
+{
+    seed_keys(2);
+    const Settings opened;
+    const auto written = [this](const Settings& settings) {
+        EXPECT_TRUE(settings.save(path()));
+        return test::read_file(dir.file("Orvanta.xml"));
+    };
+    EXPECT_EQ(written(full_record().with_edit(opened, opened)), full_file) << "every field changed meanwhile";
+    EXPECT_EQ(written(opened.with_edit(opened, full_record())), full_file) << "every field edited";
+
+    Settings held = opened;
+    held.explorer_folder = u"/handed/over";
+    held.play_mode = PlayMode::PlaylistRepeat;
+    held.input_enabled = false;
+    Settings edited = opened;
+    edited.play_mode = PlayMode::PlaylistShuffle;
+    edited.equalizer[1].gain = 6.0;
+    const Settings merged = held.with_edit(opened, edited);
+    EXPECT_EQ(merged.explorer_folder, u"/handed/over");
+    EXPECT_EQ(merged.play_mode, PlayMode::PlaylistShuffle) << "changed both ways: the user's edit wins";
+    EXPECT_EQ(merged.equalizer[1], edited.equalizer[1]);
+    EXPECT_EQ(merged.equalizer[0], opened.equalizer[0]);
+    EXPECT_FALSE(merged.input_enabled) << "never stored, never edited";
+
+    // A period that started meanwhile left the schedule; the user added another.
+    Settings scheduled = opened;
+    scheduled.schedule.insert({ at(5, 14), at(5, 15) });
+    Settings started = scheduled;
+    started.schedule.clear();
+    Settings added = scheduled;
+    added.schedule.insert({ at(6, 8), at(6, 9) });
+    const Schedule schedule = started.with_edit(scheduled, added).schedule;
+    ASSERT_EQ(schedule.size(), 1);
+    EXPECT_EQ(schedule[0], ScheduleTask(at(6, 8), at(6, 9)));
+}
+
 // Folders copied from older systems have Latin-1 names: the file stays valid
 // text and the folders are found again.
 TEST_F(SettingsFile, FoldersWhoseNamesAreNotUtf8ComeBack)

@@ -123,8 +123,15 @@ public:
         return true;
     }
 
+    bool on_value_chosen(skinner::Control&) override
+    {
+        ++chosen;
+        return true;
+    }
+
     std::vector<double> changed;
     std::vector<double> set;
+    int chosen = 0;
     std::vector<std::int32_t> scrolled;
 };
 

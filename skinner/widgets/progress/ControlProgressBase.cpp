@@ -58,7 +58,10 @@ void ControlProgressBase::on_pen_move(Point point)
 
 void ControlProgressBase::on_pen_up(Point, std::int32_t)
 {
+    if (!m_dragging)
+        return;
     m_dragging = false;
+    on_value_chosen(*this);
 }
 
 void ControlProgressBase::notify_value_changed(double value)

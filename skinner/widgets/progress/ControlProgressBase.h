@@ -6,7 +6,8 @@ namespace skinner {
 
 // One value from 0.0 to 1.0 shown with skin pictures: progress bars, level
 // meters and sliders. A press or a drag on it reports the value the user
-// wants (on_value_changed); the value only changes when the owner sets it
+// wants at each step (on_value_changed), and once as the pen lets go
+// (on_value_chosen); the value only changes when the owner sets it
 // (set_value), which reports on_value_set.
 class ControlProgressBase : public Control {
 public:

@@ -8,6 +8,8 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/Tool.h"
 
+#include <filesystem>
+
 namespace {
 
 using skinner::ControlCheckBox;
@@ -126,6 +128,43 @@ TEST_F(LevelsPanel, SlidersSetTheThresholdAndTheVolume)
     EXPECT_DOUBLE_EQ(child<ControlProgress2Scale>(*panel, u"pbVASLeft").second_value(), 0.3);
     EXPECT_DOUBLE_EQ(child<ControlProgress2Scale>(*panel, u"pbVASRight").second_value(), 0.3);
     EXPECT_DOUBLE_EQ(bar(u"pbOutput").value(), 0.8);
+}
+
+// A drag of a slider is one change of the settings: the file is written as the pen lets go,
+// not at each step of the drag.
+TEST_F(LevelsPanel, ADragOfASliderReachesTheSettingsFileAsItEnds)
+{
+    document->set_vas_enabled(true);
+    document->notify(state_change);
+    run();
+    const std::string file = dir.file("Orvanta.xml");
+    const std::pair<const char16_t*, double Settings::*> sliders[] {
+        { u"pbVAS", &Settings::vas },
+        { u"pbInput", &Settings::input },
+        { u"pbOutput", &Settings::volume },
+    };
+    for (const auto& [id, field] : sliders) {
+        SCOPED_TRACE(platform::to_utf8(id));
+        std::filesystem::remove(file);
+        const ControlProgress& slider = bar(id);
+        const int y = slider.position().y + slider.size().height / 2;
+        const int left = slider.position().x + 8;
+        const int right = slider.position().x + slider.size().width - 8;
+        const double before = document->get_settings().*field;
+        bool written_in_the_drag = true;
+        screen->pen_down(on_screen({ left, y }), 50)
+            .pen_move(on_screen({ (left + right) / 2, y }), 50)
+            .pen_move(on_screen({ right, y }), 50)
+            .call([&] { written_in_the_drag = std::filesystem::exists(file); }, 50)
+            .pen_up(on_screen({ right, y }), 50);
+        run();
+        EXPECT_FALSE(written_in_the_drag);
+        ASSERT_TRUE(std::filesystem::exists(file)) << "not written as the drag ended";
+        Settings saved;
+        saved.load(platform::from_utf8(file));
+        EXPECT_NE(document->get_settings().*field, before) << "the drag moved nothing";
+        EXPECT_NEAR(saved.*field, document->get_settings().*field, 1e-6) << "written \"%f\"";
+    }
 }
 
 TEST_F(LevelsPanel, AVolumeChangeTouchesOnlyTheVolume)

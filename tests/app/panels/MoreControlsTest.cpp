@@ -5,6 +5,8 @@
 #include "tests/audio/CodecFiles.h"
 #include "tests/support/Screenshot.h"
 
+#include <filesystem>
+
 namespace {
 
 using skinner::ControlCheckBox;
@@ -87,6 +89,38 @@ TEST_F(MoreControlsPanel, ThePitchLockAppliesToTheSpeedInForce)
     EXPECT_TRUE(document->get_settings().pitch_lock);
     EXPECT_DOUBLE_EQ(document->get_speed(), 1.0);
     EXPECT_TRUE(pitch_lock().is_checked());
+}
+
+// A drag of the speed is one change of the settings, written as the pen lets go; a click of the
+// pitch lock is one too.
+TEST_F(MoreControlsPanel, TheSpeedAndThePitchLockReachTheSettingsFileAsTheirChangeEnds)
+{
+    const std::string file = dir.file("Orvanta.xml");
+    std::filesystem::remove(file);
+    const ControlProgress& speed = slider();
+    const int y = speed.position().y + speed.size().height / 2;
+    const int left = speed.position().x + 8;
+    const int right = speed.position().x + speed.size().width - 8;
+    bool written_in_the_drag = true;
+    screen->pen_down(on_screen({ left, y }), 50)
+        .pen_move(on_screen({ (left + right) / 2, y }), 50)
+        .pen_move(on_screen({ right, y }), 50)
+        .call([&] { written_in_the_drag = std::filesystem::exists(file); }, 50)
+        .pen_up(on_screen({ right, y }), 50);
+    run();
+    EXPECT_FALSE(written_in_the_drag);
+    ASSERT_TRUE(std::filesystem::exists(file)) << "not written as the drag ended";
+    Settings saved;
+    saved.load(platform::from_utf8(file));
+    EXPECT_NE(document->get_speed(), 1.0) << "the drag moved nothing";
+    EXPECT_NEAR(saved.speed, document->get_speed(), 1e-6);
+
+    std::filesystem::remove(file);
+    tap(pitch_lock(), 50);
+    run();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    saved.load(platform::from_utf8(file));
+    EXPECT_TRUE(saved.pitch_lock);
 }
 
 TEST_F(MoreControlsPanel, SelectorsShowTheStoredLevels)

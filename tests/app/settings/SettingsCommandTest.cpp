@@ -65,6 +65,45 @@ TEST_F(SettingsCommand, TheDocumentTakesWhatTheDialogLeftAndSavesIt)
     EXPECT_EQ(saved.play_mode, PlayMode::PlaylistShuffle);
 }
 
+// A second launch hands a file over while the settings are open: the explorer goes to its
+// folder. OK on the settings takes what the user changed in them, and leaves the explorer's
+// folder where the hand-over took it rather than where it was when they opened.
+TEST_F(SettingsCommand, AFolderAHandOverChangedWhileTheSettingsAreOpenStays)
+{
+    std::filesystem::create_directories(home.file("other"));
+    const std::string wav = make_wav("other/tone.wav", 1.0);
+    write_settings([this](Settings& s) { s.explorer_folder = u16(home.path()); });
+    std::u16string folder_while_open;
+    std::u16string folder;
+    std::u16string shown;
+    PlayMode mode = PlayMode::SingleOnce;
+    inside_loop([&](MainForm& form) {
+        in_settings_form([&](SettingsForm& settings) {
+            form.on_copy_data(u16(wav));
+            folder_while_open = Document::instance()->get_settings().explorer_folder;
+            auto* mode_box = dynamic_cast<skinner::ControlComboBoxStringReadonly*>(
+                settings.tab().pages()[1]->get_container()->get_control(u"cbMode"));
+            ASSERT_NE(mode_box, nullptr);
+            mode_box->set_current(4);
+        });
+        form.execute_command(u"Settings");
+        folder = Document::instance()->get_settings().explorer_folder;
+        mode = Document::instance()->get_play_mode();
+        shown = form.explorer().get_folder();
+        form.close();
+    });
+    Startup::run(u"");
+    const std::u16string other = u16(home.file("other"));
+    EXPECT_EQ(liba::remove_trailing_separator(folder_while_open), other) << "the hand-over went elsewhere";
+    EXPECT_EQ(folder, folder_while_open) << "OK put the folder back";
+    EXPECT_EQ(shown, folder);
+    EXPECT_EQ(mode, PlayMode::PlaylistShuffle) << "what the user changed";
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_EQ(saved.explorer_folder, folder);
+    EXPECT_EQ(saved.play_mode, PlayMode::PlaylistShuffle);
+}
+
 liba::DateTime at(int hour, int minute, int second = 0)
 {
     liba::DateTime time;

@@ -159,7 +159,8 @@ TEST_F(ProgressTest, PenPointsMapToFractions)
     }
 }
 
-// The slider reports what the user wants and moves only when the owner sets it.
+// The slider reports what the user wants at each step and once as the pen lets go, and moves
+// only when the owner sets it.
 TEST_F(ProgressTest, DraggingReportsWantedValuesUntilRelease)
 {
     Form form(nullptr, *properties, u"Board", &listener);
@@ -172,8 +173,10 @@ TEST_F(ProgressTest, DraggingReportsWantedValuesUntilRelease)
     EXPECT_THAT(listener.changed, ElementsAre(0.5, 0.25, 1.0));
     EXPECT_EQ(slider.value(), 0.0);
     EXPECT_TRUE(listener.set.empty());
+    EXPECT_EQ(listener.chosen, 0) << "chosen before the pen let go";
     form.on_pen_up(skinner::Container::button_pen, { 130, 300 }, 0);
     EXPECT_FALSE(slider.dragging());
+    EXPECT_EQ(listener.chosen, 1);
     form.on_pen_move({ 80, 205 });
     EXPECT_EQ(listener.changed.size(), 3u);
 
@@ -182,6 +185,7 @@ TEST_F(ProgressTest, DraggingReportsWantedValuesUntilRelease)
     form.on_pen_move({ 90, 205 });
     form.on_pen_up(skinner::Container::button_pen, { 90, 205 }, 1);
     EXPECT_EQ(listener.changed.size(), 3u);
+    EXPECT_EQ(listener.chosen, 1);
 
     // The owner answers by setting the value.
     slider.set_value(listener.changed.back());
