@@ -29,6 +29,8 @@ constexpr std::int64_t search_bytes = 65536;
 constexpr std::int64_t look_ahead = 3 * 1152;
 // The standard decoder's delay.
 constexpr std::int64_t decoder_delay = 529;
+// The most end padding LAME's tag can count (12 bits).
+constexpr std::int64_t max_end_padding = 4095;
 
 // The stream in a file, as its reader found it.
 struct Stream {
@@ -210,7 +212,14 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     const std::int64_t f = stream->frame_samples;
     if (count == 0)
         return std::nullopt;
-    const RunAudio audio(file, frames, 0, std::size_t(count), *stream, from_start);
+    // Only the last frames are decoded: those the end of the audio is looked
+    // for in (the longest end padding, the level before it), those coded
+    // again, and those that fill the coder and the decoder before them.
+    const std::int64_t primed = primed_frames(f);
+    const std::int64_t decoded
+        = frames_for(max_end_padding + 4 * f + 1152 + recoded_samples, f) + primed + warm_up_frames + 1;
+    const std::int64_t first = std::max<std::int64_t>(0, count - decoded);
+    const RunAudio audio(file, frames, std::size_t(first), std::size_t(count), *stream, from_start);
     // Where the audio ends: LAME's tag counts the end padding (when the info
     // frame counts the stream as the file holds it); else it is measured.
     std::int64_t end = -1;
@@ -218,14 +227,13 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     if (stream->header_frame != stream->audio_start && info.read(file, stream->header_frame, stream->first)
         && info.has_lame_tag() && info.bytes() == stream->end - stream->header_frame)
         end = count * f + decoder_delay - info.end_padding();
-    const std::int64_t valid = from_start ? 0 : warm_up_frames * f;
+    const std::int64_t valid = from_start && first == 0 ? 0 : (first + warm_up_frames) * f;
     if (end < 0)
         end = estimated_end(audio, valid, count * f, f, stream->channels);
     end = std::clamp(end, valid, count * f);
     std::int64_t cut = (end - recoded_samples) / f;
     if (end < recoded_samples)
         cut = 0;
-    const std::int64_t primed = primed_frames(f);
     std::optional<std::vector<std::int16_t>> before
         = audio.samples((cut - primed) * f + mp3enc::stream_delay, end);
     if (!before) {

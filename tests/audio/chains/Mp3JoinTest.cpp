@@ -53,15 +53,16 @@ TEST(Mp3Join, AnAppendedToneGoesOnWithoutAHole)
         int rate, channels, kbps;
         bool ours; // recorded by our coder, else by lame
         double from, to;
+        int seconds; // of the file appended to: its end is looked for in its last 64 KiB
     } cases[] = {
-        { "lame 44.1 kHz stereo ramp", 44100, 2, 128, false, 0.1, 0.6 },
-        { "lame 8 kHz ramp", 8000, 1, 16, false, 0.1, 0.6 },
-        { "ours 8 kHz stereo tone", 8000, 2, 16, true, 0.4, 0.4 },
+        { "lame 44.1 kHz stereo ramp", 44100, 2, 128, false, 0.1, 0.6, 5 },
+        { "lame 8 kHz ramp", 8000, 1, 16, false, 0.1, 0.6, 2 },
+        { "ours 8 kHz stereo tone", 8000, 2, 16, true, 0.4, 0.4, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        const auto old_frames = std::size_t(c.rate * 2 + 123);
+        const auto old_frames = std::size_t(c.rate * c.seconds + 123);
         const auto new_frames = std::size_t(c.rate * 2);
         const std::size_t total = old_frames + new_frames;
         const auto old_piece = test::tone_piece(c.rate, c.channels, old_frames, 0, total, c.from, c.to);
