@@ -49,7 +49,8 @@ struct Recoded {
 
 // Read with a reader of its own; none when they do not run from head_end
 // through the position to exactly tail_start.
-std::optional<Recoded> recoded_frames(DocumentMedia& media, const std::u16string& target, const InsertSpan& span)
+std::optional<Recoded> recoded_frames(
+    DocumentMedia& media, const std::u16string& target, const InsertSpan& span)
 {
     auto chain = media.open_play_chain(target, nullptr);
     auto* reader = chain ? dynamic_cast<audio::FileReaderMP3*>(chain->get_reader()) : nullptr;
@@ -110,7 +111,8 @@ struct Copied {
             return at;
         if (recoded && position < tail_start) {
             const auto& frames = recoded->frames;
-            const auto index = std::size_t(std::upper_bound(frames.begin(), frames.end(), position) - frames.begin() - 1);
+            const auto index
+                = std::size_t(std::upper_bound(frames.begin(), frames.end(), position) - frames.begin() - 1);
             const std::size_t frame = index < recoded->head
                 ? index
                 : part_frames.size() - 1 - recoded->tail() + (index - recoded->head);
@@ -122,8 +124,8 @@ struct Copied {
     }
 };
 
-bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordChain& out, const InsertSpan& span,
-    const Recoded* recoded, Copied& copied)
+bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordChain& out,
+    const InsertSpan& span, const Recoded* recoded, Copied& copied)
 {
     audio::FileReader& head = *target.get_reader();
     audio::FileWriter& writer = *out.get_writer();
@@ -215,7 +217,8 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
     // target rather than lose any.
     const std::optional<Recoded> recoded = span.joins() ? recoded_frames(media, target, span) : std::nullopt;
     if (span.joins() && !recoded)
-        os::log() << u"merge_insert: the frames of " << target << u" around the part are not where it joins them\n";
+        os::log() << u"merge_insert: the frames of " << target
+                  << u" around the part are not where it joins them\n";
     const InsertSpan used = recoded ? span : InsertSpan::at(span.position);
     Copied copied;
     bool written = false;

@@ -209,9 +209,11 @@ int32_t reserve_end(Params* handle, int32_t bytes, int32_t frames)
     return 0;
 }
 
-int32_t end_frames(Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size)
+int32_t end_frames(
+    Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size)
 {
-    if (!handle || !handle->state || !out || out_size < 0 || carried_size < 0 || (carried_size > 0 && !carried))
+    if (!handle || !handle->state || !out || out_size < 0 || carried_size < 0
+        || (carried_size > 0 && !carried))
         return -1;
     if (!end_bitstream(*handle, carried, carried_size))
         return -1;

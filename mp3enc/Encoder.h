@@ -54,7 +54,8 @@ int32_t reserve_end(Params* handle, int32_t bytes, int32_t frames);
 // main data that the next frame of another stream takes from before it), and the next frame
 // coded begins its main data in its own slot. Returns the bytes written, or -1 when they do
 // not fit or the carried bytes do not fit the room left (see reserve_end).
-int32_t end_frames(Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size);
+int32_t end_frames(
+    Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size);
 
 // Samples per channel of one frame (1152 or 576); 0 without a handle.
 int32_t frame_size(const Params* handle);

@@ -62,7 +62,8 @@ Mismatch recording_mismatch(PlayChain& chain)
     return Mismatch::none;
 }
 
-std::int32_t recording_bitrate(std::u16string_view format_name, std::int32_t sample_rate, std::int32_t bitrate)
+std::int32_t recording_bitrate(
+    std::u16string_view format_name, std::int32_t sample_rate, std::int32_t bitrate)
 {
     if (format_name != u"mp3")
         return bitrate;

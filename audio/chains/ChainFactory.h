@@ -36,7 +36,8 @@ Mismatch recording_mismatch(PlayChain& chain);
 // The bitrate of a recording in the coding of a file of that rate and bitrate
 // (bits per second): for MP3 the nearest that the rate has (a VBR stream's
 // mean has none), for any other coding the file's.
-std::int32_t recording_bitrate(std::u16string_view format_name, std::int32_t sample_rate, std::int32_t bitrate);
+std::int32_t recording_bitrate(
+    std::u16string_view format_name, std::int32_t sample_rate, std::int32_t bitrate);
 
 // A record chain by format name ("PCM", "mp3", "ADPCM", "GSM", case
 // included); null for any other name. Appending adds to what the file holds,

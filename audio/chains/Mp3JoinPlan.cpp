@@ -88,7 +88,8 @@ public:
 
     // Interleaved samples of [begin, end) of the run's time; empty when a
     // frame they need did not decode or was not decoded.
-    std::optional<std::vector<std::int16_t>> samples(std::int64_t begin, std::int64_t end, bool zeros_after = false) const
+    std::optional<std::vector<std::int16_t>> samples(
+        std::int64_t begin, std::int64_t end, bool zeros_after = false) const
     {
         std::vector<std::int16_t> out;
         out.reserve(std::size_t(std::max<std::int64_t>(end - begin, 0) * m_channels));
@@ -118,12 +119,15 @@ private:
         for (std::int64_t i = m_from; i < m_to; ++i) {
             const Mp3Frame& frame = frames[std::size_t(i)];
             // libmad looks at the next frame's header to tell where this one's main data ends.
-            const std::int64_t next = std::size_t(i + 1) < frames.size() ? frames[std::size_t(i + 1)].end() : frame.end();
+            const std::int64_t next
+                = std::size_t(i + 1) < frames.size() ? frames[std::size_t(i + 1)].end() : frame.end();
             bytes.resize(std::size_t(next - frame.offset));
             std::size_t consumed = 0, written = 0;
-            const bool read = file.seek(std::uint64_t(frame.offset)) && file.read(bytes.data(), bytes.size()) == bytes.size();
+            const bool read = file.seek(std::uint64_t(frame.offset))
+                && file.read(bytes.data(), bytes.size()) == bytes.size();
             const bool decoded = read && mad
-                && mad_decode_frame(mad.get(), bytes.data(), bytes.size(), pcm.data(), pcm.size(), consumed, written, 16, false)
+                && mad_decode_frame(mad.get(), bytes.data(), bytes.size(), pcm.data(), pcm.size(), consumed,
+                       written, 16, false)
                     == mad_ok
                 && written == frame_bytes;
             m_failed.push_back(!decoded);
@@ -147,8 +151,8 @@ private:
 // frames: the last sample above a quarter of it, unless audio above a
 // sixteenth goes on for longer than what the transform spreads past an
 // abrupt end (then the quiet end is audio too, and stays).
-std::int64_t estimated_end(
-    const RunAudio& audio, std::int64_t begin, std::int64_t end, std::int64_t frame_samples, std::int32_t channels)
+std::int64_t estimated_end(const RunAudio& audio, std::int64_t begin, std::int64_t end,
+    std::int64_t frame_samples, std::int32_t channels)
 {
     constexpr std::int64_t spread = 160;
     const std::int64_t search = std::max(begin, end - 2 * frame_samples - 1152);
@@ -207,7 +211,8 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     os::File file(path, os::File::Mode::read);
     const std::int64_t from = std::max(stream->audio_start, stream->end - search_bytes);
     const bool from_start = from == stream->audio_start;
-    const std::vector<Mp3Frame> frames = mp3_frames_between(file, from, stream->end, stream->first, from_start, true);
+    const std::vector<Mp3Frame> frames
+        = mp3_frames_between(file, from, stream->end, stream->first, from_start, true);
     const auto count = std::int64_t(frames.size());
     const std::int64_t f = stream->frame_samples;
     if (count == 0)
@@ -237,7 +242,8 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     std::optional<std::vector<std::int16_t>> before
         = audio.samples((cut - primed) * f + mp3enc::stream_delay, end);
     if (!before) {
-        os::log() << "plan_mp3_append: the end of " << path << " does not decode; the append does not join its audio\n";
+        os::log() << "plan_mp3_append: the end of " << path
+                  << " does not decode; the append does not join its audio\n";
         return std::nullopt;
     }
     Mp3AppendJoin plan;
@@ -259,7 +265,8 @@ std::optional<Mp3InsertJoin> plan_mp3_insert(const std::u16string& path, std::in
     const std::int64_t to = std::clamp(position + search_bytes, from, stream->end);
     const bool from_start = from == stream->audio_start;
     const bool to_end = to == stream->end;
-    const std::vector<Mp3Frame> frames = mp3_frames_between(file, from, to, stream->first, from_start, to_end);
+    const std::vector<Mp3Frame> frames
+        = mp3_frames_between(file, from, to, stream->first, from_start, to_end);
     const auto count = std::int64_t(frames.size());
     const std::int64_t f = stream->frame_samples;
     const auto after_join = std::find_if(

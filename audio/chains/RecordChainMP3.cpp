@@ -2,7 +2,8 @@
 
 namespace audio {
 
-RecordChainMP3::RecordChainMP3(const std::u16string& path, std::int32_t bitrate, bool append, FileWriter::Opener opener)
+RecordChainMP3::RecordChainMP3(
+    const std::u16string& path, std::int32_t bitrate, bool append, FileWriter::Opener opener)
     : RecordChainMP3(path, bitrate, append, std::move(opener), append ? plan_mp3_append(path) : std::nullopt)
 {
 }
@@ -34,7 +35,8 @@ std::optional<StreamJoin> RecordChainMP3::join_into(const std::u16string& stream
     const std::shared_ptr<Mp3Join::Outcome> outcome = plan->join.outcome;
     encoder().continue_stream(std::move(plan->join));
     return StreamJoin { plan->head_end, plan->position, plan->tail_start,
-        std::shared_ptr<const bool>(outcome, &outcome->head), std::shared_ptr<const bool>(outcome, &outcome->tail) };
+        std::shared_ptr<const bool>(outcome, &outcome->head),
+        std::shared_ptr<const bool>(outcome, &outcome->tail) };
 }
 
 }

@@ -18,7 +18,8 @@ namespace audio {
 // without the end padding and the coder's start-up silence between them.
 class RecordChainMP3 : public RecordChainBase<EncoderMP3, FileWriterMP3, FileReaderMP3> {
 public:
-    RecordChainMP3(const std::u16string& path, std::int32_t bitrate, bool append, FileWriter::Opener opener = {});
+    RecordChainMP3(
+        const std::u16string& path, std::int32_t bitrate, bool append, FileWriter::Opener opener = {});
 
     std::optional<StreamJoin> join_into(const std::u16string& stream, std::int64_t position) override;
 

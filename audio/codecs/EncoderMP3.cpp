@@ -132,14 +132,15 @@ void EncoderMP3::finish_stream()
         m_fill = 0;
         const std::int32_t count = m_core->flush(m_output.data(), std::int32_t(m_output.size()));
         if (count < 0)
-            os::log() << "EncoderMP3: flushing the encoder failed (" << count << "), the last frames are lost\n";
+            os::log() << "EncoderMP3: flushing the encoder failed (" << count
+                      << "), the last frames are lost\n";
         else
             push_output(count);
     }
     if (m_keep_rate && m_on_stream_end) {
         // The decoder's delay is the stream's start, as LAME counts it.
-        const std::int64_t padding
-            = m_core->frames_coded() * m_frame_samples - m_samples_coded - (mp3enc::stream_delay - decoder_delay);
+        const std::int64_t padding = m_core->frames_coded() * m_frame_samples - m_samples_coded
+            - (mp3enc::stream_delay - decoder_delay);
         m_on_stream_end(std::int32_t(std::clamp<std::int64_t>(padding, 0, INT32_MAX)));
     }
     m_core.reset();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "audio/codecs/Encoder.h"
-#include "audio/codecs/EncoderMP3Core.h"
-#include "audio/codecs/Mp3Join.h"
 #include "audio/MP3Data.h"
 #include "audio/PCMData.h"
 #include "audio/Provider.h"
+#include "audio/codecs/Encoder.h"
+#include "audio/codecs/EncoderMP3Core.h"
+#include "audio/codecs/Mp3Join.h"
 #include "liba/Nocopy.h"
 
 #include <array>
@@ -61,8 +61,8 @@ private:
     void code(const std::int16_t* left, const std::int16_t* right, std::int32_t samples);
     // Codes interleaved samples of the stream's channels, from `at` on, until
     // `until` says stop (asked before every frame).
-    std::size_t code_interleaved(const std::vector<std::int16_t>& samples, std::size_t at,
-        const std::function<bool()>& until = {});
+    std::size_t code_interleaved(
+        const std::vector<std::int16_t>& samples, std::size_t at, const std::function<bool()>& until = {});
     // The join's audio after the recording, and the frames' end with its carried bytes.
     void go_back();
     void push_output(std::int32_t count);

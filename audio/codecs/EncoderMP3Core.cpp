@@ -53,8 +53,8 @@ public:
         return mp3enc::reserve_end(m_handle, bytes, frames) == 0;
     }
 
-    std::int32_t end_frames(
-        std::uint8_t* out, std::int32_t out_size, const std::uint8_t* carried, std::int32_t carried_size) override
+    std::int32_t end_frames(std::uint8_t* out, std::int32_t out_size, const std::uint8_t* carried,
+        std::int32_t carried_size) override
     {
         return mp3enc::end_frames(m_handle, out, out_size, carried, carried_size);
     }
@@ -76,8 +76,8 @@ private:
 std::unique_ptr<EncoderMP3Core> EncoderMP3Core::create(
     std::int32_t rate, std::int32_t channels, std::int32_t kbps, bool keep_rate)
 {
-    mp3enc::Params* handle
-        = keep_rate ? mp3enc::create_keeping_rate(rate, channels, kbps) : mp3enc::create(rate, channels, kbps);
+    mp3enc::Params* handle = keep_rate ? mp3enc::create_keeping_rate(rate, channels, kbps)
+                                       : mp3enc::create(rate, channels, kbps);
     if (!handle)
         return nullptr;
     return std::make_unique<RealCore>(handle);

@@ -32,12 +32,14 @@ struct Mp3Join {
 
     // Called as the audio before the recording is coded, before its frames go on.
     std::function<void()> on_head;
+
     // What the coder did: the audio before the recording coded, the frames
     // after it made whole. Read once the coder is gone.
     struct Outcome {
         bool head = false;
         bool tail = false;
     };
+
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 
     bool goes_back() const { return tail_frames > 0; }

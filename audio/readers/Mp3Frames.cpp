@@ -90,7 +90,8 @@ std::vector<Mp3Frame> mp3_frames_between(os::File& file, std::int64_t from, std:
         frames.push_back(frame);
     }
     if (!from_is_frame)
-        frames.erase(frames.begin(), frames.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(frames.size())));
+        frames.erase(
+            frames.begin(), frames.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(frames.size())));
     return frames;
 }
 
@@ -102,8 +103,8 @@ std::vector<Mp3Frame> mp3_frames_from(
     for (std::int64_t at = from; frames.size() < count && at < end;) {
         const auto want = std::size_t(std::min<std::int64_t>(sizeof head, end - at));
         Mp3Frame frame;
-        if (!file.seek(std::uint64_t(at)) || file.read(head, want) != want || !read_mp3_frame(head, want, like, frame)
-            || frame.end() > end)
+        if (!file.seek(std::uint64_t(at)) || file.read(head, want) != want
+            || !read_mp3_frame(head, want, like, frame) || frame.end() > end)
             break;
         frame.offset = at;
         frames.push_back(frame);

@@ -80,8 +80,8 @@ void FileWriterMP3::read_info_frame(std::int64_t at, std::int64_t audio_start)
         m_kept_table.read(frame.data(), frame.size(), m_header, m_kept_end - at);
         return;
     }
-    const std::vector<Mp3Frame> frames
-        = mp3_frames_from(*m_file, audio_start, m_kept_end, m_header, std::numeric_limits<std::size_t>::max());
+    const std::vector<Mp3Frame> frames = mp3_frames_from(
+        *m_file, audio_start, m_kept_end, m_header, std::numeric_limits<std::size_t>::max());
     m_kept_frames = std::int64_t(frames.size());
     for (const Mp3Frame& frame : frames)
         m_kept_offsets.push_back(frame.offset - at);
@@ -90,7 +90,8 @@ void FileWriterMP3::read_info_frame(std::int64_t at, std::int64_t audio_start)
     std::vector<std::uint8_t> block(65536);
     m_file->seek(std::uint64_t(audio_start));
     for (std::int64_t left = m_kept_end - audio_start; left > 0;) {
-        const std::size_t read = m_file->read(block.data(), std::size_t(std::min<std::int64_t>(left, std::int64_t(block.size()))));
+        const std::size_t read = m_file->read(
+            block.data(), std::size_t(std::min<std::int64_t>(left, std::int64_t(block.size()))));
         if (read == 0)
             break;
         m_music_crc = Mp3InfoFrame::crc(block.data(), read, m_music_crc);
@@ -106,12 +107,14 @@ void FileWriterMP3::cut_at(std::int64_t offset)
     if (m_info.offset() >= 0 && offset > m_info.offset()) {
         // The frames after the cut leave the count and the CRC of the audio.
         std::vector<std::uint8_t> dropped(std::size_t(m_kept_end - offset));
-        if (!m_file->seek(std::uint64_t(offset)) || m_file->read(dropped.data(), dropped.size()) != dropped.size()) {
+        if (!m_file->seek(std::uint64_t(offset))
+            || m_file->read(dropped.data(), dropped.size()) != dropped.size()) {
             m_ok = false;
             return;
         }
         m_kept_frames -= std::int64_t(
-            mp3_frames_from(*m_file, offset, m_kept_end, m_header, std::numeric_limits<std::size_t>::max()).size());
+            mp3_frames_from(*m_file, offset, m_kept_end, m_header, std::numeric_limits<std::size_t>::max())
+                .size());
         m_kept_frames = std::max<std::int64_t>(m_kept_frames, 0);
         m_music_crc = Mp3InfoFrame::unwound(dropped.data(), dropped.size(), m_music_crc);
         m_kept_end = offset;
@@ -165,7 +168,8 @@ bool FileWriterMP3::update_info_frame()
     const auto offset_at = [&](double frame) {
         if (frame <= double(m_kept_frames) || m_new_frames == 0)
             return kept_offset_at(frame);
-        return double(kept_bytes) + (frame - double(m_kept_frames)) / double(m_new_frames) * double(m_new_bytes);
+        return double(kept_bytes)
+            + (frame - double(m_kept_frames)) / double(m_new_frames) * double(m_new_bytes);
     };
     m_info.count(frames, kept_bytes + m_new_bytes, offset_at, m_end_padding, m_music_crc);
     const std::uint64_t end = m_file->tell();

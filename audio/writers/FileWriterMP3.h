@@ -69,7 +69,8 @@ private:
     // The info frame at `at` before the stream appended to, and what the stream held.
     void read_info_frame(std::int64_t at, std::int64_t audio_start);
     // Counts the frames written (the bytes from the start of the buffer).
-    void count_written(const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written);
+    void count_written(
+        const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written);
     // Writes the info frame's counts of what the stream holds now.
     bool update_info_frame();
     // The bytes from the info frame to a time (in frames) of the stream kept.

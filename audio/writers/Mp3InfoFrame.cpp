@@ -53,7 +53,8 @@ bool Mp3InfoFrame::read(os::File& file, std::int64_t offset, const MpegHeader& h
         return false;
     const auto size = std::int32_t(frame.size());
     std::int32_t at = xing_offset(header);
-    if (at + 8 <= size && (std::memcmp(&frame[at], "Xing", 4) == 0 || std::memcmp(&frame[at], "Info", 4) == 0)) {
+    if (at + 8 <= size
+        && (std::memcmp(&frame[at], "Xing", 4) == 0 || std::memcmp(&frame[at], "Info", 4) == 0)) {
         const std::uint32_t flags = big_endian(&frame[at + 4], 4);
         at += 8;
         auto take = [&](std::uint32_t flag, std::int32_t length) {
@@ -68,7 +69,8 @@ bool Mp3InfoFrame::read(os::File& file, std::int64_t offset, const MpegHeader& h
         take(8, 4);
         // A LAME tag is taken for one only when its CRC holds.
         if (at + lame_tag_bytes <= size
-            && crc(frame.data(), std::size_t(at + lame_tag_crc), 0) == big_endian(&frame[at + lame_tag_crc], 2))
+            && crc(frame.data(), std::size_t(at + lame_tag_crc), 0)
+                == big_endian(&frame[at + lame_tag_crc], 2))
             m_lame_at = at;
     } else if (vbri_offset + 26 <= size && std::memcmp(&frame[vbri_offset], "VBRI", 4) == 0) {
         m_vbri = true;
@@ -106,12 +108,13 @@ std::uint16_t Mp3InfoFrame::music_crc() const
     return std::uint16_t(big_endian(&m_frame[std::size_t(m_lame_at + lame_music_crc)], 2));
 }
 
-void Mp3InfoFrame::count(std::int64_t frames, std::int64_t bytes, const std::function<double(double)>& offset_at,
-    std::int32_t padding, std::uint16_t music_crc)
+void Mp3InfoFrame::count(std::int64_t frames, std::int64_t bytes,
+    const std::function<double(double)>& offset_at, std::int32_t padding, std::uint16_t music_crc)
 {
     if (m_offset < 0)
         return;
-    const auto clamp32 = [](std::int64_t value) { return std::uint32_t(std::clamp<std::int64_t>(value, 0, UINT32_MAX)); };
+    const auto clamp32
+        = [](std::int64_t value) { return std::uint32_t(std::clamp<std::int64_t>(value, 0, UINT32_MAX)); };
     if (m_frames_at >= 0)
         set_field(m_frames_at, clamp32(frames));
     if (m_bytes_at >= 0)
@@ -124,7 +127,8 @@ void Mp3InfoFrame::count(std::int64_t frames, std::int64_t bytes, const std::fun
     if (m_toc_at >= 0 && frames > 0 && bytes > 0) {
         for (int i = 0; i < 100; ++i) {
             const double offset = offset_at(double(frames) * i / 100);
-            m_frame[std::size_t(m_toc_at + i)] = std::uint8_t(std::clamp(std::floor(offset * 256 / double(bytes)), 0.0, 255.0));
+            m_frame[std::size_t(m_toc_at + i)]
+                = std::uint8_t(std::clamp(std::floor(offset * 256 / double(bytes)), 0.0, 255.0));
         }
     }
     if (m_lame_at < 0)
@@ -141,7 +145,8 @@ void Mp3InfoFrame::count(std::int64_t frames, std::int64_t bytes, const std::fun
 
 bool Mp3InfoFrame::write(os::File& file) const
 {
-    return m_offset >= 0 && file.seek(std::uint64_t(m_offset)) && file.write(m_frame.data(), m_frame.size()) == m_frame.size();
+    return m_offset >= 0 && file.seek(std::uint64_t(m_offset))
+        && file.write(m_frame.data(), m_frame.size()) == m_frame.size();
 }
 
 std::uint16_t Mp3InfoFrame::crc(const std::uint8_t* bytes, std::size_t size, std::uint16_t crc)

@@ -25,6 +25,7 @@ public:
 
     // What it counts; -1 for what it does not give.
     std::int64_t frames() const { return m_frames_at < 0 ? -1 : field(m_frames_at); }
+
     std::int64_t bytes() const { return m_bytes_at < 0 ? -1 : field(m_bytes_at); }
 
     bool has_lame_tag() const { return m_lame_at >= 0; }

@@ -29,7 +29,8 @@ inline std::vector<std::int16_t> tone_piece(
     for (std::size_t i = 0; i < frames; ++i) {
         const double at = double(offset + i);
         const double amplitude = from + (to - from) * at / double(total);
-        const auto value = std::int16_t(std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * 440 * at / rate)));
+        const auto value
+            = std::int16_t(std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * 440 * at / rate)));
         out.insert(out.end(), std::size_t(channels), value);
     }
     return out;
@@ -58,7 +59,8 @@ inline std::vector<Decoding> independent_decodings(const std::string& path)
         std::memcpy(samples.data(), result.out.data(), samples.size() * 2);
         out.push_back({ name, std::move(samples) });
     };
-    add("ffmpeg", { "ffmpeg", "-loglevel", "error", "-i", path, "-af", "pan=mono|c0=c0", "-f", "s16le", "-" });
+    add("ffmpeg",
+        { "ffmpeg", "-loglevel", "error", "-i", path, "-af", "pan=mono|c0=c0", "-f", "s16le", "-" });
     add("mpg123", { "mpg123", "-q", "--no-gapless", "-0", "-s", path });
     add("madplay", { "madplay", "-Q", "-d", "-1", "-o", "raw:-", path });
     return out;
@@ -67,7 +69,8 @@ inline std::vector<Decoding> independent_decodings(const std::string& path)
 // The longest stretch, in samples, of 5 ms windows less than half as loud
 // as the audio on both sides of it (the loudest window 100-200 ms before
 // and after), between `from` and `to`.
-inline std::size_t longest_dip(const std::vector<std::int16_t>& samples, int rate, std::size_t from, std::size_t to)
+inline std::size_t longest_dip(
+    const std::vector<std::int16_t>& samples, int rate, std::size_t from, std::size_t to)
 {
     const auto window = std::size_t(rate / 200);
     std::vector<double> level;
@@ -80,8 +83,10 @@ inline std::size_t longest_dip(const std::vector<std::int16_t>& samples, int rat
     const std::size_t near = 20, far = 40;
     std::size_t longest = 0, run = 0;
     for (std::size_t w = std::max(from / window, far); w + far < level.size() && w * window < to; ++w) {
-        const double before = *std::max_element(level.begin() + std::ptrdiff_t(w - far), level.begin() + std::ptrdiff_t(w - near));
-        const double after = *std::max_element(level.begin() + std::ptrdiff_t(w + near), level.begin() + std::ptrdiff_t(w + far));
+        const double before = *std::max_element(
+            level.begin() + std::ptrdiff_t(w - far), level.begin() + std::ptrdiff_t(w - near));
+        const double after = *std::max_element(
+            level.begin() + std::ptrdiff_t(w + near), level.begin() + std::ptrdiff_t(w + far));
         run = level[w] < 0.5 * std::min(before, after) ? run + window : 0;
         longest = std::max(longest, run);
     }

@@ -26,10 +26,11 @@ protected:
 
     // A file of `frames` frames of the tone (test::tone_piece), coded by lame
     // with its options.
-    std::string lame_file(const std::string& name, int rate, int channels, std::size_t frames, std::size_t total,
-        double from, double to, std::vector<std::string> options)
+    std::string lame_file(const std::string& name, int rate, int channels, std::size_t frames,
+        std::size_t total, double from, double to, std::vector<std::string> options)
     {
-        dir.write(name + ".raw", test::bytes_of_samples(test::tone_piece(rate, channels, frames, 0, total, from, to)));
+        dir.write(name + ".raw",
+            test::bytes_of_samples(test::tone_piece(rate, channels, frames, 0, total, from, to)));
         test::tool({ "sox", "-t", "raw", "-r", std::to_string(rate), "-e", "signed", "-b", "16", "-c",
             std::to_string(channels), dir.file(name + ".raw"), dir.file(name + ".wav") });
         std::vector<std::string> argv { "lame", "--quiet" };
@@ -53,7 +54,8 @@ protected:
     }
 
     // A new recording of the samples in MP3 at the rate, mono.
-    std::string recorded_mp3(Document& document, const std::vector<std::int16_t>& samples, int rate, int bitrate)
+    std::string recorded_mp3(
+        Document& document, const std::vector<std::int16_t>& samples, int rate, int bitrate)
     {
         Settings& s = document.get_settings();
         s.codec = u"mp3";
@@ -80,7 +82,8 @@ protected:
             SCOPED_TRACE(d.decoder);
             const auto edge = std::size_t(rate / 2);
             ASSERT_GT(d.samples.size(), 2 * edge);
-            EXPECT_LE(test::longest_dip(d.samples, rate, edge, d.samples.size() - edge), test::granule_samples);
+            EXPECT_LE(
+                test::longest_dip(d.samples, rate, edge, d.samples.size() - edge), test::granule_samples);
         }
     }
 
@@ -97,6 +100,7 @@ protected:
 TEST_F(DocumentMp3Edit, AnAppendToALameMp3CountsWhatTheFileHolds)
 {
     constexpr int rate = 44100, channels = 2;
+
     struct Case {
         const char* name;
         std::vector<std::string> lame;
@@ -104,21 +108,24 @@ TEST_F(DocumentMp3Edit, AnAppendToALameMp3CountsWhatTheFileHolds)
         { "CBR", { "-b", "128" } },
         { "VBR", { "-V", "2" } },
     };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t old_frames = rate * 3, new_frames = rate * 2;
-        const std::string path = lame_file(
-            std::string(c.name) + ".mp3", rate, channels, old_frames, old_frames + new_frames, 0.4, 0.4, c.lame);
+        const std::string path = lame_file(std::string(c.name) + ".mp3", rate, channels, old_frames,
+            old_frames + new_frames, 0.4, 0.4, c.lame);
         const double old_length = length_seconds(path);
         ASSERT_NEAR(old_length, 3.0, 0.1);
 
         Document document;
         ASSERT_TRUE(document.record_append(u16(path)));
-        record(document, test::tone_piece(rate, channels, new_frames, old_frames, old_frames + new_frames, 0.4, 0.4),
+        record(document,
+            test::tone_piece(rate, channels, new_frames, old_frames, old_frames + new_frames, 0.4, 0.4),
             channels, rate);
 
         // What mpg123 decodes, every frame whole, is what the reader counts.
-        const std::size_t decoded = test::samples_of(test::tool({ "mpg123", "-q", "--no-gapless", "-s", path })).size();
+        const std::size_t decoded
+            = test::samples_of(test::tool({ "mpg123", "-q", "--no-gapless", "-s", path })).size();
         const double length = length_seconds(path);
         EXPECT_NEAR(length, double(decoded) / channels / rate, 1e-6);
         EXPECT_NEAR(length, 5.0, 0.1);
@@ -139,7 +146,8 @@ TEST_F(DocumentMp3Edit, AStreamOfAnotherLayerIsRefusedAndTold)
     if (!test::have_tool("ffmpeg"))
         GTEST_SKIP() << "ffmpeg makes the file";
     const std::string path = test::make_file(dir, "layer2.mp3",
-        { "ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=f=440:d=1", "-c:a", "mp2", "-f", "mp2", "%o" });
+        { "ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=f=440:d=1", "-c:a", "mp2", "-f", "mp2",
+            "%o" });
     const std::string before = test::read_file(path);
     Document document;
     EXPECT_FALSE(document.record_append(u16(path)));
@@ -166,13 +174,16 @@ TEST_F(DocumentMp3Edit, AToneRecordedAcrossAnAppendOrAnInsertHasNoHole)
         { "8 kHz tone", 8000, true, 0.4, 0.4 },
         { "8 kHz ramp", 8000, true, 0.1, 0.6 },
     };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto first = std::size_t(c.rate * 2 + 123), second = std::size_t(c.rate * 2), part = std::size_t(c.rate);
+        const auto first = std::size_t(c.rate * 2 + 123), second = std::size_t(c.rate * 2),
+                   part = std::size_t(c.rate);
         const std::size_t total = first + second;
         Document document;
         const std::string path = c.ours
-            ? recorded_mp3(document, test::tone_piece(c.rate, 1, first, 0, total, c.from, c.to), c.rate, 16000)
+            ? recorded_mp3(
+                document, test::tone_piece(c.rate, 1, first, 0, total, c.from, c.to), c.rate, 16000)
             : lame_file("memo.mp3", c.rate, 1, first, total, c.from, c.to, { "-b", "128" });
 
         ASSERT_TRUE(document.record_append(u16(path)));

@@ -52,7 +52,8 @@ struct Frame {
 // The frames of a stream the encoder wrote (Layer III, no CRC, mono).
 std::vector<Frame> frames_of(const std::vector<uint8_t>& bytes)
 {
-    static const int rates[3][3] = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
+    static const int rates[3][3]
+        = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
     static const int kbps[2][15] = { { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
         { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } };
     std::vector<Frame> frames;
@@ -79,7 +80,8 @@ std::vector<uint8_t> last_main_data(const std::vector<uint8_t>& bytes, size_t co
     std::vector<uint8_t> out;
     const std::vector<Frame> frames = frames_of(bytes);
     for (size_t i = frames.size(); i-- > 0 && out.size() < count;) {
-        for (size_t at = frames[i].offset + frames[i].length; at-- > frames[i].offset + frames[i].side && out.size() < count;)
+        for (size_t at = frames[i].offset + frames[i].length;
+             at-- > frames[i].offset + frames[i].side && out.size() < count;)
             out.insert(out.begin(), bytes[at]);
     }
     return out;
@@ -156,7 +158,9 @@ TEST(Mp3EncJoin, TheNextFrameAndTheStreamsDelay)
         for (size_t at = 0; at < x.size();) {
             const int64_t before = mp3enc::frames_coded(p.get());
             const int n = std::min<int>(mp3enc::input_until_frame(p.get()), int(x.size() - at));
-            encode(p.get(), std::vector<int16_t>(x.begin() + std::ptrdiff_t(at), x.begin() + std::ptrdiff_t(at) + n), out);
+            encode(p.get(),
+                std::vector<int16_t>(x.begin() + std::ptrdiff_t(at), x.begin() + std::ptrdiff_t(at) + n),
+                out);
             at += size_t(n);
             if (at < x.size()) {
                 ASSERT_EQ(mp3enc::frames_coded(p.get()), before + 1);
@@ -184,6 +188,7 @@ TEST(Mp3EncJoin, EndFramesCarriesAnotherStreamsReservoir)
     struct Case {
         int rate, kbps, carried;
     } cases[] = { { 44100, 128, 511 }, { 44100, 320, 300 }, { 8000, 16, 255 }, { 22050, 32, 100 } };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.kbps << " kbit/s");
         Handle p(mp3enc::create_keeping_rate(c.rate, 1, c.kbps));

@@ -1,5 +1,4 @@
 #include "audio/chains/ChainFactory.h"
-
 #include "audio/readers/FileReaderMP3.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/JoinLoudness.h"
@@ -20,7 +19,8 @@ void record(audio::RecordChain& chain, const std::vector<std::int16_t>& samples,
     const std::size_t step = 5000 * std::size_t(channels);
     for (std::size_t at = 0; at < samples.size(); at += step) {
         const std::size_t n = std::min(step, samples.size() - at);
-        chain.get_input()->on_data(audio::PCMData(liba::SharedBuffer(n * 2, &samples[at]), channels, 16, rate));
+        chain.get_input()->on_data(
+            audio::PCMData(liba::SharedBuffer(n * 2, &samples[at]), channels, 16, rate));
     }
 }
 
@@ -48,6 +48,7 @@ TEST(Mp3Join, AnAppendedToneGoesOnWithoutAHole)
 {
     if (!test::have_tool("lame") || !test::have_tool("sox"))
         GTEST_SKIP() << "lame and sox make the files";
+
     struct Case {
         const char* name;
         int rate, channels, kbps;
@@ -59,6 +60,7 @@ TEST(Mp3Join, AnAppendedToneGoesOnWithoutAHole)
         { "lame 8 kHz ramp", 8000, 1, 16, false, 0.1, 0.6, 2 },
         { "ours 8 kHz stereo tone", 8000, 2, 16, true, 0.4, 0.4, 2 },
     };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
@@ -66,7 +68,8 @@ TEST(Mp3Join, AnAppendedToneGoesOnWithoutAHole)
         const auto new_frames = std::size_t(c.rate * 2);
         const std::size_t total = old_frames + new_frames;
         const auto old_piece = test::tone_piece(c.rate, c.channels, old_frames, 0, total, c.from, c.to);
-        const auto new_piece = test::tone_piece(c.rate, c.channels, new_frames, old_frames, total, c.from, c.to);
+        const auto new_piece
+            = test::tone_piece(c.rate, c.channels, new_frames, old_frames, total, c.from, c.to);
         const std::string path = dir.file("memo.mp3");
         if (c.ours) {
             auto chain = audio::create_record_chain(
@@ -93,8 +96,8 @@ TEST(Mp3Join, AnAppendedToneGoesOnWithoutAHole)
                 EXPECT_EQ(d.samples.size(), total);
             }
             const std::size_t edge = std::size_t(c.rate / 2);
-            EXPECT_LE(test::longest_dip(d.samples, c.rate, edge, d.samples.size() - edge), test::granule_samples);
+            EXPECT_LE(
+                test::longest_dip(d.samples, c.rate, edge, d.samples.size() - edge), test::granule_samples);
         }
     }
 }
-

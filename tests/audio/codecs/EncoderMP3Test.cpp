@@ -60,7 +60,10 @@ public:
     // A frame for every frame_size samples encoded.
     std::int64_t frames_coded() override { return m_samples / m_log.frame_size; }
 
-    std::int32_t input_until_frame() override { return std::int32_t(m_log.frame_size - m_samples % m_log.frame_size); }
+    std::int32_t input_until_frame() override
+    {
+        return std::int32_t(m_log.frame_size - m_samples % m_log.frame_size);
+    }
 
     bool reserve_end(std::int32_t bytes, std::int32_t frames) override
     {
@@ -391,7 +394,8 @@ TEST(EncoderMP3, AJoinThatGoesBackEndsWithTheStreamsCarriedBytes)
     rig.finish();
     // Frames 0-1 of the primed and head audio, 2-3 of the recording; the
     // three samples over are left out, and the tail's two frames end it.
-    const std::vector<std::string> expected = { "reserve 3 over 2", "encode 8000 4", "encode 8000 4", "end 3" };
+    const std::vector<std::string> expected
+        = { "reserve 3 over 2", "encode 8000 4", "encode 8000 4", "end 3" };
     EXPECT_EQ(rig.log.calls, expected);
     EXPECT_EQ(test::bytes_of(rig.sink.received.back()), "\xC1\xC2\xC3");
     EXPECT_TRUE(outcome->head);

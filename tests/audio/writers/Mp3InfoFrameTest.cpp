@@ -1,8 +1,9 @@
 // The frame before an MP3 stream that counts it (Xing, LAME's Info, VBRI)
 // counts what the stream holds after an append.
+#include "audio/writers/Mp3InfoFrame.h"
+
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/writers/FileWriterMP3.h"
-#include "audio/writers/Mp3InfoFrame.h"
 #include "os/File.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/Mp3Bytes.h"
@@ -129,6 +130,7 @@ TEST_F(Mp3InfoFrameTest, AnAppendCountsTheStreamInItsInfoFrame)
         { "tagged", { "-b", "128", "--id3v1-only", "--tt", "Memo" }, false },
         { "short", { "-b", "128" }, true },
     };
+
     const std::vector<audio::MP3Data> added = frames_of(more);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
