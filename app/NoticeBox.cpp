@@ -60,6 +60,9 @@ NoticeWords words_of(Notice::Kind kind)
     case Kind::format_not_recordable:
         return { u"on_format_not_recordable_caption"_key, u"on_format_not_recordable"_key, Naming::file_name,
             Naming::none };
+    case Kind::layer_not_recordable:
+        return { u"on_format_not_recordable_caption"_key, u"on_layer_not_recordable"_key, Naming::file_name,
+            Naming::none };
     }
     // Only a value outside the kinds comes here.
     return {};

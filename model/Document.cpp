@@ -621,7 +621,7 @@ bool Document::record_onto(const std::u16string& path, bool append)
         return false;
     if (!may_record_into(path))
         return tell_if_nothing_records(false);
-    // A coding nothing is recorded in is told as such.
+    // A coding nothing is recorded in, or a stream a recording cannot go on with, is told as such.
     if (!records_coding_of(path))
         return false;
     return tell_if_nothing_records(prepare_record_target(path, path, append) && m_recording->start());
@@ -629,9 +629,10 @@ bool Document::record_onto(const std::u16string& path, bool append)
 
 bool Document::records_coding_of(const std::u16string& path)
 {
-    if (RecordingPlan::records_coding_of(*m_media, path))
+    const std::optional<Notice::Kind> refusal = RecordingPlan::refusal_for(*m_media, path);
+    if (!refusal)
         return true;
-    tell(Notice::Kind::format_not_recordable, path);
+    tell(*refusal, path);
     return false;
 }
 

@@ -33,6 +33,9 @@ struct Notice {
         settings_kept_aside,
         // Nothing can be recorded into file in its format.
         format_not_recordable,
+        // Nothing can be recorded into file: it is MPEG audio of Layer I or
+        // II, and MP3 recordings are coded in Layer III.
+        layer_not_recordable,
     };
 
     Kind kind;

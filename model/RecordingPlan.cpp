@@ -48,10 +48,16 @@ RecordingPlan RecordingPlan::like(
     return plan;
 }
 
-bool RecordingPlan::records_coding_of(DocumentMedia& media, const std::u16string& path)
+std::optional<Notice::Kind> RecordingPlan::refusal_for(DocumentMedia& media, const std::u16string& path)
 {
     const auto chain = media.open_play_chain(path, nullptr);
-    return !chain || audio::records_format(chain->get_format_name());
+    if (!chain)
+        return std::nullopt;
+    if (!audio::records_format(chain->get_format_name()))
+        return Notice::Kind::format_not_recordable;
+    if (audio::recording_mismatch(*chain) == audio::Mismatch::layer)
+        return Notice::Kind::layer_not_recordable;
+    return std::nullopt;
 }
 
 std::unique_ptr<audio::RecorderPCM> RecordingPlan::recorder_for(
@@ -77,7 +83,7 @@ std::unique_ptr<audio::RecordChain> RecordingPlan::chain_for(DocumentMedia& medi
     audio::FileReader* r = play->get_reader();
     const std::u16string format = play->get_format_name();
     const int channels = r->get_channels(), bits = r->get_bits_per_sample(), rate = r->get_sample_rate();
-    const int bitrate = r->get_bitrate();
+    const int bitrate = audio::recording_bitrate(format, r->get_sample_rate(), r->get_bitrate());
     if (length)
         *length = r->get_length_bytes();
     if (bitrate_out)

@@ -2,9 +2,11 @@
 
 #include "audio/chains/RecordChain.h"
 #include "audio/devices/RecorderPCM.h"
+#include "model/Notice.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DocumentMedia;
@@ -23,15 +25,17 @@ public:
     // (append), or a part for it.
     static RecordingPlan like(
         DocumentMedia& media, const std::u16string& source, std::u16string target, bool append);
-    // False when a reader opens the file and nothing is recorded in its
-    // coding (Ogg Vorbis, Musepack, Windows Media).
-    static bool records_coding_of(DocumentMedia& media, const std::u16string& path);
+    // Why nothing is recorded into the file in its coding, when a reader
+    // opens it: a coding nothing is recorded in (Ogg Vorbis, Musepack,
+    // Windows Media), or MPEG audio of a layer the coder does not make.
+    static std::optional<Notice::Kind> refusal_for(DocumentMedia& media, const std::u16string& path);
     // A recorder in the format of the file; null when no reader opens it or
     // its format cannot be captured.
     static std::unique_ptr<audio::RecorderPCM> recorder_for(DocumentMedia& media, const std::u16string& path);
     // A record chain for the target in the source's coding; null when there
     // is none or its file cannot be written. length gets the source's
-    // length and bitrate its bits per second.
+    // length and bitrate the bits per second the recording takes (an MP3
+    // stream's nearest that its rate has: a VBR stream's mean has none).
     static std::unique_ptr<audio::RecordChain> chain_for(DocumentMedia& media, const std::u16string& source,
         const std::u16string& target, bool append, std::int64_t* length, int* bitrate);
 

@@ -112,9 +112,12 @@ bool RecordingSession::record_insert(DocumentMedia& media, std::u16string target
     m_title = liba::get_file_name(m_file) + u" for " + liba::get_file_name(target);
     m_insert_position = position;
     m_insert_target = std::move(target);
+    // The part's first and last frames carry the target's audio on, so the joins leave no gap.
+    m_insert_join = m_record_chain->join_into(m_insert_target, position);
     if (start())
         return true;
     m_insert_target.clear();
+    m_insert_join.reset();
     return false;
 }
 
@@ -216,6 +219,17 @@ RecordingSession::End RecordingSession::close(skinner::Form* parent)
     return end;
 }
 
+// What the part stands for in its target: the stretch its coder took up
+// on either side of the position, as far as it did.
+InsertSpan RecordingSession::insert_span() const
+{
+    if (!m_insert_join)
+        return InsertSpan::at(m_insert_position);
+    const audio::StreamJoin& join = *m_insert_join;
+    return { *join.head_coded ? join.head_end : join.position, join.position,
+        *join.tail_coded ? join.tail_start : join.position };
+}
+
 // The finished recording is where its audio now is; the session forgets
 // the part and the target.
 void RecordingSession::put_in(
@@ -223,6 +237,8 @@ void RecordingSession::put_in(
 {
     const std::u16string target = std::exchange(m_insert_target, {});
     const std::u16string part = std::exchange(m_file, {});
+    const InsertSpan span = insert_span();
+    m_insert_join.reset();
     // A part that holds nothing has nothing to put in; its marks go with it.
     if (done.lost || !holds_audio(part)) {
         remove_if_never_written(part);
@@ -230,7 +246,7 @@ void RecordingSession::put_in(
             os::FileInfo(bookmark_file_name(part)).remove();
         return;
     }
-    if (merge_insert(media, target, part, m_insert_position, marks, &done.kept_marks)) {
+    if (merge_insert(media, target, part, span, marks, &done.kept_marks)) {
         done.moved_to = target;
         return;
     }

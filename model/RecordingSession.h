@@ -10,10 +10,12 @@
 #include "liba/DateTime.h"
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
+#include "model/InsertMerge.h"
 #include "model/RecordingPlan.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DocumentMedia;
@@ -175,6 +177,7 @@ private:
     void link(RecordingPlan plan);
     audio::FileWriter* writer() const;
     End close(skinner::Form* parent);
+    InsertSpan insert_span() const;
     void put_in(FinishedRecording& done, const std::u16string& format, DocumentMedia& media,
         const RangeMarkList& marks);
 
@@ -189,6 +192,8 @@ private:
     std::u16string m_title;
     std::u16string m_insert_target;
     std::int64_t m_insert_position { 0 };
+    // How the part joins the target's stream, when its coding joins one.
+    std::optional<audio::StreamJoin> m_insert_join;
     liba::DateTime m_stop_time;
     bool m_started { false };
     int m_known_bitrate { 0 };

@@ -168,6 +168,58 @@ Params* create(int32_t in_rate, int32_t channels, int32_t bitrate)
     return params;
 }
 
+Params* create_keeping_rate(int32_t rate, int32_t channels, int32_t bitrate)
+{
+    Params* params = alloc();
+    if (!params)
+        return nullptr;
+    params->out_rate = rate;
+    if (set_sample_rate(params, rate) < 0 || set_channels(params, channels) < 0
+        || set_bitrate(params, bitrate) < 0 || init_params(*params) < 0) {
+        destroy(params);
+        return nullptr;
+    }
+    return params;
+}
+
+int32_t nearest_bitrate_at(int32_t rate, int32_t kbps)
+{
+    const StandardRate standard = standard_rate(rate);
+    return standard.rate == rate ? nearest_bitrate(standard.version, kbps) : 0;
+}
+
+int64_t frames_coded(const Params* handle)
+{
+    return handle && handle->state ? handle->state->frames_coded : 0;
+}
+
+int32_t input_until_frame(const Params* handle)
+{
+    if (!handle || !handle->state)
+        return 0;
+    return std::max(1, fill_target(*handle) - handle->state->samples_held);
+}
+
+int32_t reserve_end(Params* handle, int32_t bytes, int32_t frames)
+{
+    if (!handle || !handle->state || bytes < 0 || bytes > (handle->version == 1 ? 511 : 255) || frames < 1)
+        return -1;
+    handle->state->end_room = 8 * bytes;
+    handle->state->end_room_frames = frames;
+    return 0;
+}
+
+int32_t end_frames(
+    Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size)
+{
+    if (!handle || !handle->state || !out || out_size < 0 || carried_size < 0
+        || (carried_size > 0 && !carried))
+        return -1;
+    if (!end_bitstream(*handle, carried, carried_size))
+        return -1;
+    return copy_within(*handle, out, out_size == 0 ? unbounded : out_size);
+}
+
 int32_t init_params(Params& params)
 {
     State& s = *params.state;
@@ -208,6 +260,9 @@ int32_t init_params(Params& params)
     // A bitrate with no index is refused before the bandwidth is worked out from it: too low a
     // bitrate leaves nothing for the audio, and the bandwidth formula would take its logarithm.
     const StandardRate out = standard_rate(params.out_rate);
+    // An output rate given beforehand is kept only when it is a standard one.
+    if (out.rate != params.out_rate)
+        return -1;
     params.version = out.version;
     s.rate_index = out.rate_index;
     s.bitrate_index = index_of_bitrate(params.version, params.bitrate);

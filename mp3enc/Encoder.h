@@ -23,6 +23,40 @@ constexpr int32_t max_input_rate = 1000000;
 // combination has no MPEG bitrate index, or memory runs out.
 Params* create(int32_t in_rate, int32_t channels, int32_t bitrate);
 
+// As create, but the frames keep the input rate, which must be a standard MPEG rate, whatever
+// the bitrate: they go on with a stream of that rate. Null also for any other rate.
+Params* create_keeping_rate(int32_t rate, int32_t channels, int32_t bitrate);
+
+// The bitrate in kbit/s that has an index at a standard rate and is nearest to kbps; 0 for a
+// rate that is not standard.
+int32_t nearest_bitrate_at(int32_t rate, int32_t kbps);
+
+// Samples from the input to the output of a decoder that does not trim (libmad, mpg123
+// --no-gapless, ffmpeg on a stream without an info frame), when the rate is not converted:
+// the leading silence of the stream, the standard decoder's 529 samples included.
+constexpr int32_t stream_delay = 819;
+
+// Frames coded since the handle was made; 0 without a handle.
+int64_t frames_coded(const Params* handle);
+
+// Input samples after which the next frame is coded, when the rate is not converted; 0 without
+// a handle.
+int32_t input_until_frame(const Params* handle);
+
+// The next `frames` frames coded spend so few bits that at least this many whole bytes follow
+// the main data of the last of them, in its slot and the slots before it (at most 511, or 255
+// below 32 kHz): room for the start of the main data of a frame of another stream that follows
+// it. What the reservoir lacks is saved evenly over the frames. 0, or -1 when refused.
+int32_t reserve_end(Params* handle, int32_t bytes, int32_t frames);
+
+// Completes the frames coded so far without coding more: what follows the last main data up to
+// the end of the last frame's slot is filled, its last carried_size bytes with carried (the
+// main data that the next frame of another stream takes from before it), and the next frame
+// coded begins its main data in its own slot. Returns the bytes written, or -1 when they do
+// not fit or the carried bytes do not fit the room left (see reserve_end).
+int32_t end_frames(
+    Params* handle, uint8_t* out, int32_t out_size, const uint8_t* carried, int32_t carried_size);
+
 // Samples per channel of one frame (1152 or 576); 0 without a handle.
 int32_t frame_size(const Params* handle);
 

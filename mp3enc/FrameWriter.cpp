@@ -202,16 +202,25 @@ void write_frame(Params& params, const FrameBudget& budget)
 
 void flush_bitstream(Params& params)
 {
+    end_bitstream(params, nullptr, 0);
+}
+
+bool end_bitstream(Params& params, const uint8_t* carried, int32_t carried_size)
+{
     State& s = *params.state;
     BitStream out(s.writer, s.side_info_len);
     // Up to the end of the last queued frame, less the headers that enter on the way.
     const int32_t fill
         = out.next_write_time() - out.total_bits() - 8 * s.side_info_len * out.pending_headers();
-    if (fill < 0)
-        return;
-    write_ancillary(s, fill);
+    if (fill < 8 * carried_size)
+        return false;
+    write_ancillary(s, fill - 8 * carried_size);
+    // Whole bytes from here on: the slots end on byte bounds.
+    for (int32_t i = 0; i < carried_size; ++i)
+        out.put_bits(carried[i], 8);
     s.reservoir_size = 0;
     s.side.main_data_begin = 0;
+    return true;
 }
 
 }

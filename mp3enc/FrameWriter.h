@@ -22,6 +22,8 @@ void write_frame(Params& params, const FrameBudget& budget);
 // Completes the stream: pads so every held header is written; reservoir and main_data_begin
 // become 0.
 void flush_bitstream(Params& params);
+// The same, the pad ending with the carried bytes; false (nothing written) when they do not fit.
+bool end_bitstream(Params& params, const uint8_t* carried, int32_t carried_size);
 
 // The marker and version text that the ancillary fill carries.
 constexpr char ancillary_marker[] = "ORVA";

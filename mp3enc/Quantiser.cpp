@@ -188,6 +188,15 @@ void quantise_frame(Params& params, const FrameBudget& budget)
     const int32_t mean = budget.mean_bits;
     s.reservoir_max = reservoir_max(params, budget.frame_bits);
     PoweredLines powered;
+    // Frames that must leave room after the last one's main data save what the reservoir
+    // lacks of it evenly: each spends at most its slot less its share.
+    const int32_t room = s.end_room_frames > 0 ? s.end_room : 0;
+    int32_t allowance = -1;
+    if (s.end_room_frames > 0) {
+        const int32_t lacking = std::max(0, room - s.reservoir_size);
+        allowance = std::max(0, s.granules * mean - (lacking + s.end_room_frames - 1) / s.end_room_frames);
+        --s.end_room_frames;
+    }
 
     for (int32_t gr = 0; gr < s.granules; ++gr) {
         const int32_t nine_tenths = s.reservoir_max * 9 / 10;
@@ -200,7 +209,12 @@ void quantise_frame(Params& params, const FrameBudget& budget)
             target = int32_t(mean - 0.1 * mean);
         }
         const int32_t extra = std::max(0, std::min(s.reservoir_size, s.reservoir_max * 6 / 10) - add);
-        const int32_t granule_max = std::min(target + extra, 4095);
+        int32_t granule_max = std::min(target + extra, 4095);
+        if (allowance >= 0) {
+            const int32_t share = allowance / (s.granules - gr);
+            target = std::min(target, share);
+            granule_max = std::min(granule_max, share);
+        }
         int32_t targets[2];
         for (int32_t ch = 0; ch < channels; ++ch)
             targets[ch] = std::min(4095, target / channels);
@@ -229,12 +243,16 @@ void quantise_frame(Params& params, const FrameBudget& budget)
                     flag = gr == 0 ? 0 : 1;
             }
             s.reservoir_size += mean / channels - granule.part2_3_length;
+            if (allowance >= 0)
+                allowance = std::max(0, allowance - granule.part2_3_length);
         }
     }
 
     if (channels == 2 && mean % 2 == 1)
         s.reservoir_size += 1;
-    const int32_t discard = s.reservoir_size % 8 + std::max(0, s.reservoir_size / 8 * 8 - s.reservoir_max);
+    // The room asked for stays in the reservoir, even where it keeps none.
+    const int32_t kept = std::max(s.reservoir_max, room);
+    const int32_t discard = s.reservoir_size % 8 + std::max(0, s.reservoir_size / 8 * 8 - kept);
     s.side.discard_bits = discard;
     s.reservoir_size -= discard;
 }

@@ -119,6 +119,8 @@ struct State {
     int32_t gain_step = 4;
     int32_t reservoir_size = 0; // bits
     int32_t reservoir_max = 0;
+    int32_t end_room = 0; // bits the last of the next end_room_frames leaves after its main data
+    int32_t end_room_frames = 0;
 
     uint8_t region_table[granule_lines / 2 + 1][2] = {}; // [big_values / 2] -> region0, region1
     TableChoice choose_table = nullptr;

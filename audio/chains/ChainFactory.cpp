@@ -2,6 +2,7 @@
 
 #include "audio/chains/PlayChainCandidates.h"
 #include "audio/chains/RecordChainBase.h"
+#include "audio/chains/RecordChainMP3.h"
 #include "audio/chains/RecordChainWAV.h"
 #include "audio/codecs/ADPCMFormat.h"
 #include "audio/codecs/EncoderADPCM.h"
@@ -13,6 +14,7 @@
 #include "audio/writers/FileWriterMP3.h"
 #include "audio/writers/FileWriterWAVADPCM.h"
 #include "audio/writers/FileWriterWAVGSM.h"
+#include "mp3enc/Encoder.h"
 #include "os/Log.h"
 
 namespace audio {
@@ -43,6 +45,32 @@ bool records_format(std::u16string_view format_name)
     return format_name == u"PCM" || format_name == u"mp3" || format_name == u"ADPCM" || format_name == u"GSM";
 }
 
+Mismatch recording_mismatch(PlayChain& chain)
+{
+    const auto* mp3 = dynamic_cast<const FileReaderMP3*>(chain.get_reader());
+    if (chain.get_format_name() != u"mp3" || !mp3)
+        return Mismatch::none;
+    // Frames of any bitrate go on with a stream; the coder makes Layer III
+    // frames at the standard rates, of one or two channels.
+    const MpegHeader& header = mp3->get_first_header();
+    if (header.layer != 3)
+        return Mismatch::layer;
+    if (mp3enc::nearest_bitrate_at(header.sample_rate, 0) == 0)
+        return Mismatch::sample_rate;
+    if (header.channels != 1 && header.channels != 2)
+        return Mismatch::channels;
+    return Mismatch::none;
+}
+
+std::int32_t recording_bitrate(
+    std::u16string_view format_name, std::int32_t sample_rate, std::int32_t bitrate)
+{
+    if (format_name != u"mp3")
+        return bitrate;
+    const std::int32_t kbps = mp3enc::nearest_bitrate_at(sample_rate, (bitrate + 500) / 1000);
+    return kbps > 0 ? kbps * 1000 : bitrate;
+}
+
 std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     const std::u16string& format_name, std::int32_t channels, std::int32_t bits_per_sample,
     std::int32_t sample_rate, std::int32_t bitrate, bool append, FileWriter::Opener opener)
@@ -64,13 +92,13 @@ std::unique_ptr<RecordChain> create_record_chain(const std::u16string& path,
     if (format_name == u"mp3") {
         if (!takes<EncoderMP3>(format_name, format))
             return nullptr;
-        if (!EncoderMP3Core::create(sample_rate, channels, bitrate / 1000)) {
+        // Appended frames keep the file's rate.
+        if (!EncoderMP3Core::create(sample_rate, channels, bitrate / 1000, append)) {
             os::log() << "create_record_chain: the MP3 encoder refuses " << bitrate << " bit/s at "
                       << sample_rate << " Hz, " << channels << " channels\n";
             return nullptr;
         }
-        return std::make_unique<RecordChainBase<EncoderMP3, FileWriterMP3, FileReaderMP3>>(
-            format_name, std::make_unique<EncoderMP3>(bitrate), path, append, std::move(opener));
+        return std::make_unique<RecordChainMP3>(path, bitrate, append, std::move(opener));
     }
     if (format_name == u"ADPCM") {
         if (!takes<EncoderADPCM>(format_name, format))

@@ -1,14 +1,23 @@
 #include "audio/codecs/EncoderMP3.h"
 
+#include "mp3enc/Encoder.h"
 #include "os/Log.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 
 namespace audio {
 
 static_assert(std::endian::native == std::endian::little, "16-bit PCM is handed to the core in place");
+
+namespace {
+
+// The standard decoder's delay, in samples.
+constexpr std::int64_t decoder_delay = 529;
+
+}
 
 EncoderMP3::EncoderMP3(std::int32_t bitrate, EncoderMP3Core::Factory core_factory)
     : m_core_factory(
@@ -21,6 +30,20 @@ EncoderMP3::~EncoderMP3()
 {
     liba::MutexLock lock(get_lock());
     finish_stream();
+}
+
+void EncoderMP3::continue_stream(Mp3Join join)
+{
+    liba::MutexLock lock(get_lock());
+    m_keep_rate = true;
+    if (!join.before.empty() || join.goes_back())
+        m_join = std::make_unique<Mp3Join>(std::move(join));
+}
+
+void EncoderMP3::on_stream_end(std::function<void(std::int32_t)> told)
+{
+    liba::MutexLock lock(get_lock());
+    m_on_stream_end = std::move(told);
 }
 
 bool EncoderMP3::takes(const PCMData& format)
@@ -42,8 +65,11 @@ void EncoderMP3::on_data(const PCMData& chunk)
         m_sample_rate = chunk.sample_rate;
     } else if (sample_bytes != m_sample_bytes && m_fill > 0) {
         // The collected samples are of the old width: hand them over first.
+        // The recording then ends off the frame grid a join needs to go back.
         encode_collected(m_fill / (m_channels * m_sample_bytes));
         m_fill = 0;
+        if (m_join)
+            m_join->tail_frames = 0;
     }
     m_sample_bytes = sample_bytes;
     if (!m_core && !start_core())
@@ -60,6 +86,7 @@ void EncoderMP3::on_data(const PCMData& chunk)
         left -= room;
         m_fill = 0;
         encode_collected(m_frame_samples);
+        ++m_recorded_frames;
     }
     std::memcpy(collected + m_fill, bytes, left);
     m_fill += std::int32_t(left);
@@ -68,7 +95,7 @@ void EncoderMP3::on_data(const PCMData& chunk)
 bool EncoderMP3::start_core()
 {
     m_fill = 0;
-    m_core = m_core_factory(m_sample_rate, m_channels, m_bitrate / 1000);
+    m_core = m_core_factory(m_sample_rate, m_channels, m_bitrate / 1000, m_keep_rate);
     if (!m_core)
         return false;
     m_frame_samples = m_core->frame_size();
@@ -77,6 +104,19 @@ bool EncoderMP3::start_core()
         return false;
     }
     m_output.assign(std::max(m_core->max_encode_bytes(), m_core->max_flush_bytes()), 0);
+    m_recorded_frames = m_samples_coded = m_dropped_until = 0;
+    // A join is the first stream's, and only in the format it was decoded in.
+    if (m_join && (m_join->channels != m_channels || m_join->sample_rate != m_sample_rate)) {
+        os::log() << "EncoderMP3: the recording's format is not the stream's; it joins it as it comes\n";
+        m_join.reset();
+    }
+    if (m_join) {
+        m_dropped_until = m_join->primed_frames;
+        if (m_join->on_head)
+            m_join->on_head();
+        code_interleaved(m_join->before, 0);
+        m_join->outcome->head = true;
+    }
     return true;
 }
 
@@ -84,15 +124,55 @@ void EncoderMP3::finish_stream()
 {
     if (!m_core)
         return;
-    if (m_fill > 0)
-        encode_collected(m_fill / (m_channels * m_sample_bytes));
-    m_fill = 0;
-    const std::int32_t count = m_core->flush(m_output.data(), std::int32_t(m_output.size()));
-    if (count < 0)
-        os::log() << "EncoderMP3: flushing the encoder failed (" << count << "), the last frames are lost\n";
-    else
-        push_output(count);
+    if (m_join && m_join->goes_back()) {
+        go_back();
+    } else {
+        if (m_fill > 0)
+            encode_collected(m_fill / (m_channels * m_sample_bytes));
+        m_fill = 0;
+        const std::int32_t count = m_core->flush(m_output.data(), std::int32_t(m_output.size()));
+        if (count < 0)
+            os::log() << "EncoderMP3: flushing the encoder failed (" << count
+                      << "), the last frames are lost\n";
+        else
+            push_output(count);
+    }
+    if (m_keep_rate && m_on_stream_end) {
+        // The decoder's delay is the stream's start, as LAME counts it.
+        const std::int64_t padding = m_core->frames_coded() * m_frame_samples - m_samples_coded
+            - (mp3enc::stream_delay - decoder_delay);
+        m_on_stream_end(std::int32_t(std::clamp<std::int64_t>(padding, 0, INT32_MAX)));
+    }
     m_core.reset();
+    m_join.reset();
+}
+
+void EncoderMP3::go_back()
+{
+    // The recording ends at a whole frame, so the stream's frames after it
+    // keep their grid; the partial frame collected is left out.
+    m_fill = 0;
+    const std::int64_t stop
+        = m_join->primed_frames + m_join->head_frames + m_recorded_frames + m_join->tail_frames;
+    const auto carried = std::int32_t(m_join->carried.size());
+    // The frames still to come leave room for what the stream's next frame takes from before it.
+    const std::int64_t left = stop - m_core->frames_coded();
+    if (left > 0)
+        m_core->reserve_end(carried, std::int32_t(left));
+    code_interleaved(m_join->after, 0, [&] { return m_core->frames_coded() >= stop; });
+    auto* out = m_output.data();
+    const auto room = std::int32_t(m_output.size());
+    std::int32_t count = -1;
+    if (m_core->frames_coded() == stop)
+        count = m_core->end_frames(out, room, m_join->carried.data(), carried);
+    if (count >= 0) {
+        m_join->outcome->tail = true;
+    } else {
+        os::log() << "EncoderMP3: the frames after the recording could not be made whole\n";
+        count = m_core->end_frames(out, room, nullptr, 0);
+    }
+    if (count > 0)
+        push_output(count);
 }
 
 void EncoderMP3::encode_collected(std::int32_t samples)
@@ -117,12 +197,50 @@ void EncoderMP3::encode_collected(std::int32_t samples)
     }
     if (m_channels == 1)
         std::fill_n(m_right.begin(), samples, std::int16_t(0));
-    const std::int32_t count
-        = m_core->encode(left, m_right.data(), samples, m_output.data(), std::int32_t(m_output.size()));
-    if (count < 0)
-        os::log() << "EncoderMP3: encoding a frame failed (" << count << ")\n";
-    else
-        push_output(count);
+    code(left, m_right.data(), samples);
+}
+
+void EncoderMP3::code(const std::int16_t* left, const std::int16_t* right, std::int32_t samples)
+{
+    auto* out = m_output.data();
+    const auto room = std::int32_t(m_output.size());
+    while (samples > 0) {
+        // Primed frames are coded one call each, so that the stream is ended right after them.
+        const bool dropping = m_core->frames_coded() < m_dropped_until;
+        const std::int32_t n = dropping ? std::min(samples, m_core->input_until_frame()) : samples;
+        const std::int32_t count = m_core->encode(left, right, n, out, room);
+        left += n;
+        right += n;
+        samples -= n;
+        m_samples_coded += n;
+        if (count < 0)
+            os::log() << "EncoderMP3: encoding a frame failed (" << count << ")\n";
+        else if (!dropping)
+            push_output(count);
+        // What the primed frames left in the coder goes; the next frame starts afresh.
+        if (dropping && m_core->frames_coded() >= m_dropped_until)
+            m_core->end_frames(out, room, nullptr, 0);
+    }
+}
+
+std::size_t EncoderMP3::code_interleaved(
+    const std::vector<std::int16_t>& samples, std::size_t at, const std::function<bool()>& until)
+{
+    const auto channels = std::size_t(m_channels);
+    const std::size_t frames = samples.size() / channels;
+    while (at < frames && !(until && until())) {
+        auto n = std::int32_t(std::min<std::size_t>(frames - at, max_frame_samples));
+        // One frame a call, so that `until` is asked before each.
+        if (until)
+            n = std::min(n, m_core->input_until_frame());
+        for (std::int32_t i = 0; i < n; ++i) {
+            m_left[i] = samples[(at + i) * channels];
+            m_right[i] = channels == 2 ? samples[(at + i) * channels + 1] : 0;
+        }
+        code(m_left.data(), m_right.data(), n);
+        at += std::size_t(n);
+    }
+    return at;
 }
 
 void EncoderMP3::push_output(std::int32_t count)

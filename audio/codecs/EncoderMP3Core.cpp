@@ -44,6 +44,21 @@ public:
         return mp3enc::flush(m_handle, out, out_size);
     }
 
+    std::int64_t frames_coded() override { return mp3enc::frames_coded(m_handle); }
+
+    std::int32_t input_until_frame() override { return mp3enc::input_until_frame(m_handle); }
+
+    bool reserve_end(std::int32_t bytes, std::int32_t frames) override
+    {
+        return mp3enc::reserve_end(m_handle, bytes, frames) == 0;
+    }
+
+    std::int32_t end_frames(std::uint8_t* out, std::int32_t out_size, const std::uint8_t* carried,
+        std::int32_t carried_size) override
+    {
+        return mp3enc::end_frames(m_handle, out, out_size, carried, carried_size);
+    }
+
 private:
     // How many output samples one input sample may become: a rate raised to
     // the nearest standard one turns one call's samples into several frames.
@@ -59,9 +74,10 @@ private:
 }
 
 std::unique_ptr<EncoderMP3Core> EncoderMP3Core::create(
-    std::int32_t rate, std::int32_t channels, std::int32_t kbps)
+    std::int32_t rate, std::int32_t channels, std::int32_t kbps, bool keep_rate)
 {
-    mp3enc::Params* handle = mp3enc::create(rate, channels, kbps);
+    mp3enc::Params* handle = keep_rate ? mp3enc::create_keeping_rate(rate, channels, kbps)
+                                       : mp3enc::create(rate, channels, kbps);
     if (!handle)
         return nullptr;
     return std::make_unique<RealCore>(handle);

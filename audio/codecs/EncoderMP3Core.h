@@ -11,9 +11,11 @@ namespace audio {
 // negative on failure.
 class EncoderMP3Core {
 public:
-    // Input rate in Hz, channels, bitrate in kbit/s; null when the core refuses.
+    // Input rate in Hz, channels, bitrate in kbit/s, and whether the frames
+    // keep the input rate (they go on with a stream of it); null when the
+    // core refuses.
     using Factory = std::function<std::unique_ptr<EncoderMP3Core>(
-        std::int32_t rate, std::int32_t channels, std::int32_t kbps)>;
+        std::int32_t rate, std::int32_t channels, std::int32_t kbps, bool keep_rate)>;
 
     virtual ~EncoderMP3Core() = default;
 
@@ -28,9 +30,20 @@ public:
         = 0;
     virtual std::int32_t flush(std::uint8_t* out, std::int32_t out_size) = 0;
 
+    // What joining a stream takes (mp3enc/Encoder.h): the frames coded, the
+    // input that codes the next one, room after the next one's main data,
+    // and the end of the frames coded with the bytes of another stream's
+    // next frame.
+    virtual std::int64_t frames_coded() = 0;
+    virtual std::int32_t input_until_frame() = 0;
+    virtual bool reserve_end(std::int32_t bytes, std::int32_t frames) = 0;
+    virtual std::int32_t end_frames(
+        std::uint8_t* out, std::int32_t out_size, const std::uint8_t* carried, std::int32_t carried_size)
+        = 0;
+
     // The real core.
     static std::unique_ptr<EncoderMP3Core> create(
-        std::int32_t rate, std::int32_t channels, std::int32_t kbps);
+        std::int32_t rate, std::int32_t channels, std::int32_t kbps, bool keep_rate = false);
 };
 
 }

@@ -39,6 +39,12 @@ public:
 
     const MpegHeader& get_first_header() const { return m_first; }
 
+    // The first frame that plays, and the VBR header frame before it (the
+    // same offset when there is none).
+    std::int64_t get_audio_start() const { return m_audio_start; }
+
+    std::int64_t get_header_frame() const { return m_header_frame; }
+
     bool is_open() override;
     bool is_end() override;
     int get_channels() override;

@@ -1,18 +1,32 @@
 #include "audio/writers/FileWriterMP3.h"
 
 #include "audio/Id3Tag.h"
-#include "audio/readers/MpegHeader.h"
+#include "audio/readers/FileReaderMP3.h"
+#include "audio/readers/Mp3Frames.h"
 #include "liba/MutexLock.h"
 #include "os/File.h"
+#include "os/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace audio {
 
 FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append, Opener opener)
     : m_buffer(buffer_size)
 {
+    // Read before the writer takes the file, which then refuses other opens.
+    std::int64_t header_frame = -1, audio_start = -1;
+    if (append) {
+        FileReaderMP3 stream(path);
+        if (stream.is_open()) {
+            header_frame = stream.get_header_frame();
+            audio_start = stream.get_audio_start();
+            m_header = stream.get_first_header();
+        }
+    }
     if (!opener)
         opener = open_file;
     m_file = opener(path, append ? os::File::Mode::read_write : os::File::Mode::write);
@@ -32,8 +46,10 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append, Opener ope
         if (m_ok)
             m_trailer_offset = size;
     }
-    m_ok = m_ok && m_file->seek(static_cast<std::uint64_t>(size));
     m_data_size = size;
+    if (m_ok && header_frame != audio_start)
+        read_info_frame(header_frame, audio_start);
+    m_ok = m_ok && m_file->seek(static_cast<std::uint64_t>(size));
     m_opens = size > 0;
 }
 
@@ -43,7 +59,124 @@ FileWriterMP3::~FileWriterMP3()
     // After a failed write the file already ends as it should.
     if (ok())
         flush_buffer(true);
+    // The end padding is known only now.
+    if (ok() && m_new_frames > 0)
+        update_info_frame();
     m_file.reset();
+}
+
+void FileWriterMP3::read_info_frame(std::int64_t at, std::int64_t audio_start)
+{
+    if (!m_info.read(*m_file, at, m_header))
+        return;
+    m_kept_end = m_data_size;
+    m_music_crc = m_info.music_crc();
+    // A frame that counts the stream as the file holds it is taken at its
+    // word; one that does not (an append that did not count, a killed one)
+    // has its frames counted.
+    if (m_info.frames() >= 0 && m_info.bytes() == m_kept_end - at) {
+        m_kept_frames = m_info.frames();
+        const auto& frame = m_info.bytes_of_frame();
+        m_kept_table.read(frame.data(), frame.size(), m_header, m_kept_end - at);
+        return;
+    }
+    const std::vector<Mp3Frame> frames = mp3_frames_from(
+        *m_file, audio_start, m_kept_end, m_header, std::numeric_limits<std::size_t>::max());
+    m_kept_frames = std::int64_t(frames.size());
+    for (const Mp3Frame& frame : frames)
+        m_kept_offsets.push_back(frame.offset - at);
+    // Nor does its CRC of the audio hold.
+    m_music_crc = 0;
+    std::vector<std::uint8_t> block(65536);
+    m_file->seek(std::uint64_t(audio_start));
+    for (std::int64_t left = m_kept_end - audio_start; left > 0;) {
+        const std::size_t read = m_file->read(
+            block.data(), std::size_t(std::min<std::int64_t>(left, std::int64_t(block.size()))));
+        if (read == 0)
+            break;
+        m_music_crc = Mp3InfoFrame::crc(block.data(), read, m_music_crc);
+        left -= std::int64_t(read);
+    }
+}
+
+void FileWriterMP3::cut_at(std::int64_t offset)
+{
+    liba::MutexLock lock(get_lock());
+    if (!ok() || offset < 0 || offset > m_data_size || m_fill > 0 || m_frames_written > 0)
+        return;
+    if (m_info.offset() >= 0 && offset > m_info.offset()) {
+        // The frames after the cut leave the count and the CRC of the audio.
+        std::vector<std::uint8_t> dropped(std::size_t(m_kept_end - offset));
+        if (!m_file->seek(std::uint64_t(offset))
+            || m_file->read(dropped.data(), dropped.size()) != dropped.size()) {
+            m_ok = false;
+            return;
+        }
+        m_kept_frames -= std::int64_t(
+            mp3_frames_from(*m_file, offset, m_kept_end, m_header, std::numeric_limits<std::size_t>::max())
+                .size());
+        m_kept_frames = std::max<std::int64_t>(m_kept_frames, 0);
+        m_music_crc = Mp3InfoFrame::unwound(dropped.data(), dropped.size(), m_music_crc);
+        m_kept_end = offset;
+    }
+    m_ok = m_file->seek(std::uint64_t(offset));
+    m_data_size = offset;
+    m_cut_pending = true;
+    // The trailer's earliest place is now the cut (see place_trailer).
+    if (m_trailer_offset >= 0)
+        m_trailer_offset = offset;
+}
+
+void FileWriterMP3::set_end_padding(std::int32_t samples)
+{
+    liba::MutexLock lock(get_lock());
+    m_end_padding = samples;
+}
+
+void FileWriterMP3::count_written(
+    const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written)
+{
+    if (m_info.offset() < 0)
+        return;
+    std::size_t begin = 0;
+    for (std::size_t end : frame_ends) {
+        if (end > written)
+            break;
+        MpegHeader header;
+        if (end - begin >= 4 && parse_mpeg_header(bytes + begin, header))
+            ++m_new_frames;
+        begin = end;
+    }
+    m_new_bytes += std::int64_t(begin);
+    m_music_crc = Mp3InfoFrame::crc(bytes, begin, m_music_crc);
+}
+
+double FileWriterMP3::kept_offset_at(double frame) const
+{
+    if (m_kept_offsets.empty())
+        return double(m_kept_table.offset_at(frame * m_header.samples_per_frame / m_header.sample_rate));
+    const auto index = std::size_t(std::clamp(frame, 0.0, double(m_kept_offsets.size() - 1)));
+    return double(m_kept_offsets[index]);
+}
+
+bool FileWriterMP3::update_info_frame()
+{
+    if (m_info.offset() < 0)
+        return true;
+    const std::int64_t kept_bytes = m_kept_end - m_info.offset();
+    const std::int64_t frames = m_kept_frames + m_new_frames;
+    const auto offset_at = [&](double frame) {
+        if (frame <= double(m_kept_frames) || m_new_frames == 0)
+            return kept_offset_at(frame);
+        return double(kept_bytes)
+            + (frame - double(m_kept_frames)) / double(m_new_frames) * double(m_new_bytes);
+    };
+    m_info.count(frames, kept_bytes + m_new_bytes, offset_at, m_end_padding, m_music_crc);
+    const std::uint64_t end = m_file->tell();
+    if (m_info.write(*m_file) && m_file->seek(end))
+        return true;
+    os::log() << "FileWriterMP3: the info frame could not be written\n";
+    return false;
 }
 
 bool FileWriterMP3::ok() const
@@ -75,16 +208,28 @@ bool FileWriterMP3::write_frames(const std::uint8_t* bytes, std::span<const std:
     std::uint64_t at = m_file->tell();
     std::size_t written = m_file->write(bytes, count);
     bool whole_write = written == count;
+    std::size_t whole = count;
     if (!whole_write) {
         // Only whole frames that reached the file count, and the file ends after them.
         auto past = std::upper_bound(frame_ends.begin(), frame_ends.end(), written);
-        std::size_t whole = past == frame_ends.begin() ? 0 : *(past - 1);
+        whole = past == frame_ends.begin() ? 0 : *(past - 1);
         m_data_size -= static_cast<std::int64_t>(count - whole);
         if (whole < written)
             m_file->truncate(at + whole);
     }
     // The trailer follows the frames on disk, so that even a killed process leaves it.
     m_ok = place_trailer() && whole_write;
+    // What was after a cut goes with the first frames written over it. (A
+    // write that fell short went past the old end: nothing of it is left.)
+    if (m_cut_pending && m_ok) {
+        m_cut_pending = false;
+        const std::uint64_t trailer = m_trailer_offset >= 0 ? m_trailer.size() : 0;
+        const std::uint64_t end = m_file->tell();
+        m_ok = m_file->truncate(end + trailer) && m_file->seek(end);
+    }
+    count_written(bytes, frame_ends, whole);
+    if (m_ok)
+        m_ok = update_info_frame();
     return m_ok;
 }
 

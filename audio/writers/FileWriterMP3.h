@@ -1,8 +1,11 @@
 #pragma once
 
 #include "audio/Consumer.h"
-#include "audio/writers/FileWriter.h"
 #include "audio/MP3Data.h"
+#include "audio/readers/MpegHeader.h"
+#include "audio/readers/VbrHeader.h"
+#include "audio/writers/FileWriter.h"
+#include "audio/writers/Mp3InfoFrame.h"
 
 #include <array>
 #include <memory>
@@ -17,7 +20,9 @@ namespace audio {
 // enough frames for players to open it, then with each of the next few and
 // then at least every half second of audio: a killed process loses no more,
 // and a full disk is seen as soon. The file ends at its last whole frame.
-// Appending keeps a file's ID3v1 trailer at the end, after the new frames.
+// Appending keeps a file's ID3v1 trailer at the end, after the new frames,
+// and the info frame before the stream (Xing, LAME's Info, VBRI) counting
+// what the stream holds.
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr std::size_t buffer_size = 120000;
@@ -40,6 +45,14 @@ public:
     // Bytes of the file before the trailer, as the MP3 reader counts positions.
     std::int64_t get_data_size() override;
 
+    // Appending goes on at the offset (a frame's first byte) rather than at
+    // the end: the frames after it are written over, and the file is cut
+    // after the new frames with their first write. Before the first chunk.
+    void cut_at(std::int64_t offset);
+    // The samples after the audio in the last frames, which an info frame's
+    // LAME tag counts once the file is complete.
+    void set_end_padding(std::int32_t samples);
+
 private:
     bool ok() const;
     // Writes frames that end at the given offsets; a short write leaves the
@@ -53,6 +66,15 @@ private:
     // Writes the kept trailer after the frames, the file standing before it;
     // false when the disk has no room for it there.
     bool place_trailer();
+    // The info frame at `at` before the stream appended to, and what the stream held.
+    void read_info_frame(std::int64_t at, std::int64_t audio_start);
+    // Counts the frames written (the bytes from the start of the buffer).
+    void count_written(
+        const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written);
+    // Writes the info frame's counts of what the stream holds now.
+    bool update_info_frame();
+    // The bytes from the info frame to a time (in frames) of the stream kept.
+    double kept_offset_at(double frame) const;
 
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
@@ -72,6 +94,24 @@ private:
     // Where the file's trailer stood when appending began, and its bytes.
     std::int64_t m_trailer_offset = -1;
     std::array<std::uint8_t, 128> m_trailer {};
+    // The file is to be cut after the first frames written (cut_at).
+    bool m_cut_pending = false;
+
+    // The info frame of the stream appended to; the frames of the stream
+    // kept before the new ones, where they end, and where they begin (the
+    // table the info frame gave when it counted the stream, or the offsets
+    // found by walking the frames); the frames and bytes written since, the
+    // CRC of the audio, and the end padding told.
+    Mp3InfoFrame m_info;
+    MpegHeader m_header;
+    std::int64_t m_kept_frames = 0;
+    std::int64_t m_kept_end = 0;
+    VbrHeader m_kept_table;
+    std::vector<std::int64_t> m_kept_offsets;
+    std::int64_t m_new_frames = 0;
+    std::int64_t m_new_bytes = 0;
+    std::uint16_t m_music_crc = 0;
+    std::int32_t m_end_padding = -1;
 };
 
 }

@@ -406,14 +406,19 @@ TEST(CreateRecordChain, AppendsToFilesOfEachFormatThatOtherToolsMade)
         EXPECT_EQ(test::probe_stream(path), c.codec + ",8000,1\n");
         const std::string after[] = { ours(), test::sox_decode(path), test::ffmpeg_decode(path) };
         const std::string* earlier[] = { &before, &sox_before, &ffmpeg_before };
+        // An MP3 append codes the last of the file's audio again, its end
+        // padding left out (at most 0.6 s here): what comes before stays.
+        const bool mp3 = c.codec == "mp3";
+        const std::size_t recoded = mp3 ? 2 * 4800 : 0;
         for (int tool = 0; tool < 3; ++tool) {
             SCOPED_TRACE(tool);
             const double added = seconds(after[tool]) - seconds(*earlier[tool]);
-            EXPECT_GT(added, 1 - c.unit - 1e-9);
+            EXPECT_GT(added, 1 - c.unit - (mp3 ? 0.25 : 1e-9));
             // An MP3 recording ends with the frames its encoder still held.
-            EXPECT_LE(added, 1 + (c.codec == "mp3" ? 4 * c.unit : 0));
+            EXPECT_LE(added, 1 + (mp3 ? 4 * c.unit : 0));
             ASSERT_GT(after[tool].size(), earlier[tool]->size());
-            EXPECT_TRUE(after[tool].compare(0, earlier[tool]->size(), *earlier[tool]) == 0);
+            const std::size_t kept = earlier[tool]->size() - recoded;
+            EXPECT_TRUE(after[tool].compare(0, kept, *earlier[tool], 0, kept) == 0);
             // The new second is the tone, not silence or noise.
             const auto samples = test::samples_of(after[tool].substr(earlier[tool]->size()));
             EXPECT_GT(test::rms(samples, 0, std::min<std::size_t>(samples.size(), 4000)), 3000.0);

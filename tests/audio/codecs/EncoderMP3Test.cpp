@@ -45,6 +45,7 @@ public:
         m_log.lefts.emplace_back(left, left + count);
         m_log.rights.emplace_back(right, right + count);
         out[0] = std::uint8_t(m_log.calls.size());
+        m_samples += count;
         return 1;
     }
 
@@ -56,9 +57,37 @@ public:
         return m_log.flush_result;
     }
 
+    // A frame for every frame_size samples encoded.
+    std::int64_t frames_coded() override { return m_samples / m_log.frame_size; }
+
+    std::int32_t input_until_frame() override
+    {
+        return std::int32_t(m_log.frame_size - m_samples % m_log.frame_size);
+    }
+
+    bool reserve_end(std::int32_t bytes, std::int32_t frames) override
+    {
+        m_log.calls.push_back("reserve " + std::to_string(bytes) + " over " + std::to_string(frames));
+        return true;
+    }
+
+    // The carried bytes, or one byte 0xEE without.
+    std::int32_t end_frames(
+        std::uint8_t* out, std::int32_t, const std::uint8_t* carried, std::int32_t carried_size) override
+    {
+        m_log.calls.push_back("end " + std::to_string(carried_size));
+        if (carried_size == 0) {
+            out[0] = 0xEE;
+            return 1;
+        }
+        std::copy_n(carried, carried_size, out);
+        return carried_size;
+    }
+
 private:
     CoreLog& m_log;
     int m_rate;
+    std::int64_t m_samples = 0;
 };
 
 struct Rig {
@@ -69,9 +98,9 @@ struct Rig {
     explicit Rig(std::int32_t bitrate = 32000)
     {
         encoder = std::make_unique<audio::EncoderMP3>(
-            bitrate, [this](std::int32_t rate, std::int32_t channels, std::int32_t kbps) {
+            bitrate, [this](std::int32_t rate, std::int32_t channels, std::int32_t kbps, bool keep_rate) {
                 log.calls.push_back("create " + std::to_string(rate) + " " + std::to_string(channels) + " "
-                    + std::to_string(kbps));
+                    + std::to_string(kbps) + (keep_rate ? " keeping the rate" : ""));
                 if (log.refusals > 0) {
                     --log.refusals;
                     return std::unique_ptr<audio::EncoderMP3Core>();
@@ -303,4 +332,92 @@ TEST(EncoderMP3, EveryInputSampleReachesTheFileWhateverTheRateConversion)
         // What follows is the core's flush padding: less than its delay and one frame.
         EXPECT_LT(decoded.size() - end, 1728 + frame);
     }
+}
+
+// A stream joined to another codes the other's audio first: what its
+// primed frames give is dropped, the stream ended right after them so the
+// next frame begins afresh, and only then do the frames go on, after the
+// one told to cut the file for them.
+TEST(EncoderMP3, AJoinDropsWhatItsPrimedFramesGive)
+{
+    Rig rig;
+    rig.log.frame_size = 4;
+    audio::Mp3Join join;
+    join.channels = 1;
+    join.sample_rate = 8000;
+    join.before.assign(10, 7);
+    join.primed_frames = 2;
+    join.on_head = [&] { rig.log.calls.push_back("head"); };
+    const auto outcome = join.outcome;
+    rig.encoder->continue_stream(std::move(join));
+    rig.push(mono16(16)); // two frames of the recording
+    const std::vector<std::string> expected = {
+        "create 8000 1 32 keeping the rate",
+        "head",
+        "encode 8000 4",
+        "encode 8000 4",
+        "end 0",
+        "encode 8000 2",
+        "encode 8000 4",
+    };
+    EXPECT_EQ(rig.log.calls, expected);
+    EXPECT_TRUE(outcome->head);
+    // The answers of the third and fourth encode, the first ones and the end dropped.
+    ASSERT_EQ(rig.sink.received.size(), 2u);
+    EXPECT_EQ(test::bytes_of(rig.sink.received[0]), "\x06");
+    EXPECT_EQ(test::bytes_of(rig.sink.received[1]), "\x07");
+    rig.finish();
+    EXPECT_FALSE(outcome->tail);
+}
+
+// A part that goes back into its stream ends at a whole frame of the
+// recording: the stream's audio after it is coded up to the frame the
+// stream goes on with, the frames before that saving room for the bytes
+// it takes from them, and those bytes end the part.
+TEST(EncoderMP3, AJoinThatGoesBackEndsWithTheStreamsCarriedBytes)
+{
+    Rig rig;
+    rig.log.frame_size = 4;
+    audio::Mp3Join join;
+    join.channels = 1;
+    join.sample_rate = 8000;
+    join.before.assign(8, 1);
+    join.primed_frames = 1;
+    join.head_frames = 1;
+    join.after.assign(20, 2);
+    join.tail_frames = 2;
+    join.carried = { 0xC1, 0xC2, 0xC3 };
+    const auto outcome = join.outcome;
+    rig.encoder->continue_stream(std::move(join));
+    rig.push(mono16(2 * 4 * 2 + 6)); // two whole frames of the recording and three samples more
+    rig.log.calls.clear();
+    rig.finish();
+    // Frames 0-1 of the primed and head audio, 2-3 of the recording; the
+    // three samples over are left out, and the tail's two frames end it.
+    const std::vector<std::string> expected
+        = { "reserve 3 over 2", "encode 8000 4", "encode 8000 4", "end 3" };
+    EXPECT_EQ(rig.log.calls, expected);
+    EXPECT_EQ(test::bytes_of(rig.sink.received.back()), "\xC1\xC2\xC3");
+    EXPECT_TRUE(outcome->head);
+    EXPECT_TRUE(outcome->tail);
+}
+
+// A recording whose format is not the stream's joins nothing: it codes as it comes.
+TEST(EncoderMP3, AJoinOfAnotherFormatIsLeftOut)
+{
+    Rig rig;
+    rig.log.frame_size = 4;
+    audio::Mp3Join join;
+    join.channels = 2;
+    join.sample_rate = 8000;
+    join.before.assign(16, 1);
+    join.primed_frames = 1;
+    const auto outcome = join.outcome;
+    rig.encoder->continue_stream(std::move(join));
+    rig.push(mono16(8));
+    rig.finish();
+    const std::vector<std::string> expected
+        = { "create 8000 1 32 keeping the rate", "encode 8000 4", "flush 8000" };
+    EXPECT_EQ(rig.log.calls, expected);
+    EXPECT_FALSE(outcome->head);
 }
