@@ -996,6 +996,7 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
     const std::string source = write("src/big.wav", std::string(200000, 'n'));
     for (bool replace : { false, true }) {
         for (bool cancel : { false, true }) {
+            SCOPED_TRACE("replace " + std::to_string(replace) + " cancel " + std::to_string(cancel));
             fs::remove_all(path("dst"));
             mkdir("dst");
             if (replace)
@@ -1018,12 +1019,13 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
             };
             EXPECT_EQ(manager.copy_files({ u16(source) }, upath("dst")), !cancel);
             EXPECT_TRUE(looked);
-            EXPECT_TRUE(staged_in(path("dst")).empty()) << "replace " << replace << " cancel " << cancel;
-            if (cancel)
-                EXPECT_EQ(replace ? test::read_file(path("dst/big.wav")) : std::string(), replace ? "old and whole" : "");
-            else
-                EXPECT_EQ(test::read_file(path("dst/big.wav")), std::string(200000, 'n'));
+            EXPECT_TRUE(staged_in(path("dst")).empty());
             EXPECT_EQ(exists(path("dst/big.wav")), replace || !cancel);
+            if (!cancel) {
+                EXPECT_EQ(test::read_file(path("dst/big.wav")), std::string(200000, 'n'));
+            } else if (replace) {
+                EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
+            }
         }
     }
 }

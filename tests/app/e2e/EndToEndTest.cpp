@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -173,16 +172,6 @@ double real_seconds()
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// When the file was last written, in seconds of the real clock.
-double modified_at(const std::string& path)
-{
-    struct stat info { };
-
-    if (stat(path.c_str(), &info) != 0)
-        return 0;
-    return double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
 }
 
 // Whether the process has the file (a canonical path) open.
@@ -1003,6 +992,8 @@ TEST_F(EndToEndDesktop, TheXServerEndingUnderARecordingClosesItWhole)
 // A period of the schedule with the program closed: at its begin the waiter the program left
 // becomes the program (keeping the waiter's process id), which records until the period's end,
 // arms the next period's start in place of the waiter it was without ending itself, and runs on.
+// The program's clock is held inside the period until its recording holds audio, then moved
+// past the end, so however long the program takes to start or to record, it meets the period.
 TEST_F(EndToEndDesktop, WithTheProgramClosedAScheduledPeriodRecordsWholeAndArmsTheNext)
 {
     if (tool_path("soxi").empty())
@@ -1013,21 +1004,35 @@ TEST_F(EndToEndDesktop, WithTheProgramClosedAScheduledPeriodRecordsWholeAndArmsT
     if (!std::filesystem::exists(program_path))
         std::filesystem::create_symlink(ORVANTA_PROGRAM, program_path);
     const std::u16string program_name = u16(program_path);
-    // Whole seconds of the real clock, as the schedule keeps them; a period that outlasts a
-    // slow start, and the next an hour on.
-    const std::time_t begin = std::time(nullptr) + 2;
-    const std::time_t end = begin + 15;
+    // Whole seconds, as the schedule keeps them, a day ahead of the real clock (where only the
+    // program's clock goes, so that the waiter it arms for the next period, an hour after this
+    // one, waits until the test ends it).
+    const std::time_t begin = std::time(nullptr) + 86400;
+    const std::time_t end = begin + 60;
     Settings settings;
     settings.load(Settings::file_path());
     ASSERT_GE(settings.schedule.insert({ local_time_of(begin), local_time_of(end) }), 0);
-    const ScheduleTask next_period { local_time_of(begin + 3600), local_time_of(begin + 7200) };
+    const ScheduleTask next_period { local_time_of(end + 3600), local_time_of(end + 7200) };
     ASSERT_GE(settings.schedule.insert(next_period), 0);
     ASSERT_TRUE(settings.save(Settings::file_path()));
+    const std::string clock = home.file("clock");
+    const auto set_clock = [&](std::time_t moment) {
+        std::ofstream(clock + ".next") << moment;
+        std::filesystem::rename(clock + ".next", clock);
+    };
+    set_clock(begin + 1);
 
-    // The timed start that the program leaves when it closes.
+    // The timed start that the program leaves when it closes, due at once: the waiter starts
+    // the program with its clock held.
     const std::string registry = home.file("registry");
-    ASSERT_TRUE(platform::WaiterTimedStart(registry).run_app_at_time(
-        program_name, local_time_of(begin).system_time()));
+    const double started = real_seconds();
+    {
+        test::EnvironmentOverride preload("LD_PRELOAD", CLOCK_HOLD_LIBRARY);
+        test::EnvironmentOverride held("HOLD_CLOCK_FILE", clock.c_str());
+        test::EnvironmentOverride asan("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
+        ASSERT_TRUE(platform::WaiterTimedStart(registry).run_app_at_time(
+            program_name, local_time_of(std::time(nullptr)).system_time()));
+    }
     const std::optional<platform::detail::Waiter> waiter = recorded_waiter(registry, program_name);
     ASSERT_TRUE(waiter);
     const LeftRunning left { *waiter, registry, program_name };
@@ -1037,24 +1042,21 @@ TEST_F(EndToEndDesktop, WithTheProgramClosedAScheduledPeriodRecordsWholeAndArmsT
         [&] {
             for (const auto& entry : std::filesystem::directory_iterator(folder))
                 file = std::filesystem::canonical(entry.path()).string();
-            return !file.empty();
+            return !file.empty() && seconds_on_disk(test::read_file(file), u"PCM", 0) >= 1.0;
         },
         90s))
         << "the program records nothing";
-    const double seen = real_seconds();
+    EXPECT_TRUE(holds_open(waiter->pid, file)) << "the recording stopped before the period's end";
+    set_clock(end + 1);
     // The file is let go of once the period has ended.
-    ASSERT_TRUE(
-        wait_for([&] { return real_seconds() > double(end) && !holds_open(waiter->pid, file); }, 90s));
+    ASSERT_TRUE(wait_for([&] { return !holds_open(waiter->pid, file); }, 90s)) << "the recording runs on";
+    const double closed = real_seconds();
     EXPECT_TRUE(left.program_runs()) << "the program started for the period has ended";
-    const double closed = modified_at(file);
-    EXPECT_GE(closed, double(end) - 0.01) << "cut short " << double(end) - closed << " s before the end";
     const test::ToolResult length = test::run_tool({ "soxi", "-D", file });
     ASSERT_EQ(length.exit_code, 0);
     const double seconds = std::strtod(length.out.c_str(), nullptr);
-    EXPECT_LE(seconds, closed - double(begin)) << "more than the time it had";
-    // Capture paced by the real clock falls behind on a loaded machine, never by half.
-    EXPECT_GE(seconds, (double(end) - seen) / 2)
-        << "of a period that ended " << double(end) - seen << " s after the file appeared";
+    EXPECT_GE(seconds, 1.0) << "less than it held while the period lasted";
+    EXPECT_LE(seconds, closed - started) << "more than the time it had";
 
     // The next period's start is armed, by a waiter of its own.
     const std::optional<platform::detail::Waiter> next = recorded_waiter(registry, program_name);

@@ -318,13 +318,16 @@ TEST(RegistryStore, AFolderThatNeverFallsQuietHoldsNoLookUp)
     }
     while (renames < 1000 && std::chrono::steady_clock::now() < give_up)
         std::this_thread::yield();
-    ASSERT_TRUE(RegistryStore(file).set_value(user, u"Software\\Qiro", u"Log", platform::registry_dword, dword(1)));
+    const bool written
+        = RegistryStore(file).set_value(user, u"Software\\Qiro", u"Log", platform::registry_dword, dword(1));
 
     const std::uint64_t after = mine.generation();
     const bool while_busy = !looked && std::chrono::steady_clock::now() < give_up;
     looked = true;
+    // Joined before anything may end the test: a thread left joinable ends the whole suite.
     for (std::thread& writer : writers)
         writer.join();
+    ASSERT_TRUE(written);
     EXPECT_TRUE(while_busy) << "the look read notices until the folder fell quiet";
     EXPECT_NE(after, before) << "the store's own change was missed";
     EXPECT_EQ(mine.get_value(user, u"Software\\Qiro", u"Log")->data, dword(1));

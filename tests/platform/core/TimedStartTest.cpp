@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -180,13 +181,19 @@ TEST_F(TimedStart, TheProgramAWaiterHasBecomeIsLeftAlone)
     EXPECT_EQ(copy.wait(), 128 + SIGKILL) << "signalled";
 
     // The program started: this very process, to which a signal arrives before kill returns.
+    // It goes by a waiter's name meanwhile, so that its id alone tells it from one.
     static volatile std::sig_atomic_t terminated = 0;
     using Action = struct sigaction;
     Action counting {}, previous {};
     counting.sa_handler = [](int) { terminated = 1; };
     ASSERT_EQ(sigaction(SIGTERM, &counting, &previous), 0);
+    char own_name[16] {};
+    ASSERT_EQ(prctl(PR_GET_NAME, own_name), 0);
+    ASSERT_EQ(prctl(PR_SET_NAME, "timed-start"), 0);
     record_waiter({ getpid(), platform::detail::stat_start_time(stat_line(getpid())) });
+    EXPECT_EQ(platform::detail::stat_name(stat_line(getpid())), "timed-start");
     EXPECT_TRUE(starts.run_app_at_time(program, in_ms(60000)));
+    prctl(PR_SET_NAME, own_name);
     sigaction(SIGTERM, &previous, nullptr);
     EXPECT_EQ(terminated, 0) << "signalled itself";
     const auto next = recorded_waiter();
