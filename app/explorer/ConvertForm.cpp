@@ -79,8 +79,8 @@ ConvertForm::ConvertForm(skinner::Form* owner, skinner::Properties& properties, 
         m_step_units = step_units(*reader);
         // A staged file: no file of the user's is written over, and what a
         // kill leaves goes with the next write into the folder.
-        m_staged = std::make_unique<platform::StagedFile>(
-            os::expand_path_macros(target), platform::StagedFile::Options { .link = platform::StagedFile::Link::followed });
+        m_staged = std::make_unique<platform::StagedFile>(os::expand_path_macros(target),
+            platform::StagedFile::Options { .link = platform::StagedFile::Link::followed });
         m_temporary = m_staged->hand_to_writer();
     }
     if (!m_temporary.empty()) {

@@ -43,6 +43,7 @@ public:
     // file that the target names (made writable by the owner), else
     // new_file_mode.
     explicit StagedFile(std::u16string_view target, Options options);
+
     explicit StagedFile(std::u16string_view target)
         : StagedFile(target, Options {})
     {
@@ -110,6 +111,7 @@ struct StagedFileCalls {
     int (*sync)(int fd);
     int (*close)(int fd);
 };
+
 StagedFileCalls set_staged_file_calls(StagedFileCalls calls);
 
 }

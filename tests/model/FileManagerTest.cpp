@@ -1157,7 +1157,7 @@ TEST_F(FileManagerTest, OnlyTemporariesWithoutAWriterAreSwept)
     write("src/box/.orvanta-partial-5-6", "left by a kill");
     write("dst/.orvanta-partial-x", "a user's own file");
     write("src/box/song.wav", "song");
-    platform::StagedFile live(upath("dst/live.wav"));
+    platform::StagedFile live(upath("dst/live.wav"), { .sweep = false });
     ASSERT_NE(live.handle(), platform::no_file);
     ScriptedManager manager;
     ASSERT_TRUE(manager.copy_files({ upath("src/box") }, upath("dst")));

@@ -1,6 +1,5 @@
 #include "playlist/ListASX.h"
 #include "playlist/ListM3U.h"
-
 #include "tests/playlist/PlaylistTestSupport.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/StagedFiles.h"
@@ -31,8 +30,8 @@ TEST(PlayListSave, AKilledSaveLeavesTheOldListAndItsTemporaryGoesWithTheNext)
         };
         ASSERT_TRUE(list_of(u"old.mp3")->save(path)) << name;
         const std::string before = test::read_file(dir.file(name));
-        ASSERT_TRUE(test::KilledChild::run([&] { list_of(u"new.mp3")->save(path); },
-            test::KilledChild::Hold::at_sync))
+        ASSERT_TRUE(test::KilledChild::run(
+            [&] { list_of(u"new.mp3")->save(path); }, test::KilledChild::Hold::at_sync))
             << name;
         EXPECT_EQ(test::read_file(dir.file(name)), before) << name;
         EXPECT_EQ(test::staged_files_in(dir.path()), 1u) << "the killed save's temporary; " << name;

@@ -48,7 +48,8 @@ bool lock(int fd)
 // Whether the descriptor is the file the path names.
 bool names(int fd, const std::string& path)
 {
-    struct stat by_fd { }, by_name { };
+    struct stat by_fd {
+    }, by_name {};
 
     return fstat(fd, &by_fd) == 0 && lstat(path.c_str(), &by_name) == 0 && by_fd.st_dev == by_name.st_dev
         && by_fd.st_ino == by_name.st_ino;

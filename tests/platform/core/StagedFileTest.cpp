@@ -113,9 +113,11 @@ public:
     // Empty when there is no second file system.
     std::string other_than(const std::string& folder) const
     {
-        struct stat a { }, b { };
+        struct stat a {
+        }, b {};
 
-        if (m_path.empty() || stat(m_path.c_str(), &a) != 0 || stat(folder.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        if (m_path.empty() || stat(m_path.c_str(), &a) != 0 || stat(folder.c_str(), &b) != 0
+            || a.st_dev == b.st_dev)
             return {};
         return m_path;
     }
@@ -141,6 +143,7 @@ TEST_F(StagedFileTest, TheBytesReachTheDiskAndCloseCleanlyBeforeTheName)
         int close_error;
         uint32_t expected;
     };
+
     for (const Case& c : { Case { 0, 0, error_success }, Case { EIO, 0, error_io_device },
              Case { 0, EDQUOT, error_disk_full } }) {
         for (bool replace : { false, true }) {
@@ -158,7 +161,8 @@ TEST_F(StagedFileTest, TheBytesReachTheDiskAndCloseCleanlyBeforeTheName)
             ASSERT_TRUE(write_all(file.handle(), "new bytes")) << trace;
             EXPECT_EQ(file.commit(replace), c.expected) << trace;
             EXPECT_EQ(DiskCalls::syncs, 1) << trace;
-            EXPECT_EQ(DiskCalls::there_at_sync, std::vector<bool> { replace }) << "synced before the name; " << trace;
+            EXPECT_EQ(DiskCalls::there_at_sync, std::vector<bool> { replace })
+                << "synced before the name; " << trace;
             if (c.expected == error_success)
                 EXPECT_EQ(test::read_file(target), "new bytes") << trace;
             else if (replace)
