@@ -272,9 +272,8 @@ std::optional<Mp3InsertJoin> plan_mp3_insert(const std::u16string& path, std::in
     const auto after_join = std::find_if(
         frames.begin(), frames.end(), [&](const Mp3Frame& frame) { return frame.offset >= position; });
     const auto join = std::int64_t(after_join - frames.begin());
-    // The join lies among the frames found, past their first two (which a
-    // run begun by chance could hold), or at the end of the stream.
-    if (count == 0 || (join == count && !to_end) || (join < 2 && !from_start))
+    // The join lies among the frames found, or at the end of the stream.
+    if (count == 0 || (join == count && !to_end))
         return std::nullopt;
     const std::int64_t recoded = frames_for(recoded_samples, f);
     const std::int64_t head = std::min(recoded, join);

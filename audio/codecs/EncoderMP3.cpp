@@ -114,7 +114,7 @@ bool EncoderMP3::start_core()
         m_dropped_until = m_join->primed_frames;
         if (m_join->on_head)
             m_join->on_head();
-        code_interleaved(m_join->before, 0);
+        code_interleaved(m_join->before);
         m_join->outcome->head = true;
     }
     return true;
@@ -159,7 +159,7 @@ void EncoderMP3::go_back()
     const std::int64_t left = stop - m_core->frames_coded();
     if (left > 0)
         m_core->reserve_end(carried, std::int32_t(left));
-    code_interleaved(m_join->after, 0, [&] { return m_core->frames_coded() >= stop; });
+    code_interleaved(m_join->after, [&] { return m_core->frames_coded() >= stop; });
     auto* out = m_output.data();
     const auto room = std::int32_t(m_output.size());
     std::int32_t count = -1;
@@ -223,12 +223,12 @@ void EncoderMP3::code(const std::int16_t* left, const std::int16_t* right, std::
     }
 }
 
-std::size_t EncoderMP3::code_interleaved(
-    const std::vector<std::int16_t>& samples, std::size_t at, const std::function<bool()>& until)
+void EncoderMP3::code_interleaved(
+    const std::vector<std::int16_t>& samples, const std::function<bool()>& until)
 {
     const auto channels = std::size_t(m_channels);
     const std::size_t frames = samples.size() / channels;
-    while (at < frames && !(until && until())) {
+    for (std::size_t at = 0; at < frames && !(until && until());) {
         auto n = std::int32_t(std::min<std::size_t>(frames - at, max_frame_samples));
         // One frame a call, so that `until` is asked before each.
         if (until)
@@ -240,7 +240,6 @@ std::size_t EncoderMP3::code_interleaved(
         code(m_left.data(), m_right.data(), n);
         at += std::size_t(n);
     }
-    return at;
 }
 
 void EncoderMP3::push_output(std::int32_t count)

@@ -59,10 +59,9 @@ private:
     // Codes samples of one or two channels; what the primed frames of a
     // join give is dropped.
     void code(const std::int16_t* left, const std::int16_t* right, std::int32_t samples);
-    // Codes interleaved samples of the stream's channels, from `at` on, until
-    // `until` says stop (asked before every frame).
-    std::size_t code_interleaved(
-        const std::vector<std::int16_t>& samples, std::size_t at, const std::function<bool()>& until = {});
+    // Codes interleaved samples of the stream's channels until `until` says
+    // stop (asked before every frame).
+    void code_interleaved(const std::vector<std::int16_t>& samples, const std::function<bool()>& until = {});
     // The join's audio after the recording, and the frames' end with its carried bytes.
     void go_back();
     void push_output(std::int32_t count);

@@ -1,17 +1,11 @@
 #include "audio/chains/ChainFactory.h"
-#include "audio/readers/FileReaderMP3.h"
+#include "audio/readers/FileReader.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/JoinLoudness.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Piece {
-    int rate;
-    int channels;
-    std::size_t frames;
-};
 
 // Writes samples into the chain in the recorder's buffers of 5000 frames.
 void record(audio::RecordChain& chain, const std::vector<std::int16_t>& samples, int channels, int rate)
