@@ -187,13 +187,13 @@ TEST_F(SchedulePage, ARefusedChangePutsThePeriodBack)
 
 TEST_F(SchedulePage, ARefusedChangeKeepsPeriodsOfAFileThatOverlap)
 {
-    // Periods from a settings file are taken as they stand, overlapping or not.
+    // A settings file's periods come sorted, an overlapping one cut after the one before it.
     settings.load(platform::from_utf8(dir.write("Orvanta.xml",
         "<Settings><Schedule>"
         "<Task Begin=\"2026 03 05 12 00 00\" End=\"2026 03 05 13 00 00\"/>"
         "<Task Begin=\"2026 03 05 10 00 00\" End=\"2026 03 05 12 30 00\"/>"
         "</Schedule></Settings>")));
-    ASSERT_EQ(periods(settings.schedule), (std::vector<std::string> { "5 12-5 13", "5 10-5 12" }));
+    ASSERT_EQ(periods(settings.schedule), (std::vector<std::string> { "5 10-5 12", "5 12-5 13" }));
     SettingsForm form(nullptr, settings_skin, settings);
     grid(form).select_only(0);
     pick(form, at(5, 14), at(5, 13));
