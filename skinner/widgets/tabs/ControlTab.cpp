@@ -197,18 +197,23 @@ bool ControlTab::show_page_at(std::int32_t index)
 bool ControlTab::next_page()
 {
     const std::int32_t index = visible_page();
-    if (index < 0 || !show_page_at(index + 1))
-        return false;
-    m_pages[std::size_t(index) + 1]->take_focus();
-    return true;
+    return index >= 0 && enter_page_at(index + 1);
 }
 
 bool ControlTab::previous_page()
 {
     const std::int32_t index = visible_page();
-    if (index <= 0 || !show_page_at(index - 1))
+    return index > 0 && enter_page_at(index - 1);
+}
+
+// A page turned by the keys starts at its first field, whichever had the focus when it was left.
+bool ControlTab::enter_page_at(std::int32_t index)
+{
+    if (!show_page_at(index))
         return false;
-    m_pages[std::size_t(index) - 1]->take_focus();
+    ControlTabElement& page = *m_pages[std::size_t(index)];
+    page.get_container()->focus_end_field(true);
+    page.take_focus();
     return true;
 }
 

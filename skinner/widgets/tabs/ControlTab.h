@@ -56,7 +56,8 @@ public:
     void remove_page(ControlTabElement& page);
     void on_page_shown(ControlTabElement& page);
 
-    // The page after or before the visible one, without wrapping; false when there is none.
+    // The page after or before the visible one, without wrapping, entered at its first
+    // field; false when there is none.
     bool next_page();
     bool previous_page();
     // The index of the first visible page, -1 for none.
@@ -71,6 +72,8 @@ public:
 private:
     void load_properties();
     bool show_page_at(std::int32_t index);
+    // Shows the page and gives its first field the focus.
+    bool enter_page_at(std::int32_t index);
 
     Grid m_grid;
     ControlButton m_left;
