@@ -694,6 +694,82 @@ TEST_P(KeyFocus, DownThenUpOnTheSettingsComesBackToTheSameField)
     EXPECT_GT(checked, steps.size()) << "most stops were tried";
 }
 
+// On the Pocket PC with soft keys the pages' strip is reached by the keys: Right and Left on it
+// bring every tab into view whole, the strip scrolled to the start of a tab as the pen's
+// arrows scroll it (a cut tab is not drawn, so any other place leaves a blank band at its
+// start), and Down from it enters the chosen page at its first field.
+TEST_P(KeyFocus, EveryTabOfTheSettingsComesIntoViewByKeys)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    skinner::ControlTab& tab = form.tab();
+    if (!tab.header_visible())
+        GTEST_SKIP() << "the Smartphone's pages are a menu of the right soft key";
+    struct Seen {
+        std::int32_t page = -1;
+        std::int32_t offset = 0;
+        std::int32_t cell_width = 0; // of the chosen tab, as the strip shows it
+        const skinner::Control* entered = nullptr; // by Down from the strip
+        const skinner::Control* first = nullptr; // of the page
+    };
+    const std::size_t count = tab.pages().size();
+    std::vector<Seen> seen;
+    const skinner::Control* strip = nullptr;
+    const auto look_at_strip = [&] {
+        screen->call([&] {
+            Seen now;
+            now.page = tab.visible_page();
+            now.offset = tab.header().get_horizontal_offset();
+            skinner::Size cell;
+            tab.header().get_cell_rect(now.page, 0, cell);
+            now.cell_width = cell.width;
+            now.first = first_field(*tab.pages()[std::size_t(now.page)]);
+            seen.push_back(now);
+        });
+        press(Way::on);
+        screen->call([&] { seen.back().entered = deepest_focus(form); });
+        press(Way::back);
+    };
+    screen->call([&] {
+        tab.pages().front()->get_container()->focus_end_field(true);
+        tab.pages().front()->take_focus();
+    });
+    press(Way::back);
+    screen->call([&] { strip = deepest_focus(form); });
+    for (std::size_t page = 1; page < count; ++page) {
+        screen->key(platform::vk::right);
+        look_at_strip();
+    }
+    for (std::size_t page = count - 1; page-- > 0;) {
+        screen->key(platform::vk::left);
+        look_at_strip();
+    }
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    SCOPED_TRACE(test::screen_name(GetParam()));
+    EXPECT_EQ(strip, &tab.header()) << "Up from the first field reaches the strip";
+    ASSERT_EQ(seen.size(), 2 * (count - 1));
+    const std::vector<std::int32_t>& edges = tab.header().column_boundaries();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const Seen& at = seen[i];
+        const std::int32_t expected = std::int32_t(i < count - 1 ? i + 1 : 2 * count - 3 - i);
+        ASSERT_EQ(at.page, expected) << "the keys chose the next tab";
+        const std::string name = narrow(tab.pages()[std::size_t(at.page)]->id());
+        EXPECT_EQ(at.cell_width, edges[std::size_t(at.page) + 1] - edges[std::size_t(at.page)])
+            << name << " shows whole";
+        EXPECT_NE(std::find(edges.begin(), edges.end(), at.offset), edges.end())
+            << "with " << name << " chosen the strip starts " << at.offset << " pixels in, inside a tab";
+        EXPECT_EQ(at.entered, at.first)
+            << "Down from the strip enters " << name << " at "
+            << (at.entered ? narrow(at.entered->id()) : "nothing");
+    }
+}
+
 // A page turned by Left and Right starts at its first field, not where the focus was when the
 // page was left: the playback page's second field, left for the recording page and back.
 TEST_P(KeyFocus, APageTurnedByTheKeysStartsAtItsFirstField)

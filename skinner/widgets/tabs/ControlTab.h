@@ -27,6 +27,13 @@ public:
             bool selected, bool highlighted) override;
         // A chosen cell shows its page.
         void notify_selection_changed() override;
+        // By whole tabs: the tab comes to the start of the strip, or to its end when it
+        // lay beyond it.
+        void scroll_column_into_view(std::int32_t column) override;
+        // Far enough for the last tabs to show whole from the start of one.
+        std::int32_t get_scroll_width() const override;
+        // The offset that shows the last tabs, the first one whole at the strip's start.
+        std::int32_t last_offset() const;
 
         std::vector<std::int32_t> widths;
 
