@@ -19,7 +19,9 @@
 #include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 using liba::literals::operator""_key;
 
@@ -234,6 +236,13 @@ void MainForm::execute_command(std::u16string_view command)
             return;
         }
     }
+    // A soft-key menu's row of the play mode offers each mode by its name's key.
+    if (const std::optional<PlayMode> mode = SettingsPlayback::mode_of_key(command)) {
+        document().set_play_mode(*mode);
+        show_play_mode();
+        notify_after({ command, nullptr, CommandChanges::general });
+        return;
+    }
     m_explorer.execute_command(command);
 }
 
@@ -375,13 +384,23 @@ void MainForm::command_mode()
     show_play_mode();
 }
 
-// The bar shows the mode by its picture, a menu row by its name.
+// The bar shows the mode by its picture, a menu row by its name; the soft-key
+// menus open every mode from that row, the one in force checked.
 void MainForm::show_play_mode()
 {
     const PlayMode mode = document().get_play_mode();
     m_mode_button.set_image_index(static_cast<std::int32_t>(mode));
     const std::u16string_view key = SettingsPlayback::mode_key(mode);
     m_mode_button.set_state(key.empty() ? std::u16string() : properties().translate(key));
+    std::vector<skinner::MenuEntry> choices;
+    for (std::int32_t index = 0;; ++index) {
+        const std::u16string_view choice = SettingsPlayback::mode_key(static_cast<PlayMode>(index));
+        if (choice.empty())
+            break;
+        choices.emplace_back(choice, properties().translate(choice));
+        choices.back().checked = choice == key;
+    }
+    m_mode_button.set_choices(std::move(choices));
 }
 
 void MainForm::command_exit()

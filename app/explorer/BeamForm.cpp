@@ -98,7 +98,6 @@ void BeamForm::show_status(std::u16string_view key)
 
 void BeamForm::show_devices()
 {
-    m_progress.set_value(1.0);
     m_refresh.set_enabled(true);
     // The worker waits for our next step: the list is ours to read.
     const auto& devices = m_connector.get_devices();
@@ -179,12 +178,10 @@ void BeamForm::on_timer_broadcast(std::uint32_t timer_id)
 void BeamForm::tick()
 {
     switch (phase()) {
-    case Phase::searching: {
-        const double progress = m_connector.get_progress();
-        m_progress.set_value(progress);
-        os::log() << u"connector.get_progress() = " << progress << u"\n";
+    case Phase::searching:
+        // The bar tells how much of the file went: a search sends nothing.
+        os::log() << u"connector.get_progress() = " << m_connector.get_progress() << u"\n";
         break;
-    }
     case Phase::searched:
         show_devices();
         break;

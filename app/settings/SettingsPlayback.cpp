@@ -38,6 +38,14 @@ std::u16string_view SettingsPlayback::mode_key(PlayMode mode)
     return index < std::size(mode_keys) ? mode_keys[index] : std::u16string_view();
 }
 
+std::optional<PlayMode> SettingsPlayback::mode_of_key(std::u16string_view key)
+{
+    for (std::size_t index = 0; index < std::size(mode_keys); ++index)
+        if (mode_keys[index] == key)
+            return static_cast<PlayMode>(index);
+    return std::nullopt;
+}
+
 void SettingsPlayback::save(Settings& settings)
 {
     const std::int32_t current = m_mode.get_current();

@@ -5,6 +5,7 @@
 #include "model/PlayMode.h"
 #include "skinner/widgets/tabs/ControlTabElement.h"
 
+#include <optional>
 #include <string_view>
 
 class Settings;
@@ -20,6 +21,8 @@ public:
 
     // The language file's key of the mode's name; empty for a value out of range.
     static std::u16string_view mode_key(PlayMode mode);
+    // The mode whose name has the key; none for another text.
+    static std::optional<PlayMode> mode_of_key(std::u16string_view key);
 
 private:
     skinner::ControlComboBoxStringReadonly m_mode;

@@ -123,6 +123,12 @@ std::uint32_t track_popup_menu(Menu, std::uint32_t flags, Point screen, Window o
 // Dismisses the menu being tracked, if any.
 void end_menu();
 
+// The width that a level of the menu needs to show the item at the position whole: its check
+// column, text, shortcut and the column of the level's arrows; -1 for a separator or no item.
+// A level is as wide as its widest item, and no wider than the screen, where a longer item
+// ends in an ellipsis.
+std::int32_t menu_item_width(Menu, int position);
+
 // The init_menu_popup message's parameters.
 inline WParam init_menu_popup_wparam(Menu m)
 {

@@ -88,6 +88,16 @@ std::int32_t end_column(Menu m)
     return arrows ? metrics.arrow_column : metrics.end_margin;
 }
 
+// The width of a row's label, as the rows draw it.
+std::int32_t label_width(std::u16string_view label)
+{
+    Rect measure { 0, 0, 0, 0 };
+    DeviceContext dc = DeviceContext::memory();
+    dc.select_font(&look::font());
+    dc.draw_text(label, measure, dt::calc_rect | dt::single_line);
+    return measure.width();
+}
+
 // The first item a choice can fall on, or -1.
 int first_usable(Menu m)
 {
@@ -244,11 +254,7 @@ void MenuTracker::layout(Level& level, std::uint32_t flags, Point anchor, std::o
         if (item.flags & mf::separator)
             continue;
         auto [label, shortcut] = split_shortcut(item.text);
-        Rect measure { 0, 0, 0, 0 };
-        DeviceContext dc = DeviceContext::memory();
-        dc.select_font(&font);
-        dc.draw_text(label, measure, dt::calc_rect | dt::single_line);
-        text_width = std::max(text_width, measure.width());
+        text_width = std::max(text_width, label_width(label));
         if (!shortcut.empty())
             shortcut_width = std::max(shortcut_width, font.width(shortcut));
     }
@@ -795,6 +801,19 @@ bool menu_is_tracked()
     return g_tracker != nullptr;
 }
 
+}
+
+std::int32_t menu_item_width(Menu menu, int position)
+{
+    const auto& items = items_of(menu);
+    if (position < 0 || std::size_t(position) >= items.size() || !selectable(items[std::size_t(position)]))
+        return -1;
+    Metrics m;
+    auto [label, shortcut] = split_shortcut(items[std::size_t(position)].text);
+    std::int32_t width = m.border * 2 + m.check_column + label_width(label) + end_column(menu);
+    if (!shortcut.empty())
+        width += m.shortcut_gap + look::font().width(shortcut);
+    return width;
 }
 
 std::uint32_t track_popup_menu(Menu menu, std::uint32_t flags, Point screen, Window owner)

@@ -217,45 +217,74 @@ void Container::set_active(bool active)
     }
 }
 
-bool Container::focus_next(bool forward)
+std::vector<Control*> Container::focus_candidates() const
 {
     std::vector<Control*> candidates;
     for (Control* child : m_children)
         if (child->wants_focus() && child->is_visible() && child->is_enabled())
             candidates.push_back(child);
     std::stable_sort(candidates.begin(), candidates.end(), Control::compare_tab_order);
-    if (candidates.empty()) {
-        set_focus(nullptr);
-        return false;
-    }
+    return candidates;
+}
+
+Control* Container::next_focus(bool forward, bool& wrapped) const
+{
+    wrapped = false;
+    const std::vector<Control*> candidates = focus_candidates();
+    if (candidates.empty())
+        return nullptr;
     const auto current = std::find(candidates.begin(), candidates.end(), m_focused);
-    Control* chosen = nullptr;
-    bool wrapped = false;
     if (forward) {
         if (current == candidates.end())
-            chosen = candidates.front();
-        else if (current + 1 == candidates.end()) {
-            chosen = candidates.front();
+            return candidates.front();
+        if (current + 1 == candidates.end()) {
             wrapped = true;
-        } else
-            chosen = *(current + 1);
-    } else {
-        if (current == candidates.begin()) {
-            chosen = candidates.back();
-            wrapped = true;
-        } else if (current == candidates.end())
-            chosen = candidates.back();
-        else
-            chosen = *(current - 1);
+            return candidates.front();
+        }
+        return *(current + 1);
     }
+    if (current == candidates.begin()) {
+        wrapped = true;
+        return candidates.back();
+    }
+    if (current == candidates.end())
+        return candidates.back();
+    return *(current - 1);
+}
+
+bool Container::focus_next(bool forward)
+{
+    bool wrapped = false;
+    Control* chosen = next_focus(forward, wrapped);
     set_focus(chosen);
-    return !wrapped;
+    return chosen && !wrapped;
 }
 
 bool Container::focus_field(bool forward)
 {
     Container* inner = m_focused ? m_focused->get_container() : nullptr;
-    return (inner && inner->focus_field(forward)) || focus_next(forward);
+    if (inner && inner->focus_field(forward))
+        return true;
+    bool wrapped = false;
+    Control* chosen = next_focus(forward, wrapped);
+    // A panel the walk comes into is entered at the end it comes from, not at the field
+    // that had the focus when the walk last left it (where it wrapped round): Down out
+    // of a page and Up come back to the field that Down left. Its fields are chosen
+    // before it has the focus, so none of them gains it on the way.
+    if (chosen && chosen != m_focused)
+        if (Container* entered = chosen->get_container())
+            entered->focus_end_field(forward);
+    set_focus(chosen);
+    return chosen && !wrapped;
+}
+
+void Container::focus_end_field(bool first)
+{
+    const std::vector<Control*> candidates = focus_candidates();
+    Control* chosen = candidates.empty() ? nullptr : first ? candidates.front() : candidates.back();
+    if (Container* inner = chosen ? chosen->get_container() : nullptr)
+        inner->focus_end_field(first);
+    set_focus(chosen);
 }
 
 // Keys and text

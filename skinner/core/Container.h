@@ -78,8 +78,12 @@ public:
     // Moves the focus in tab order; true when it moved without wrapping.
     bool focus_next(bool forward);
     // Moves the focus one field on as Tab does through nested panels: in the
-    // innermost container that holds it, and outwards where that one wrapped.
+    // innermost container that holds it, and outwards where that one wrapped;
+    // a panel it comes into is entered at its first field going forward, at its
+    // last going back.
     bool focus_field(bool forward);
+    // Gives the focus to the first (or the last) field, inside the panels too.
+    void focus_end_field(bool first);
     void sort_by_z_order();
     // What the children need: the reference size grown by children that stretch.
     Size get_extent() const;
@@ -114,6 +118,10 @@ protected:
     void load_layout();
 
 private:
+    // The children that take the focus now, in tab order.
+    std::vector<Control*> focus_candidates() const;
+    // The child that Tab (or Shift+Tab) moves the focus to, and whether it went round.
+    Control* next_focus(bool forward, bool& wrapped) const;
     void lay_out(Control& child) const;
     void set_hover(Control* child);
     Control* topmost_at(Point point) const;

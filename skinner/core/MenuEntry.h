@@ -36,8 +36,14 @@ struct MenuEntry {
     // mode), which menus without pictures show after the text; the menu bar
     // shows it by the picture.
     std::u16string state;
+    // Those states, each a command of its own, the current one checked: menus
+    // without pictures offer them as the row's sub-menu, where each shows
+    // whole, instead of the step; the menu bar steps.
+    std::vector<MenuEntry> choices;
     // Index into the menu bar's image strip; -1 for none.
     std::int32_t image = -1;
+
+    bool operator==(const MenuEntry&) const = default;
 
     // The listener becomes the owner of this entry and of every entry below
     // it that has none yet.

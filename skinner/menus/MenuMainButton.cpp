@@ -46,6 +46,9 @@ void MenuMainButton::build_menu_entry(MenuEntry& entry)
     entry.separator_after = m_separator_after;
     entry.checked = m_checked;
     entry.state = m_state;
+    entry.choices = m_choices;
+    for (MenuEntry& choice : entry.choices)
+        choice.give_owner(this);
     entry.image = m_image;
     entry.owner = this;
 }
@@ -97,6 +100,11 @@ void MenuMainButton::set_checked(bool checked)
 void MenuMainButton::set_state(std::u16string_view state)
 {
     change(m_state, state);
+}
+
+void MenuMainButton::set_choices(std::vector<MenuEntry> choices)
+{
+    change(m_choices, choices);
 }
 
 }

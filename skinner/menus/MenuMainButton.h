@@ -1,11 +1,13 @@
 #pragma once
 
 #include "skinner/core/Control.h"
+#include "skinner/core/MenuEntry.h"
 #include "skinner/core/MenuManager.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skinner {
 
@@ -34,6 +36,10 @@ public:
     // What the button switches, for the menus that show it as a row.
     void set_checked(bool checked);
     void set_state(std::u16string_view state);
+    // The states it steps through, for the menus that offer them as a sub-menu
+    // (`MenuEntry::choices`); their owner is the button, whose parent hears the
+    // chosen one's id as a command.
+    void set_choices(std::vector<MenuEntry> choices);
     const std::u16string& text() const { return m_text; }
 
 private:
@@ -47,6 +53,7 @@ private:
     bool m_separator_after = false;
     bool m_checked = false;
     std::u16string m_state;
+    std::vector<MenuEntry> m_choices;
     std::int32_t m_image = -1;
     std::u16string m_label;
 };

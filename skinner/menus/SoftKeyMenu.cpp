@@ -42,7 +42,9 @@ void add_item(MenuManager::Item& item, MenuEntry& tree, bool nesting)
 // A soft-key menu shows no pictures: a row without text is named by the
 // language file's name of its command, so no row is blank (without a name
 // the command itself shows), and a row's state that a picture would show
-// follows its name.
+// follows its name. A row that offers its states opens them as its
+// sub-menu, where each shows whole, which a small screen may not do after
+// the row's name.
 void name_unlabelled(std::vector<MenuEntry>& entries, const liba::StringTranslator& translator)
 {
     for (MenuEntry& entry : entries) {
@@ -50,6 +52,8 @@ void name_unlabelled(std::vector<MenuEntry>& entries, const liba::StringTranslat
             entry.text = translator.translate(entry.id, entry.id);
         if (!entry.state.empty())
             entry.text += u": " + entry.state;
+        if (!entry.choices.empty() && entry.children.empty())
+            entry.children = std::exchange(entry.choices, {});
         name_unlabelled(entry.children, translator);
     }
 }

@@ -17,7 +17,8 @@ struct MenuEntry;
 // items merged between separators). A key whose tree holds a single entry
 // acts as that entry. A row without text takes its command's name from the
 // language, and a row's state (MenuEntry::state) follows its name, since
-// these menus show no pictures.
+// these menus show no pictures; a row that offers its states
+// (MenuEntry::choices) opens them as its sub-menu.
 class SoftKeyMenu {
 public:
     static constexpr std::u16string_view ok_label = u"#smartphone_ok#";

@@ -598,6 +598,215 @@ TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
     }
 }
 
+// The settings page's field that comes first in reading order: where a page starts.
+const skinner::Control* first_field(skinner::ControlTabElement& page)
+{
+    const skinner::Control* first = nullptr;
+    for (const skinner::Control* child : page.get_container()->children()) {
+        if (!child->wants_focus() || !child->is_visible() || !child->is_enabled())
+            continue;
+        const auto rect = [](const skinner::Control& c) {
+            return platform::Rect { c.position().x, c.position().y, c.position().x + c.size().width,
+                c.position().y + c.size().height };
+        };
+        if (!first || comes_after(rect(*child), rect(*first)))
+            first = child;
+    }
+    return first;
+}
+
+// Down and then Up on a settings page, and Up and then Down, come back to the field they left,
+// whichever it is: the first, the last (on the Pocket PC with soft keys, the keys pass the tab
+// strip below the page, which used to send them back to the page's other end), the strip. A
+// list that the first key comes into keeps the second while it has a row to go to.
+TEST_P(KeyFocus, DownThenUpOnTheSettingsComesBackToTheSameField)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys; Tab walks a page alone";
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    struct Step {
+        const skinner::Control* at = nullptr;
+        const skinner::Control* down = nullptr;
+        const skinner::Control* down_up = nullptr;
+        const skinner::Control* up = nullptr;
+        const skinner::Control* up_down = nullptr;
+    };
+    const auto pages = form.tab().pages();
+    // Each page walked once round by Down, a Down and an Up and an Up and a Down at each stop.
+    constexpr int steps_per_page = 14;
+    std::vector<Step> steps(pages.size() * steps_per_page);
+    std::vector<const skinner::Control*> firsts(pages.size());
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        screen->call([&, page] {
+            pages[page]->set_visible(true);
+            firsts[page] = first_field(*pages[page]);
+            pages[page]->get_container()->focus_end_field(true);
+            pages[page]->take_focus();
+        });
+        for (int i = 0; i < steps_per_page; ++i) {
+            Step& step = steps[page * steps_per_page + std::size_t(i)];
+            screen->call([&] { step.at = deepest_focus(form); });
+            press(Way::on);
+            screen->call([&] { step.down = deepest_focus(form); });
+            press(Way::back);
+            screen->call([&] { step.down_up = deepest_focus(form); });
+            press(Way::back);
+            screen->call([&] { step.up = deepest_focus(form); });
+            press(Way::on);
+            screen->call([&] { step.up_down = deepest_focus(form); });
+            press(Way::on);
+        }
+    }
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    SCOPED_TRACE(test::screen_name(GetParam()));
+    const auto keeps_keys = [&](const skinner::Control* stop) {
+        return stop != &form.tab().header() && dynamic_cast<const skinner::ControlGrid*>(stop);
+    };
+    const auto name = [](const skinner::Control* stop) { return stop ? narrow(stop->id()) : "nothing"; };
+    std::size_t checked = 0;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const Step* first = &steps[page * steps_per_page];
+        EXPECT_EQ(first->at, firsts[page]) << "the walk starts at the first field";
+        bool round = false;
+        for (const Step* step = first; step != first + steps_per_page; ++step) {
+            ASSERT_NE(step->at, nullptr);
+            round = round || (step != first && step->at == first->at);
+            const std::string where = name(step->at) + " on " + narrow(pages[page]->id());
+            if (step->down == step->at || !keeps_keys(step->down)) {
+                ++checked;
+                EXPECT_EQ(step->down_up, step->at)
+                    << "Down to " << name(step->down) << " and Up from " << where << " came to " << name(step->down_up);
+            }
+            // The second pair starts where the first ended.
+            if (step->up == step->down_up || !keeps_keys(step->up)) {
+                ++checked;
+                EXPECT_EQ(step->up_down, step->down_up) << "Up to " << name(step->up) << " and Down from "
+                                                        << name(step->down_up) << " came to " << name(step->up_down);
+            }
+        }
+        EXPECT_TRUE(round) << "the walk went round " << narrow(pages[page]->id());
+    }
+    EXPECT_GT(checked, steps.size()) << "most stops were tried";
+}
+
+// On the Pocket PC with soft keys the pages' strip is reached by the keys: Right and Left on it
+// bring every tab into view whole, the strip scrolled to the start of a tab as the pen's
+// arrows scroll it (a cut tab is not drawn, so any other place leaves a blank band at its
+// start), and Down from it enters the chosen page at its first field.
+TEST_P(KeyFocus, EveryTabOfTheSettingsComesIntoViewByKeys)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    skinner::ControlTab& tab = form.tab();
+    if (!tab.header_visible())
+        GTEST_SKIP() << "the Smartphone's pages are a menu of the right soft key";
+    struct Seen {
+        std::int32_t page = -1;
+        std::int32_t offset = 0;
+        std::int32_t cell_width = 0; // of the chosen tab, as the strip shows it
+        const skinner::Control* entered = nullptr; // by Down from the strip
+        const skinner::Control* first = nullptr; // of the page
+    };
+    const std::size_t count = tab.pages().size();
+    std::vector<Seen> seen;
+    const skinner::Control* strip = nullptr;
+    const auto look_at_strip = [&] {
+        screen->call([&] {
+            Seen now;
+            now.page = tab.visible_page();
+            now.offset = tab.header().get_horizontal_offset();
+            skinner::Size cell;
+            tab.header().get_cell_rect(now.page, 0, cell);
+            now.cell_width = cell.width;
+            now.first = first_field(*tab.pages()[std::size_t(now.page)]);
+            seen.push_back(now);
+        });
+        press(Way::on);
+        screen->call([&] { seen.back().entered = deepest_focus(form); });
+        press(Way::back);
+    };
+    screen->call([&] {
+        tab.pages().front()->get_container()->focus_end_field(true);
+        tab.pages().front()->take_focus();
+    });
+    press(Way::back);
+    screen->call([&] { strip = deepest_focus(form); });
+    for (std::size_t page = 1; page < count; ++page) {
+        screen->key(platform::vk::right);
+        look_at_strip();
+    }
+    for (std::size_t page = count - 1; page-- > 0;) {
+        screen->key(platform::vk::left);
+        look_at_strip();
+    }
+    screen->call([&] { form.close(); });
+    form.do_modal();
+    SCOPED_TRACE(test::screen_name(GetParam()));
+    EXPECT_EQ(strip, &tab.header()) << "Up from the first field reaches the strip";
+    ASSERT_EQ(seen.size(), 2 * (count - 1));
+    const std::vector<std::int32_t>& edges = tab.header().column_boundaries();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const Seen& at = seen[i];
+        const std::int32_t expected = std::int32_t(i < count - 1 ? i + 1 : 2 * count - 3 - i);
+        ASSERT_EQ(at.page, expected) << "the keys chose the next tab";
+        const std::string name = narrow(tab.pages()[std::size_t(at.page)]->id());
+        EXPECT_EQ(at.cell_width, edges[std::size_t(at.page) + 1] - edges[std::size_t(at.page)])
+            << name << " shows whole";
+        EXPECT_NE(std::find(edges.begin(), edges.end(), at.offset), edges.end())
+            << "with " << name << " chosen the strip starts " << at.offset << " pixels in, inside a tab";
+        EXPECT_EQ(at.entered, at.first)
+            << "Down from the strip enters " << name << " at "
+            << (at.entered ? narrow(at.entered->id()) : "nothing");
+    }
+}
+
+// A page turned by Left and Right starts at its first field, not where the focus was when the
+// page was left: the playback page's second field, left for the recording page and back.
+TEST_P(KeyFocus, APageTurnedByTheKeysStartsAtItsFirstField)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    skinner::Properties skin;
+    load(skin, "skins/settings/settings.skin");
+    Settings settings;
+    SettingsForm form(nullptr, skin, settings);
+    form.show(true);
+    skinner::ControlTabElement& playback = *form.tab().pages()[1];
+    skinner::Control* turn_off = playback.get_container()->get_control(u"cbTurnOff");
+    ASSERT_NE(turn_off, nullptr);
+    const skinner::Control* left_on = nullptr;
+    const skinner::Control* entered = nullptr;
+    std::int32_t shown = -1;
+    screen->call([&] {
+        playback.set_visible(true);
+        turn_off->take_focus();
+        left_on = deepest_focus(form);
+    });
+    screen->key(platform::vk::left).key(platform::vk::right);
+    const skinner::Control* first = nullptr;
+    screen->call([&] {
+        shown = form.tab().visible_page();
+        entered = deepest_focus(form);
+        first = first_field(playback);
+        form.close();
+    });
+    form.do_modal();
+    EXPECT_EQ(left_on, turn_off);
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(first, turn_off);
+    EXPECT_EQ(entered, first) << "entered at " << (entered ? narrow(entered->id()) : "nothing");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KeyFocus, ::testing::ValuesIn(test::edition_screens()),
     [](const auto& info) { return test::screen_name(info.param); });
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -82,19 +83,53 @@ protected:
         bool operator==(const Row&) const = default;
     };
 
+    static std::vector<Row> rows_of(platform::Menu menu)
+    {
+        std::vector<Row> rows;
+        for (int i = 0; i < platform::menu_item_count(menu); ++i) {
+            const auto item = platform::menu_item(menu, std::uint32_t(i), platform::mf::by_position);
+            if (!(item->flags & platform::mf::separator))
+                rows.push_back({ item->text, (item->flags & platform::mf::checked) != 0,
+                    (item->flags & platform::mf::grayed) != 0 });
+        }
+        return rows;
+    }
+
+    // Scripts the keys that choose the row whose text begins with the prefix in the level
+    // shown, whose first row is highlighted (a level opened by a key); Escape without one.
+    // True when the row was found.
+    bool choose_row(const std::vector<Row>& rows, std::u16string_view prefix)
+    {
+        const auto chosen = std::find_if(rows.begin(), rows.end(),
+            [&](const Row& row) { return !prefix.empty() && row.text.starts_with(prefix); });
+        if (chosen == rows.end()) {
+            screen->key(platform::vk::escape);
+            return false;
+        }
+        // Down passes greyed rows.
+        for (auto row = rows.begin(); row != chosen; ++row)
+            if (!row->greyed)
+                screen->key(platform::vk::down);
+        screen->key(platform::vk::enter);
+        return true;
+    }
+
     // Opens the right key's menu by its key and reads the rows of its first
     // level; then chooses by the keys the row whose text begins with the
     // prefix, or closes the menu without one. lit_first tells whether the
-    // menu opened with its first row highlighted.
-    std::vector<Row> right_menu(const MainForm& form, std::u16string_view choose = {}, bool* lit_first = nullptr)
+    // menu opened with its first row highlighted. A row that opens a sub-menu
+    // opens it, and there the row that begins with sub_choose is chosen; its
+    // rows go into sub_rows.
+    std::vector<Row> right_menu(const MainForm& form, std::u16string_view choose = {}, bool* lit_first = nullptr,
+        std::u16string_view sub_choose = {}, std::vector<Row>* sub_rows = nullptr)
     {
         const platform::Window window = form.window().handle();
-        platform::Menu opened = platform::no_menu;
+        std::vector<platform::Menu> opened;
         const platform::WindowProc previous = platform::window_procedure(window);
         platform::set_window_procedure(
             window, [&](platform::Window w, platform::MessageId id, platform::WParam wp, platform::LParam lp) {
-                if (id == platform::msg::init_menu_popup && opened == platform::no_menu)
-                    opened = platform::init_menu_popup_menu(wp);
+                if (id == platform::msg::init_menu_popup)
+                    opened.push_back(platform::init_menu_popup_menu(wp));
                 return previous(w, id, wp, lp);
             });
         std::vector<Row> rows;
@@ -105,23 +140,18 @@ protected:
                     // Inside the first row, whether the menu scrolls (arrow bands of 12) or not.
                     if (lit_first)
                         *lit_first = screen->pixel({ menu.left + 2, menu.top + 17 }) == platform::look::highlight;
-                    for (int i = 0; i < platform::menu_item_count(opened); ++i) {
-                        const auto item = platform::menu_item(opened, std::uint32_t(i), platform::mf::by_position);
-                        if (!(item->flags & platform::mf::separator))
-                            rows.push_back({ item->text, (item->flags & platform::mf::checked) != 0,
-                                (item->flags & platform::mf::grayed) != 0 });
-                    }
-                    const auto chosen = std::find_if(rows.begin(), rows.end(),
-                        [&](const Row& row) { return !choose.empty() && row.text.starts_with(choose); });
-                    if (chosen == rows.end()) {
-                        screen->key(platform::vk::escape);
+                    ASSERT_FALSE(opened.empty());
+                    rows = rows_of(opened.front());
+                    if (!choose_row(rows, choose) || sub_choose.empty())
                         return;
-                    }
-                    // The first row is highlighted already; Down passes greyed rows.
-                    for (auto row = rows.begin(); row != chosen; ++row)
-                        if (!row->greyed)
-                            screen->key(platform::vk::down);
-                    screen->key(platform::vk::enter);
+                    screen->call([&] {
+                        ASSERT_EQ(opened.size(), 2u) << "the row opened its sub-menu";
+                        const std::vector<Row> inside = rows_of(opened.back());
+                        if (sub_rows)
+                            *sub_rows = inside;
+                        if (!choose_row(inside, sub_choose))
+                            screen->key(platform::vk::escape);
+                    });
                 },
                 50);
         screen->run_until_idle();
@@ -212,8 +242,9 @@ TEST_P(SoftKeyMenus, EveryRowOfTheRightKeysMenuComesIntoView)
 
 // Rows that switch a state show it, before and after they are chosen: the
 // folders and the recording commands by a check mark, the play mode by its
-// name after the row's own. Opened by its key, the menu shows its first row
-// highlighted, so the rows are reached from it.
+// name after the row's own; its row opens every mode, the one in force checked,
+// and the one chosen there comes into force. Opened by its key, the menu shows
+// its first row highlighted, so the rows are reached from it.
 TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
 {
     if constexpr (!skinner::uses_soft_keys)
@@ -232,7 +263,12 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
     const auto before = right_menu(form, u"Show folders", &lit);
     EXPECT_TRUE(lit);
     const auto folders_off = right_menu(form, u"Recording commands");
-    const auto recording_on = right_menu(form, u"Play mode");
+    // The row of the mode offers every mode, the one in force checked, and sets the chosen one.
+    const PlayMode in_force = document.get_play_mode();
+    const PlayMode chosen = PlayMode((int(in_force) + 1) % 5);
+    const std::u16string next_mode = skin.translate(SettingsPlayback::mode_key(chosen));
+    std::vector<Row> modes;
+    const auto recording_on = right_menu(form, u"Play mode", nullptr, next_mode, &modes);
     const auto after = right_menu(form);
 
     EXPECT_EQ(row(before, u"Show folders"), (Row { u"Show folders", true }));
@@ -243,7 +279,11 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
     EXPECT_EQ(row(before, u"Play mode"), (Row { first_mode, false }));
     EXPECT_EQ(row(recording_on, u"Play mode"), (Row { first_mode, false }));
     EXPECT_EQ(row(after, u"Play mode"), (Row { mode_row(), false }));
-    EXPECT_NE(mode_row(), first_mode) << "the row stepped to the next mode";
+    EXPECT_EQ(document.get_play_mode(), chosen) << "the mode chosen is in force";
+    std::vector<Row> every_mode;
+    for (int mode = 0; mode < 5; ++mode)
+        every_mode.push_back({ skin.translate(SettingsPlayback::mode_key(PlayMode(mode))), PlayMode(mode) == in_force });
+    EXPECT_EQ(modes, every_mode);
 
     // The Smartphone's sort rows are the sort buttons: the one the list sorts by is checked.
     if constexpr (skinner::is_smartphone) {
@@ -261,6 +301,58 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
         EXPECT_EQ(row(in_the_explorer, u"Next panel"), (Row { u"Next panel", false }));
         EXPECT_EQ(row(in_the_levels, u"Next panel"), (Row { u"Next panel", false }));
     }
+}
+
+// A row of the right key's menu shows its whole text, or opens a sub-menu whose rows do:
+// the play mode's row, whose mode after its name a small screen cuts, opens the modes.
+TEST_P(SoftKeyMenus, EveryRowShowsWholeOrOpensRowsThatDo)
+{
+    if constexpr (!skinner::uses_soft_keys)
+        GTEST_SKIP() << "the editions with soft keys";
+    load_main_skin();
+    document.get_settings().explorer_folder = platform::from_utf8(home.path());
+    MainForm form(skin, u"Main");
+    form.set_shown(true);
+    screen->run_until_idle();
+    const platform::Window window = form.window().handle();
+    platform::Menu opened = platform::no_menu;
+    const platform::WindowProc previous = platform::window_procedure(window);
+    platform::set_window_procedure(
+        window, [&](platform::Window w, platform::MessageId id, platform::WParam wp, platform::LParam lp) {
+            if (id == platform::msg::init_menu_popup && opened == platform::no_menu)
+                opened = platform::init_menu_popup_menu(wp);
+            return previous(w, id, wp, lp);
+        });
+    const std::int32_t screen_width = GetParam().size.width;
+    std::vector<std::u16string> cut; // rows cut short that open nothing
+    int rows = 0;
+    std::function<void(platform::Menu)> look_at = [&](platform::Menu menu) {
+        for (int i = 0; i < platform::menu_item_count(menu); ++i) {
+            const auto item = platform::menu_item(menu, std::uint32_t(i), platform::mf::by_position);
+            if (item->flags & platform::mf::separator)
+                continue;
+            ++rows;
+            if (item->sub_menu != platform::no_menu)
+                look_at(item->sub_menu);
+            else if (platform::menu_item_width(menu, i) > screen_width)
+                cut.push_back(item->text);
+        }
+    };
+    screen->key(platform::vk::soft_2)
+        .call(
+            [&] {
+                ASSERT_NE(opened, platform::no_menu);
+                look_at(opened);
+                screen->key(platform::vk::escape);
+            },
+            50);
+    screen->run_until_idle();
+    platform::set_window_procedure(window, previous);
+    EXPECT_GT(rows, 5);
+    std::string texts;
+    for (const std::u16string& text : cut)
+        texts += " \"" + platform::to_utf8(text) + "\"";
+    EXPECT_TRUE(cut.empty()) << "rows cut short:" << texts;
 }
 
 std::vector<platform::ScreenMode> soft_key_screens()

@@ -154,7 +154,7 @@ void ControlGrid::set_rect(Point position, Size size)
     lay_out_columns(client_size.width);
     m_vertical.set_range(0, count);
     m_vertical.set_page(std::max(client_size.height - header_height, 0) / item_height);
-    m_horizontal.set_range(0, m_boundaries.back());
+    m_horizontal.set_range(0, get_scroll_width());
     m_horizontal.set_page(client_size.width);
     place_scroll_bars();
     if (m_inplace_control)

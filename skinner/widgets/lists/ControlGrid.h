@@ -47,6 +47,10 @@ public:
     // Width at the left of column 0 that belongs to the row's indent.
     virtual std::int32_t get_row_indent(std::int32_t /*row*/) const { return 0; }
     virtual const ButtonLook& get_item_look(bool selected, bool highlighted) const;
+    // How far the columns scroll: the horizontal offset stays within this less the
+    // painter's width. The columns' whole width; more for a grid that puts any column
+    // boundary at its left edge.
+    virtual std::int32_t get_scroll_width() const { return m_boundaries.empty() ? 0 : m_boundaries.back(); }
 
     // Repaints for its own bars, then passes the event on.
     bool on_scroll(Control& sender, std::int32_t position) override;
@@ -85,6 +89,7 @@ public:
     Point get_border_min() const { return m_border_min; }
     Point get_border_max() const { return m_border_max; }
     Painter& painter() { return *m_painter; }
+    const Painter& painter() const { return *m_painter; }
     const std::vector<std::int32_t>& column_boundaries() const { return m_boundaries; }
     bool is_long_press_pending() const { return m_long_press.is_active(); }
     // Tap-and-hold on the cells comes as a context press (for lists with a

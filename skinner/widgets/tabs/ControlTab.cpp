@@ -58,6 +58,49 @@ void ControlTab::Grid::notify_selection_changed()
         m_tab.show_page_at(column);
 }
 
+// The strip shows whole tabs only (a cut one is left out), so it scrolls to the start
+// of a tab and never to a point between two: the pen's arrows and the keys alike.
+void ControlTab::Grid::scroll_column_into_view(std::int32_t column)
+{
+    const std::vector<std::int32_t>& edges = column_boundaries();
+    if (column < 0 || std::size_t(column) + 1 >= edges.size())
+        return;
+    const std::int32_t width = painter().size().width;
+    const std::int32_t start = edges[std::size_t(column)];
+    const std::int32_t end = edges[std::size_t(column) + 1];
+    std::int32_t offset = get_horizontal_offset();
+    if (start < offset) {
+        offset = start;
+    } else if (end - offset > width) {
+        offset = start;
+        for (std::int32_t edge : edges)
+            if (edge < start && end - edge <= width) {
+                offset = edge;
+                break;
+            }
+    }
+    set_horizontal_offset(offset);
+}
+
+std::int32_t ControlTab::Grid::last_offset() const
+{
+    const std::vector<std::int32_t>& edges = column_boundaries();
+    if (edges.size() < 2)
+        return 0;
+    const std::int32_t width = painter().size().width;
+    // The tabs' starts; a last tab wider than the strip starts it.
+    for (std::size_t tab = 0; tab + 2 < edges.size(); ++tab)
+        if (edges.back() - edges[tab] <= width)
+            return edges[tab];
+    return edges[edges.size() - 2];
+}
+
+std::int32_t ControlTab::Grid::get_scroll_width() const
+{
+    const std::int32_t columns = ControlGrid::get_scroll_width();
+    return std::max(columns, last_offset() + painter().size().width);
+}
+
 // Tab
 
 ControlTab::ControlTab(Container& container, std::u16string_view id, ControlMode mode)
@@ -197,24 +240,29 @@ bool ControlTab::show_page_at(std::int32_t index)
 bool ControlTab::next_page()
 {
     const std::int32_t index = visible_page();
-    if (index < 0 || !show_page_at(index + 1))
-        return false;
-    m_pages[std::size_t(index) + 1]->take_focus();
-    return true;
+    return index >= 0 && enter_page_at(index + 1);
 }
 
 bool ControlTab::previous_page()
 {
     const std::int32_t index = visible_page();
-    if (index <= 0 || !show_page_at(index - 1))
+    return index > 0 && enter_page_at(index - 1);
+}
+
+// A page turned by the keys starts at its first field, whichever had the focus when it was left.
+bool ControlTab::enter_page_at(std::int32_t index)
+{
+    if (!show_page_at(index))
         return false;
-    m_pages[std::size_t(index) - 1]->take_focus();
+    ControlTabElement& page = *m_pages[std::size_t(index)];
+    page.get_container()->focus_end_field(true);
+    page.take_focus();
     return true;
 }
 
 // The arrows turn the strip by whole tabs: the right one brings the first tab
-// not wholly shown to the start, the left one shows the whole tabs before the
-// first one shown that fit.
+// not wholly shown to the start (no further than the last tabs need), the left
+// one shows the whole tabs before the first one shown that fit.
 bool ControlTab::on_click(Control& sender)
 {
     if (&sender != &m_left && &sender != &m_right)
@@ -226,7 +274,7 @@ bool ControlTab::on_click(Control& sender)
     if (&sender == &m_right) {
         for (std::size_t i = 0; i + 1 < edges.size(); ++i)
             if (edges[i] > offset && edges[i + 1] > offset + width) {
-                target = edges[i];
+                target = std::min(edges[i], m_grid.last_offset());
                 break;
             }
     } else {

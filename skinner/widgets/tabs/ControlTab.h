@@ -27,6 +27,13 @@ public:
             bool selected, bool highlighted) override;
         // A chosen cell shows its page.
         void notify_selection_changed() override;
+        // By whole tabs: the tab comes to the start of the strip, or to its end when it
+        // lay beyond it.
+        void scroll_column_into_view(std::int32_t column) override;
+        // Far enough for the last tabs to show whole from the start of one.
+        std::int32_t get_scroll_width() const override;
+        // The offset that shows the last tabs, the first one whole at the strip's start.
+        std::int32_t last_offset() const;
 
         std::vector<std::int32_t> widths;
 
@@ -56,7 +63,8 @@ public:
     void remove_page(ControlTabElement& page);
     void on_page_shown(ControlTabElement& page);
 
-    // The page after or before the visible one, without wrapping; false when there is none.
+    // The page after or before the visible one, without wrapping, entered at its first
+    // field; false when there is none.
     bool next_page();
     bool previous_page();
     // The index of the first visible page, -1 for none.
@@ -71,6 +79,8 @@ public:
 private:
     void load_properties();
     bool show_page_at(std::int32_t index);
+    // Shows the page and gives its first field the focus.
+    bool enter_page_at(std::int32_t index);
 
     Grid m_grid;
     ControlButton m_left;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,18 @@ protected:
                 error->close();
             }
         }
+    }
+
+    // The progress bar as the screen shows it, row by row, and the value it was set to.
+    std::pair<std::vector<platform::Pixel>, double> progress_bar(const BeamForm& form)
+    {
+        const auto& bar = dynamic_cast<const skinner::ControlProgress&>(*form.get_control(u"pbProgress"));
+        const platform::Point corner = on_screen(form, bar.position());
+        std::vector<platform::Pixel> pixels;
+        for (std::int32_t y = corner.y; y < corner.y + bar.size().height; ++y)
+            for (std::int32_t x = corner.x; x < corner.x + bar.size().width; ++x)
+                pixels.push_back(screen->shown().at(x, y));
+        return { pixels, bar.value() };
     }
 
     std::u16string file(const std::string& name, const std::string& bytes)
@@ -126,6 +140,8 @@ TEST_F(Beam, NoDeviceInRangeLeavesOnlyASearchAgain)
     EXPECT_EQ(devices(form).items, std::vector<std::u16string> { settings.translate(u"BEAM_SEARCHING") });
     run();
     EXPECT_TRUE(test::matches_screenshot(screen->shown(), "dialogs-beam-searching"));
+    const auto empty_bar = progress_bar(form);
+    EXPECT_EQ(empty_bar.second, 0.0);
     // Ten empty answers 200 ms apart.
     screen->call([&] { ASSERT_TRUE(wait_for(form, Phase::searched)); });
     screen->call([&] {
@@ -133,6 +149,8 @@ TEST_F(Beam, NoDeviceInRangeLeavesOnlyASearchAgain)
         EXPECT_FALSE(enabled(form, u"btnBeam"));
         EXPECT_TRUE(enabled(form, u"btnRefresh"));
         EXPECT_EQ(form.phase(), Phase::searched);
+        // Nothing was sent: the bar stays empty, as it was drawn before the search.
+        EXPECT_TRUE(progress_bar(form) == empty_bar) << "the bar shows " << progress_bar(form).second;
     }, 300);
     tap_title_ok(100);
     form.do_modal();

@@ -6,8 +6,10 @@
 #include "skinner/menus/SoftKeyMenu.h"
 #include "tests/skinner/EditionOnly.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <memory>
+#include <vector>
 
 using ::testing::ElementsAre;
 using skinner::ControlTabElement;
@@ -137,9 +139,60 @@ TEST_F(ControlTabTest, WideTitlesBringTheArrowsThatScrollTheHeader)
         ++cut;
     ASSERT_LT(cut + 1, edges.size());
     tab.on_click(tab.right_arrow());
-    EXPECT_EQ(tab.header().get_horizontal_offset(), std::min(edges[cut], edges.back() - (200 - 32)));
+    EXPECT_EQ(tab.header().get_horizontal_offset(), edges[cut]);
     tab.on_click(tab.left_arrow());
     EXPECT_EQ(tab.header().get_horizontal_offset(), 0);
+}
+
+// A strip of many tabs, turned to its end by the pen's arrows and by the keys on it: it
+// always starts at the start of a tab (a cut tab is not drawn, so any other place leaves a
+// blank band there), the tab the keys choose shows whole, and the last one comes into view.
+TEST_F(ControlTabTest, ArrowsAndKeysTurnTheStripByWholeTabs)
+{
+    ORVANTA_POCKET_PC_ONLY();
+    std::vector<std::unique_ptr<ControlTabElement>> more;
+    for (char16_t i = u'1'; i <= u'8'; ++i)
+        more.push_back(std::make_unique<ControlTabElement>(tab, std::u16string(u"More") + i));
+    const skinner::ControlTab::Grid& strip = tab.header();
+    const std::vector<std::int32_t>& edges = strip.column_boundaries();
+    const std::int32_t width = strip.painter().size().width;
+    ASSERT_GT(edges.back(), width);
+    const auto at_a_tab = [&] {
+        return std::find(edges.begin(), edges.end(), strip.get_horizontal_offset()) != edges.end();
+    };
+    const auto whole = [&](std::size_t column) {
+        const std::int32_t offset = strip.get_horizontal_offset();
+        return edges[column] >= offset && edges[column + 1] - offset <= width;
+    };
+    const std::size_t last = edges.size() - 2;
+    for (int click = 0; click < 10 && !whole(last); ++click) {
+        tab.on_click(tab.right_arrow());
+        EXPECT_TRUE(at_a_tab()) << "after " << click + 1 << " clicks the strip starts at " << strip.get_horizontal_offset();
+    }
+    EXPECT_TRUE(whole(last)) << "the arrow brings the last tab into view";
+    tab.on_click(tab.right_arrow());
+    EXPECT_TRUE(whole(last)) << "and goes no further";
+    while (strip.get_horizontal_offset() > 0) {
+        tab.on_click(tab.left_arrow());
+        EXPECT_TRUE(at_a_tab());
+    }
+
+    tab.header().take_focus();
+    for (std::size_t column = 1; column <= last; ++column) {
+        form.on_keydown(skinner::key::right);
+        ASSERT_EQ(tab.visible_page(), std::int32_t(column));
+        EXPECT_TRUE(whole(column)) << "tab " << column << " chosen by Right";
+        EXPECT_TRUE(at_a_tab()) << "tab " << column << " chosen by Right";
+    }
+    for (std::size_t column = last; column-- > 0;) {
+        form.on_keydown(skinner::key::left);
+        EXPECT_TRUE(whole(column)) << "tab " << column << " chosen by Left";
+        EXPECT_TRUE(at_a_tab()) << "tab " << column << " chosen by Left";
+    }
+    form.on_keydown(skinner::key::end);
+    EXPECT_TRUE(whole(last) && at_a_tab()) << "End";
+    form.on_keydown(skinner::key::home);
+    EXPECT_EQ(strip.get_horizontal_offset(), 0) << "Home";
 }
 
 TEST_F(ControlTabTest, DestroyingTheVisiblePageShowsTheLastOne)
