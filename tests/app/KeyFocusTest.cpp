@@ -280,9 +280,10 @@ protected:
         for (const Stop& stop : stops)
             order += "\n  " + describe(stop);
         EXPECT_EQ(wraps, 1) << "the keys go against the reading order:" << order;
-        if (opens_at_the_first)
+        if (opens_at_the_first) {
             EXPECT_FALSE(comes_after(stops[stops.size() - 2].rect, stops.back().rect))
                 << "the form opens with the focus on " << describe(stops.back()) << ", not its first stop";
+        }
     }
 
     // The way on and the way back reach every stop that Tab reaches, in its order and in
