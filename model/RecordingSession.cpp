@@ -176,7 +176,9 @@ RecordingTick RecordingSession::tick(bool voice_activation)
 FinishedRecording RecordingSession::finish(
     skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks)
 {
-    FinishedRecording done { m_file, position_seconds() };
+    FinishedRecording done {};
+    done.file = m_file;
+    done.seconds = position_seconds();
     const std::u16string format = format_name();
     const End end = close(parent);
     // A writer that failed before its first byte (a full disk) and a

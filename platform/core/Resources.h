@@ -22,7 +22,7 @@ struct MenuTemplateItem {
     std::u16string text;
     std::uint32_t command = 0;
     std::uint32_t flags = 0;
-    std::vector<MenuTemplateItem> children;
+    std::vector<MenuTemplateItem> children {};
 };
 
 // What the menu bar's template says of one button. The text is the string
@@ -37,7 +37,7 @@ struct MenuBarTemplateButton {
     std::uint8_t state = 0;
     std::uint8_t style = 0;
     std::uint32_t string_id = 0;
-    std::u16string text;
+    std::u16string text {};
     std::int32_t sub_menu = no_sub_menu;
 };
 

@@ -31,14 +31,14 @@ constexpr MessageId soft_key_pressed = 0x8001;
 
 struct Bar {
     Window owner;
-    std::vector<ToolbarButton> buttons;
-    std::vector<std::unique_ptr<Icon>> images;
-    std::vector<std::unique_ptr<Icon>> greyed_images; // one per image, for disabled buttons
+    std::vector<ToolbarButton> buttons {};
+    std::vector<std::unique_ptr<Icon>> images {};
+    std::vector<std::unique_ptr<Icon>> greyed_images {}; // one per image, for disabled buttons
     bool shell_hidden = false; // hidden because its window is not in front
     int pressed = -1;
     bool pressed_inside = false;
     int open = -1; // the button whose menu shows
-    std::map<std::uint32_t, std::uint32_t> overrides; // key: shmbof flags
+    std::map<std::uint32_t, std::uint32_t> overrides {}; // key: shmbof flags
 };
 
 std::map<Window, Bar>& bars()

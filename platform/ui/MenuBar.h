@@ -86,7 +86,7 @@ struct ToolbarButton {
     std::uint8_t state = tbstate::enabled;
     std::uint8_t style = tbstyle::button;
     Menu menu = no_menu;
-    std::u16string text;
+    std::u16string text {};
 };
 
 struct ToolbarButtonInfo {

@@ -163,8 +163,8 @@ private:
     struct Level {
         Menu menu;
         Window window {};
-        Rect rect; // screen
-        std::vector<Rect> items; // client, as if nothing were scrolled
+        Rect rect {}; // screen
+        std::vector<Rect> items {}; // client, as if nothing were scrolled
         int highlight = -1;
         bool scrolls = false; // taller than its room: arrows at both ends
         int first = 0; // the item at the top of the view

@@ -280,26 +280,28 @@ protected:
         for (const Stop& stop : stops)
             order += "\n  " + describe(stop);
         EXPECT_EQ(wraps, 1) << "the keys go against the reading order:" << order;
-        if (opens_at_the_first)
+        if (opens_at_the_first) {
             EXPECT_FALSE(comes_after(stops[stops.size() - 2].rect, stops.back().rect))
                 << "the form opens with the focus on " << describe(stops.back()) << ", not its first stop";
+        }
     }
 
     // The way on and the way back reach every stop that Tab reaches, in its order and in
-    // the opposite order, each showing its focus; the stops by Tab are in reading order.
+    // the opposite order, each showing its focus, and no other but the one given where Tab
+    // passes over it; the stops by Tab are in reading order.
     void expect_rounds(const std::vector<std::vector<Stop>>& walks, std::size_t setting, const std::string& what,
-        bool opens_at_the_first = false)
+        bool opens_at_the_first = false, const skinner::Control* passed_by_tab = nullptr)
     {
         const std::vector<Stop>& tab = walks[legs_per_setting * setting];
         expect_keys_can_see_their_way(tab, what, opens_at_the_first);
         if (legs_per_setting < 3)
             return;
-        expect_round_of(tab, walks[3 * setting + 1], false, what + ", the way on,");
-        expect_round_of(tab, walks[3 * setting + 2], true, what + ", the way back,");
+        expect_round_of(tab, walks[3 * setting + 1], false, what + ", the way on,", passed_by_tab);
+        expect_round_of(tab, walks[3 * setting + 2], true, what + ", the way back,", passed_by_tab);
     }
 
-    void expect_round_of(
-        const std::vector<Stop>& tab, const std::vector<Stop>& walked, bool reversed, const std::string& what)
+    void expect_round_of(const std::vector<Stop>& tab, const std::vector<Stop>& walked, bool reversed,
+        const std::string& what, const skinner::Control* passed_by_tab)
     {
         SCOPED_TRACE(what + " on " + test::screen_name(GetParam()));
         for (const Stop& stop : walked)
@@ -307,25 +309,22 @@ protected:
         std::vector<std::u16string> expected;
         for (const Stop& stop : tab)
             expected.push_back(stop.id);
+        const bool tab_passes_over = std::none_of(
+            tab.begin(), tab.end(), [&](const Stop& stop) { return stop.control == passed_by_tab; });
         std::vector<std::u16string> got;
         for (const Stop& stop : walked)
-            got.push_back(stop.id);
+            if (stop.control != passed_by_tab || !tab_passes_over)
+                got.push_back(stop.id);
         if (reversed)
             std::reverse(got.begin(), got.end());
-        // The walks start at different places of one round. The keys may stop where Tab
-        // does not: a date picker's Tab walks its own page alone, while Down and Up go on
-        // to the tab strip around the pages (the Pocket PC's with soft keys).
+        // The walks start at different places of one round.
         const auto start = expected.empty() ? got.end() : std::find(got.begin(), got.end(), expected.front());
         if (start != got.end())
             std::rotate(got.begin(), start, got.end());
-        std::vector<std::u16string> reached;
-        for (const std::u16string& id : got)
-            if (std::find(expected.begin(), expected.end(), id) != expected.end())
-                reached.push_back(id);
         std::string order;
         for (const Stop& stop : walked)
             order += "\n  " + describe(stop);
-        EXPECT_EQ(reached, expected) << "the keys reach other stops than Tab, or in another order:" << order;
+        EXPECT_EQ(got, expected) << "the keys reach other stops than Tab, or in another order:" << order;
     }
 };
 
@@ -375,8 +374,12 @@ TEST_P(KeyFocus, OnEverySettingsPage)
                 list->select_only(0);
         });
     const auto walks = walk(form, rounds(pages));
+    // The Pocket PC's with soft keys: a date picker's Tab walks its own page alone, while
+    // Down and Up go on to the strip of page titles, as Tab does from other pages.
+    const skinner::Control* strip
+        = skinner::uses_soft_keys && !skinner::is_smartphone ? &form.tab().header() : nullptr;
     for (std::size_t page = 0; page < pages.size(); ++page)
-        expect_rounds(walks, page, "settings page " + narrow(form.tab().pages()[page]->id()));
+        expect_rounds(walks, page, "settings page " + narrow(form.tab().pages()[page]->id()), false, strip);
 }
 
 // Right turns the settings pages from a field, as a phone turns them: on every page the

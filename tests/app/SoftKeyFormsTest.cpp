@@ -295,10 +295,12 @@ TEST_F(SoftKeyForms, EveryFormIsAnsweredByTheSoftKeys)
                 EXPECT_FALSE(labels[0].empty());
                 EXPECT_EQ(labels[0], button->text().empty() ? left.text : button->text());
             }
-            if (!left.children.empty() || !left.id.starts_with(u"#"))
+            if (!left.children.empty() || !left.id.starts_with(u"#")) {
                 EXPECT_FALSE(labels[0].empty()) << "a key that acts shows what it does";
-            if (!right.children.empty() || !right.id.starts_with(u"#"))
+            }
+            if (!right.children.empty() || !right.id.starts_with(u"#")) {
                 EXPECT_FALSE(labels[1].empty()) << "a key that acts shows what it does";
+            }
 
             const bool expected_on_keys = skinner::is_smartphone || answer.on_pocket_pc_keys;
             const bool pressed = script_press(*form, answer.button, 50);
@@ -363,8 +365,9 @@ TEST_F(BackOnForms, AnswersEveryFormAsItsCancelDoes)
         const auto expected = answered.find(name);
         const bool stays = expected == answered.end() || expected->second.empty();
         EXPECT_EQ(stayed, stays);
-        if (!stays)
+        if (!stays) {
             EXPECT_EQ(outcome, expected->second);
+        }
         EXPECT_FALSE(screen->stalled());
     }
 }

@@ -45,8 +45,9 @@ TEST(SortGivingWay, SortsAsTheStableSortDoesAndAsksBetweenSteps)
         int asked = 0;
         EXPECT_TRUE(liba::stable_sort_giving_way(elements.begin(), elements.end(), by_key, [&] { return ++asked, false; }));
         EXPECT_EQ(elements, expected);
-        if (count == 100000)
+        if (count == 100000) {
             EXPECT_GE(asked, 100000 / 4096) << "a step between two questions is a few thousand elements";
+        }
 
         std::vector<Element> unasked = shuffled(count);
         EXPECT_TRUE(liba::stable_sort_giving_way(unasked.begin(), unasked.end(), by_key, {}));

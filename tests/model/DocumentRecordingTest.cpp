@@ -312,8 +312,9 @@ TEST_F(DocumentRecording, StoppingShowsTheCompletionFormOnlyForMoreThan100000Byt
             ASSERT_TRUE(test::eventually([&] { return document.describe_recording().queued_bytes == queued; }));
         }
         ASSERT_TRUE(sink.wait_entered(1));
-        if (c.bytes > 100000)
+        if (c.bytes > 100000) {
             ASSERT_TRUE(driver->capture(test::audio_bytes(c.bytes - 100000)));
+        }
         EXPECT_TRUE(document.stop(c.parent ? parent : nullptr));
         EXPECT_EQ(drain->calls, (std::vector<std::string> { c.drain }));
         // Every byte reached the chain before it was closed.
@@ -446,7 +447,8 @@ TEST_F(DocumentRecording, AFileTheRecordingNeverWroteToIsRemoved)
         document.on_timer();
         EXPECT_FALSE(document.is_recording());
         EXPECT_FALSE(os::FileInfo(file).exists());
-        EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_not_started } }))
+        EXPECT_EQ(document.take_notices(),
+            (std::vector<Notice> { { Notice::Kind::recording_not_started, u"", u"" } }))
             << "no part is kept";
         EXPECT_EQ(test::read_file(target), before);
     }
@@ -504,7 +506,7 @@ TEST_F(DocumentRecording, AFullDiskEndsTheRecordingAsAPlayableFileAndIsReported)
     ASSERT_TRUE(test::eventually([&] { return !document.is_ok(); }));
     document.on_timer();
     EXPECT_FALSE(document.is_recording());
-    EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_failed } }))
+    EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_failed, u"", u"" } }))
         << "what it wrote is kept";
     const std::string file = dir.file("1.wav");
     EXPECT_EQ(test::probe_stream(file), "pcm_s16le,8000,1\n");
@@ -869,7 +871,8 @@ TEST_F(DocumentRecording, ARecordingThatCannotStartLeavesNoFile)
         EXPECT_FALSE(document.is_ok());
         document.stop();
         EXPECT_FALSE(os::FileInfo(u16(dir.file(c.left))).exists());
-        EXPECT_EQ(document.take_notices(), (std::vector<Notice> { { Notice::Kind::recording_not_started } }))
+        EXPECT_EQ(document.take_notices(),
+            (std::vector<Notice> { { Notice::Kind::recording_not_started, u"", u"" } }))
             << "told once, as it stops";
     }
     EXPECT_EQ(RangeMarkList::load(u16(wav_target + ".bm")).mark_count(), 0) << "nothing was put in";
@@ -947,7 +950,7 @@ TEST_F(DocumentRecording, ABookmarkFileThatDoesNotReadIsKeptAsideByEverySave)
             c.act(document);
             EXPECT_EQ(test::read_file(marks + ".damaged"), damaged);
             EXPECT_EQ(document.take_notices(),
-                (std::vector<Notice> { { Notice::Kind::bookmarks_kept_aside, u16(marks + ".damaged") } }));
+                (std::vector<Notice> { { Notice::Kind::bookmarks_kept_aside, u16(marks + ".damaged"), u"" } }));
             EXPECT_TRUE(document.take_notices().empty()) << "told once";
             EXPECT_GE(RangeMarkList::load(u16(marks)).mark_count(), 1) << "the new marks are saved";
             std::filesystem::remove(marks + ".damaged");

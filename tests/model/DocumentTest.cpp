@@ -363,8 +363,9 @@ TEST_F(DocumentTest, SettingsRegisterTheTimedStartOnlyForANewScheduleOrNextStart
         EXPECT_EQ(timed_start->calls().size(), before + (c.registers ? 1 : 0));
         const auto pending = timed_start->pending(program);
         EXPECT_EQ(pending.has_value(), c.next_hour.has_value());
-        if (pending && c.next_hour)
+        if (pending && c.next_hour) {
             EXPECT_EQ(pending->hour, *c.next_hour);
+        }
     }
     // Asked for by name, it is registered whatever changed.
     const std::size_t before = timed_start->calls().size();

@@ -662,8 +662,9 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
                 ++blocks;
                 EXPECT_EQ(test::read_file(source), bytes) << trace;
                 EXPECT_EQ(exists(target), replace) << trace;
-                if (replace)
+                if (replace) {
                     EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+                }
                 return !(stop == Stop::cancel && blocks == 2);
             };
             EXPECT_EQ(manager.move_files({ u16(source) }, u16(other)), stop == Stop::none) << trace;
@@ -679,8 +680,9 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
                 EXPECT_EQ(blocks, 2) << trace;
                 EXPECT_EQ(test::read_file(source), bytes) << trace;
                 EXPECT_EQ(exists(target), replace) << trace;
-                if (replace)
+                if (replace) {
                     EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+                }
             }
         }
     }
@@ -1009,12 +1011,14 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
                     return true;
                 looked = true;
                 EXPECT_EQ(replace, exists(path("dst/big.wav")));
-                if (replace)
+                if (replace) {
                     EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
+                }
                 const auto staged = staged_in(path("dst"));
                 EXPECT_EQ(staged.size(), 1u);
-                if (!staged.empty())
+                if (!staged.empty()) {
                     EXPECT_EQ(fs::file_size(staged.front()), 2 * 32768u);
+                }
                 return !cancel;
             };
             EXPECT_EQ(manager.copy_files({ u16(source) }, upath("dst")), !cancel);

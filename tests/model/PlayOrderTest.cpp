@@ -77,8 +77,9 @@ TEST(PlayOrder, ShuffleMakesFivePermutationsThatStartWithTheCurrentItem)
                 std::sort(block.begin(), block.end());
                 EXPECT_EQ(block, range(3));
             }
-            if (current >= 0)
+            if (current >= 0) {
                 EXPECT_EQ(order.entries()[0], current);
+            }
         }
     }
     // A seed gives one order.

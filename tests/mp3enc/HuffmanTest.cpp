@@ -132,8 +132,9 @@ TEST(Mp3Huffman, TableChoiceAndTieBreaks)
         int32_t bits = 0;
         int32_t table = choose_table(c.lines.data(), 0, int32_t(c.lines.size()), &bits);
         EXPECT_EQ(table, c.table) << "first line " << c.lines[0];
-        if (table != 0)
+        if (table != 0) {
             EXPECT_EQ(bits, bits_with(table, c.lines)) << "first line " << c.lines[0];
+        }
     }
     // Among all candidates of a group, the one chosen costs least.
     const std::vector<int32_t> candidates[] = { { 13, 14, 15 }, { 7, 8, 9 }, { 10, 11, 12 } };

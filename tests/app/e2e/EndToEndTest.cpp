@@ -567,8 +567,9 @@ protected:
     void start(const std::vector<std::string>& arguments = {}, bool with_errors = false)
     {
         launch(arguments, with_errors);
-        if (!window.empty())
+        if (!window.empty()) {
             ASSERT_NE(settled_picture(), nullptr) << "the window never holds still";
+        }
     }
 
     // Starts the program (in the folder, when one is given) and waits for its window only: one
@@ -702,9 +703,10 @@ protected:
     std::string recording(const std::string& folder, platform::Point record)
     {
         const std::string file = started_recording(folder, record);
-        if (!file.empty())
+        if (!file.empty()) {
             EXPECT_TRUE(wait_for([&] { return seconds_on_disk(test::read_file(file), u"PCM", 0) >= 1.0; }, 90s))
                 << "the recording does not reach the disk";
+        }
         return file;
     }
 
@@ -1149,8 +1151,9 @@ TEST_F(EndToEndDesktop, ARecordingKilledBeforeItsFirstAudioOpens)
         program->wait();
         program.reset();
         ASSERT_TRUE(early) << "the recording does not reach the disk";
-        if (c.header > 0)
+        if (c.header > 0) {
             EXPECT_EQ(seen.size(), c.header) << "the header came with the first audio, not before it";
+        }
 
         EXPECT_NE(audio::create_play_chain(test::u16(file)), nullptr) << "our readers refuse it";
         EXPECT_EQ(test::run_tool({ "sox", file, "-t", "raw", "-e", "signed", "-b", "16", "-" }).exit_code, 0)

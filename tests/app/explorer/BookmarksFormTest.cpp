@@ -122,8 +122,9 @@ protected:
         if (chosen)
             *chosen = position;
         EXPECT_FALSE(screen->stalled()) << "the script ends the form";
-        if (form->changed())
+        if (form->changed()) {
             EXPECT_TRUE(list.save(bookmarks));
+        }
         return RangeMarkList::load(bookmarks);
     }
 

@@ -71,9 +71,10 @@ TEST_P(DeleteQuestion, LeavesTheSelectedRowInView)
                 || selected.bottom + asked.height() <= work.top_left.y + work.size.height;
             if (room && !by_itself.intersect(selected).empty())
                 ++under;
-            if (room)
+            if (room) {
                 EXPECT_TRUE(asked.intersect(selected).empty())
                     << "row " << selected.top << "-" << selected.bottom << ", question " << asked.top << "-" << asked.bottom;
+            }
         }
     }
     EXPECT_GT(under, 0) << "question " << by_itself.top << "-" << by_itself.bottom << " over no row with room to move";

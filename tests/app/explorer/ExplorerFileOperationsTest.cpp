@@ -484,8 +484,9 @@ TEST_F(ExplorerFileOperations, RenameOntoAnExistingFileAnsweredYesTakesItsPlaceW
         EXPECT_FALSE(exists("a.wav"));
         EXPECT_FALSE(exists("a.wav.bm"));
         EXPECT_EQ(exists("b.wav.bm"), own_marks) << "the replaced file's bookmarks stayed";
-        if (own_marks)
+        if (own_marks) {
             EXPECT_EQ(test::read_file(dir.file("files/b.wav.bm")), "mmm");
+        }
     }
 }
 

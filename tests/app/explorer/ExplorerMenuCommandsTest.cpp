@@ -338,8 +338,9 @@ TEST_F(ExplorerMenuCommands, RecordingCommandsWithoutAnInputDeviceSaySo)
         SCOPED_TRACE(test::narrow(command));
         const bool insert = command == std::u16string_view(u"Insert");
         select(panel->file_list(), { "memo.wav" });
-        if (insert)
+        if (insert) {
             ASSERT_TRUE(panel->play_selection());
+        }
         driver->set_open_fails(true);
         boxes->shown.clear();
         panel->execute_command(command);
@@ -397,8 +398,9 @@ TEST_F(ExplorerMenuCommands, RecordingIntoAFormatThatCannotBeRecordedSaysSo)
             SCOPED_TRACE(std::string(name) + " " + test::narrow(command));
             const bool insert = command == std::u16string_view(u"Insert");
             select(panel->file_list(), { name });
-            if (insert)
+            if (insert) {
                 ASSERT_TRUE(panel->play_selection());
+            }
             boxes->shown.clear();
             panel->execute_command(command);
             EXPECT_FALSE(document->is_recording());

@@ -140,8 +140,9 @@ void expect_consistent_header(Coding coding, const std::string& bytes, std::int6
     EXPECT_EQ(test::read_le32(bytes, 4), bytes.size() - 8);
     EXPECT_EQ(test::read_le32(bytes, l.data_offset - 4), data);
     EXPECT_EQ(data, std::size_t(units) * l.unit);
-    if (l.fact_at)
+    if (l.fact_at) {
         EXPECT_EQ(test::read_le32(bytes, l.fact_at), std::size_t(units) * l.samples);
+    }
 }
 
 bool tools_present()
@@ -283,8 +284,9 @@ TEST(FileWriterWAV, AppendsToFilesWithOtherChunks)
         EXPECT_TRUE(header == before.substr(0, data_offset));
         EXPECT_EQ(test::read_le32(after, 4), after.size() - 8);
         EXPECT_EQ(test::read_le32(after, data_offset - 4), std::size_t(units) * l.unit);
-        if (fact != std::string::npos)
+        if (fact != std::string::npos) {
             EXPECT_EQ(test::read_le32(after, fact + 8), std::size_t(units) * l.samples);
+        }
 
         std::string ours = decode(c.coding, path);
         EXPECT_EQ(ours.size(), 13u * 8000 * 2);
@@ -360,8 +362,9 @@ TEST(FileWriterWAVPCM, AppendingPadsOddAudioBeforeTheChunksAfterIt)
             EXPECT_TRUE(writer.is_ok());
         }
         EXPECT_TRUE(test::read_file(path) == file_of(had + added));
-        if (test::have_tool("sox"))
+        if (test::have_tool("sox")) {
             EXPECT_EQ(test::sox_decode(path).size(), 2 * (c.had + c.added));
+        }
     }
 }
 
@@ -497,8 +500,9 @@ TEST(FileWriterWAV, FullDiskKeepsWholeUnitsAndAPlayableFile)
         expect_consistent_header(c.coding, bytes, units);
         std::string ours = decode(c.coding, path);
         EXPECT_EQ(ours.size(), std::size_t(units) * layout_of(c.coding).samples * 2);
-        if (test::have_tool("sox"))
+        if (test::have_tool("sox")) {
             EXPECT_TRUE(test::sox_decode(path) == ours);
+        }
     }
 }
 
@@ -530,8 +534,9 @@ TEST(FileWriterWAV, TheHeaderFollowsTheAudioSoAKilledRecordingPlays)
             // The first whole unit is declared with the chunk that brings it.
             EXPECT_EQ(test::read_le32(bytes, 4), declared ? l.data_offset + declared - 8 : 0);
             EXPECT_EQ(declared == 0, on_disk < l.unit);
-            if (l.fact_at)
+            if (l.fact_at) {
                 EXPECT_EQ(test::read_le32(bytes, l.fact_at), declared / l.unit * l.samples);
+            }
             const double lag = seconds_of(on_disk) - seconds_of(declared);
             // The file of the kill: the one lagging most after two seconds.
             if (seconds_of(on_disk) >= 2 && (killed.empty() || lag >= killed_lag)) {
@@ -609,8 +614,9 @@ TEST(FileWriterWAV, AFileWhoseFolderIsRemovedStopsTheWriter)
             });
             EXPECT_EQ(r.unlinked, removed);
             EXPECT_EQ(r.ok, !removed);
-            if (!removed)
+            if (!removed) {
                 EXPECT_EQ(decode(coding, moved).size(), pcm.size());
+            }
             fs::remove_all(folder);
             fs::remove(moved);
         }
@@ -794,8 +800,9 @@ TEST(FileWriterMP3, AppendingKeepsTheTagLastOnDiskThroughout)
         audio::Id3Tag tag(test::u16(path));
         tag.title = u"Evening";
         tag.track = 4;
-        if (c.tagged)
+        if (c.tagged) {
             ASSERT_TRUE(tag.write(test::u16(path)));
+        }
         const std::string before = test::read_file(path);
         const std::string trailer = before.substr(frames.size());
         {

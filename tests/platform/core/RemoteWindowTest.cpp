@@ -300,8 +300,9 @@ TEST_F(RemoteWindow, ARuntimeFolderNotOursIsPassedOverForOneOfOurOwn)
          } },
         { "another user's", [](const std::string& folder, const std::string&) {
              mkdir(folder.c_str(), 0700);
-             if (geteuid() == 0)
+             if (geteuid() == 0) {
                  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+             }
          } },
     };
     for (const Case& c : cases) {

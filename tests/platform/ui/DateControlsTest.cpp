@@ -23,7 +23,7 @@ SystemTime date(int year, int month, int day, int hour = 0, int minute = 0, int 
 
 std::string text(const SystemTime& t)
 {
-    char s[32];
+    char s[48]; // room for every field at its widest
     std::snprintf(
         s, sizeof s, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return s;

@@ -183,8 +183,9 @@ TEST_F(Input, TapAndHoldOnTheFakeClock)
         ASSERT_EQ(gestures.size(), 1u);
         EXPECT_EQ(gestures[0], c.gesture);
         EXPECT_EQ(ids(), c.delivered);
-        if (c.gesture == gesture_context_menu && std::string(c.name) == "held still")
+        if (c.gesture == gesture_context_menu && std::string(c.name) == "held still") {
             EXPECT_GE(clock->tick_count() - start, hold_ms);
+        }
         EXPECT_FALSE(screen->stalled());
     }
     // Without recognition the second button is a plain tap.

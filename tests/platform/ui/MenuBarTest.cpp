@@ -213,7 +213,7 @@ TEST(MenuBarScreens, TheBarIsAsHighAsTheBottomBar)
     ScopedService<Clock, headless::FakeClock> clock { clock_slot(), 10000 };
     ScopedService<Display, headless::HeadlessDisplay> screen(
         display_slot(), ScreenMode { { 480, 640 }, 192 });
-    register_window_class({ u"BarOwner" });
+    register_window_class({ u"BarOwner", {} });
     WindowParams params;
     params.class_name = u"BarOwner";
     params.style = ws::visible;

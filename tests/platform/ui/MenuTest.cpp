@@ -187,12 +187,13 @@ TEST_F(Menus, AlignmentAndStayingOnScreen)
         EXPECT_GE(r.top, 26) << "below the title bar";
         EXPECT_LE(r.right, 240);
         EXPECT_LE(r.bottom, 320);
-        if (std::string(c.where) == "bottom right")
+        if (std::string(c.where) == "bottom right") {
             EXPECT_EQ((Point { r.right, r.bottom }), c.at);
-        else if (std::string(c.where) == "top left")
+        } else if (std::string(c.where) == "top left") {
             EXPECT_EQ(r.top_left(), c.at);
-        else if (std::string(c.where) == "centre")
+        } else if (std::string(c.where) == "centre") {
             EXPECT_EQ((Point { r.left + r.width() / 2, r.top + r.height() / 2 }), c.at);
+        }
     }
 }
 

@@ -143,8 +143,9 @@ TEST_F(Pictures, TruncatedFilesAreRefused)
             SCOPED_TRACE(::testing::Message() << whole.substr(0, 2) << " " << keep);
             auto result = decode(whole.substr(0, keep));
             EXPECT_FALSE(result.picture);
-            if (keep >= 3)
+            if (keep >= 3) {
                 EXPECT_EQ(result.error, PictureError::damaged);
+            }
         }
     }
     EXPECT_EQ(decode("PNG is not ours").error, PictureError::unknown_format);

@@ -90,8 +90,9 @@ TEST(PictureLookup, ArchiveMembersFirstThenPngBmpGifJpegBesideTheSkin)
                 dir.write(path, "GIF89a damaged");
             zip_args.push_back(dir.file(path));
         }
-        if (!c.archive.empty())
+        if (!c.archive.empty()) {
             ASSERT_EQ(test::run_tool(zip_args).exit_code, 0);
+        }
         for (const File& f : c.folder) {
             if (f.color)
                 make_solid(dir, f.name, *f.color);

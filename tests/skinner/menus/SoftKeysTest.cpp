@@ -126,8 +126,9 @@ TEST_F(SoftKeys, SmartphoneButtonsBecomeSoftKeyEntriesByTheirAction)
         auto* item = dynamic_cast<MenuManager::Item*>(c.button->impl());
         const bool is_listed = item && std::ranges::find(listed, item) != listed.end();
         ASSERT_EQ(is_listed, c.label.has_value());
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(item->get_text(), *c.label);
+        }
     }
     EXPECT_EQ(platform::window_text(d.form.window().handle()), u"Title");
 
