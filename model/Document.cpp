@@ -240,7 +240,7 @@ bool Document::save_settings()
         m_unsaved_told = false;
         return true;
     }
-    // Every change saves: told once, not at every slider step.
+    // Every change saves: told once, not at each save while the file stays unwritable.
     if (!m_unsaved_told) {
         m_unsaved_told = true;
         tell(Notice::Kind::settings_unsaved, os::expand_path_macros(Settings::file_path()));
