@@ -21,7 +21,8 @@ endfunction()
 # calling folder. Every suite links the headless backend and its test doubles
 # of the core and the media (platform/core/headless, platform/media/headless);
 # a suite that needs the window system links platform_ui_headless (orvanta_screenshot
-# brings it). The label "tsan" also runs the suite under ThreadSanitizer.
+# brings it); one that links the framework (skinner) the edition it was built for
+# (tests/support/Edition.h). The label "tsan" also runs the suite under ThreadSanitizer.
 function(orvanta_test_suite name)
   cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(A_SOURCES)
@@ -33,6 +34,9 @@ function(orvanta_test_suite name)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${A_DEPS} platform_core_headless platform_media_headless orvanta_test_support
     GTest::gtest_main GTest::gmock)
+  if("skinner" IN_LIST A_DEPS)
+    target_link_libraries(${target} PRIVATE orvanta_test_edition)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -59,6 +63,20 @@ function(orvanta_test_suite name)
     set_property(GLOBAL APPEND PROPERTY ORVANTA_TSAN_TESTS ${target})
   endif()
   set_property(GLOBAL APPEND PROPERTY ORVANTA_TEST_TARGETS ${target})
+endfunction()
+
+# orvanta_build_paths(<target> <PRIVATE|PUBLIC> NAME <path> [NAME <path>...])
+# Gives <target>'s sources each NAME for a file of the build folder (<path>: absolute, or a
+# generator expression such as $<TARGET_FILE:...>), as test::build_path() of its path inside the
+# build folder (tests/support/BuildPath.h). The objects then hold nothing of the build folder's
+# own path, and the edition builds of scripts/test take them from the compiler cache.
+function(orvanta_build_paths target scope)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name path)
+    target_compile_definitions(${target} ${scope}
+      "${name}=test::build_path(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")")
+  endwhile()
 endfunction()
 
 # The program folder that the build assembles: executable, skins, languages.

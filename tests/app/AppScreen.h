@@ -21,6 +21,7 @@
 #include "skinner/widgets/progress/ControlProgress.h"
 #include "skinner/core/Form.h"
 #include "tests/audio/devices/DeviceDoubles.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"

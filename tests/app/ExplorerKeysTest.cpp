@@ -3,8 +3,8 @@
 #include "model/Document.h"
 #include "platform/ui/Input.h"
 #include "skinner/core/Form.h"
-#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/Edition.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,7 +67,7 @@ protected:
     {
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.front(), first);
-        if constexpr (!skinner::is_smartphone) {
+        if (!test::is_smartphone) {
             EXPECT_EQ(texts.size(), 1u) << "the first Back leaves";
             return;
         }
@@ -448,7 +448,7 @@ TEST_F(ExplorerKeys, BackEndsANamingOnceItsBoxIsEmpty)
     }, 50);
     Startup::run(u"");
     EXPECT_EQ(offered, std::optional<std::u16string>(u"NewFolder1")) << "the naming started";
-    if constexpr (skinner::is_smartphone) {
+    if (test::is_smartphone) {
         EXPECT_EQ(after_hold, std::optional<std::u16string>(u"")) << "a held Back erases and stays";
         EXPECT_EQ(texts, std::vector<std::u16string> { u"" });
     } else {

@@ -8,8 +8,8 @@
 #include "platform/ui/WindowManager.h"
 #include "skinner/core/Form.h"
 #include "skinner/core/FormImpl.h"
-#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/Edition.h"
 #include "tests/support/Screenshot.h"
 
 #include <algorithm>
@@ -133,7 +133,7 @@ protected:
 
     static const char* edition()
     {
-        return skinner::is_smartphone ? "smartphone" : skinner::uses_soft_keys ? "pocketpc-softkeys" : "pocketpc";
+        return test::is_smartphone ? "smartphone" : test::uses_soft_keys ? "pocketpc-softkeys" : "pocketpc";
     }
 
     static constexpr int files = 40;
@@ -147,9 +147,9 @@ protected:
 TEST_P(ExplorerProgress, ShowsWhileItWorksTakesTheKeysAndItsCancelStopsTheWork)
 {
     const CancelCase& c = GetParam();
-    if (c.touch_only && skinner::is_smartphone)
+    if (c.touch_only && test::is_smartphone)
         GTEST_SKIP() << "no touch screen";
-    if (c.soft_keys_only && !skinner::uses_soft_keys)
+    if (c.soft_keys_only && !test::uses_soft_keys)
         GTEST_SKIP() << "no soft keys";
 
     start_the_work(c.paste);

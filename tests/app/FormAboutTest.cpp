@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/support/ArgvLog.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"

@@ -101,7 +101,7 @@ protected:
     {
         if (way == Way::tab)
             screen->key(platform::vk::tab);
-        else if (skinner::uses_soft_keys)
+        else if (test::uses_soft_keys)
             screen->key(way == Way::on ? platform::vk::down : platform::vk::up);
         else if (way == Way::on)
             screen->key(platform::vk::tab);
@@ -110,7 +110,7 @@ protected:
     }
 
     // The legs of each setting of a form: by Tab, then, with soft keys, the way on and back.
-    static constexpr std::size_t legs_per_setting = skinner::uses_soft_keys ? 3 : 1;
+    static inline const std::size_t legs_per_setting = test::uses_soft_keys ? 3 : 1;
 
     static std::vector<Leg> rounds(const std::vector<std::function<void()>>& settings)
     {
@@ -377,7 +377,7 @@ TEST_P(KeyFocus, OnEverySettingsPage)
     // The Pocket PC's with soft keys: a date picker's Tab walks its own page alone, while
     // Down and Up go on to the strip of page titles, as Tab does from other pages.
     const skinner::Control* strip
-        = skinner::uses_soft_keys && !skinner::is_smartphone ? &form.tab().header() : nullptr;
+        = test::uses_soft_keys && !test::is_smartphone ? &form.tab().header() : nullptr;
     for (std::size_t page = 0; page < pages.size(); ++page)
         expect_rounds(walks, page, "settings page " + narrow(form.tab().pages()[page]->id()), false, strip);
 }
@@ -397,7 +397,7 @@ TEST_P(KeyFocus, TurningTheSettingsPagesShowsTheFocusOnEach)
     std::vector<std::int32_t> shown;
     press(Way::on);
     // The phone's first Down stops in the Name box, whose Right moves its caret: one more.
-    if (skinner::is_smartphone)
+    if (test::is_smartphone)
         press(Way::on);
     for (std::size_t page = 0; page < pages; ++page) {
         if (page > 0)
@@ -510,7 +510,7 @@ TEST_P(KeyFocus, InTheOtherForms)
 // the list is as it was.
 TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys; the Pocket PC's pen puts the focus back";
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");
@@ -554,7 +554,7 @@ TEST_P(KeyFocus, AFieldShowsItsFocusAgainOnceABoxOverItCloses)
                 day->set_time(first);
             });
         bool error_shown = false;
-        if constexpr (skinner::is_smartphone) {
+        if (test::is_smartphone) {
             // Add is a row of the right soft key's menu, which opens on its first row.
             skinner::MenuEntry menu(u"#FakeId#", u"");
             skinner::SoftKeyMenu::fill_right(form.menu_items(), skin.translator(), menu);
@@ -624,7 +624,7 @@ const skinner::Control* first_field(skinner::ControlTabElement& page)
 // list that the first key comes into keeps the second while it has a row to go to.
 TEST_P(KeyFocus, DownThenUpOnTheSettingsComesBackToTheSameField)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys; Tab walks a page alone";
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");
@@ -703,7 +703,7 @@ TEST_P(KeyFocus, DownThenUpOnTheSettingsComesBackToTheSameField)
 // start), and Down from it enters the chosen page at its first field.
 TEST_P(KeyFocus, EveryTabOfTheSettingsComesIntoViewByKeys)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");
@@ -777,7 +777,7 @@ TEST_P(KeyFocus, EveryTabOfTheSettingsComesIntoViewByKeys)
 // page was left: the playback page's second field, left for the recording page and back.
 TEST_P(KeyFocus, APageTurnedByTheKeysStartsAtItsFirstField)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     skinner::Properties skin;
     load(skin, "skins/settings/settings.skin");

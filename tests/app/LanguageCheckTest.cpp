@@ -3,6 +3,7 @@
 #include "app/LanguageCheck.h"
 
 #include "platform/core/Utf8.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

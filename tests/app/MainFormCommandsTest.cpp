@@ -6,9 +6,9 @@
 #include "skinner/core/MenuEntry.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "skinner/widgets/text/ControlFrame.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/Edition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, PlayOnlyThisFile,
 // left soft key answers; then only that segment plays.
 TEST_F(PlayingToTheEnd, ASegmentTickedByKeysIsAllThatPlays)
 {
-    if constexpr (!skinner::is_smartphone)
+    if (!test::is_smartphone)
         GTEST_SKIP() << "the Smartphone, which has no pen";
     write_settings([](Settings& settings) { settings.play_mode = PlayMode::PlaylistOnce; });
     const std::string memo = make_wav("memo.wav", 2.0, 8000);

@@ -16,12 +16,13 @@
 #include "skinner/core/MessageLoop.h"
 #include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/SoftKeyMenu.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "skinner/widgets/buttons/ControlButtonMultistate.h"
 #include "tests/skinner/EditionOnly.h"
+#include "tests/support/BuildPath.h"
+#include "tests/support/Edition.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
@@ -190,8 +191,8 @@ TEST_F(MainFormEditions, TheMainFormLooksAsItsEditionShowsIt)
     form.show(true);
     document.notify(Document::Changes(true, true, true, true));
     screen->run_until_idle();
-    const char* name = skinner::is_smartphone ? "main-form-smartphone"
-        : skinner::uses_soft_keys             ? "main-form-pocketpc-softkeys"
+    const char* name = test::is_smartphone ? "main-form-smartphone"
+        : test::uses_soft_keys             ? "main-form-pocketpc-softkeys"
                                               : "main-form-pocketpc";
     EXPECT_TRUE(test::matches_screenshot(screen->shown(), name));
 }
@@ -305,7 +306,7 @@ TEST_F(MainFormEditions, BackAfterTheFormLostTheFocusGoesUpAgain)
 // copied) on the way.
 TEST_F(MainFormEditions, BackLeavesTheFileThatTheDeleteOrReplaceQuestionIsAbout)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     ASSERT_TRUE(copied);
     ASSERT_TRUE(skin.load_language(program_file("English.lng")));
@@ -384,7 +385,7 @@ TEST_F(MainFormEditions, ArrowsMoveTheCaretWhileARowIsRenamed)
 // closes the menu.
 TEST_F(MainFormEditions, EverySoftKeyMenuRowIsNamedAndReturnRunsIt)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     ASSERT_TRUE(copied);
     ASSERT_TRUE(skin.load_language(program_file("English.lng")));

@@ -12,10 +12,10 @@
 #include "liba/DateTime.h"
 #include "model/ScheduleTask.h"
 #include "platform/ui/Screen.h"
-#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/RecordDoubles.h"
+#include "tests/support/Edition.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -652,7 +652,7 @@ TEST_P(MainFormTickEndings, ReleaseTheSleepLockAndTheTurnOffInterval)
         wanted.insert(wanted.begin() + 1, "under the box: 0 ");
     EXPECT_EQ(seen, wanted);
     // The edition without a touch screen leaves the display to the shell.
-    EXPECT_EQ(off_while_running, !skinner::is_smartphone) << "the turn-off interval applied while it ran";
+    EXPECT_EQ(off_while_running, !test::is_smartphone) << "the turn-off interval applied while it ran";
     EXPECT_TRUE(on_while_idle) << "no turn-off interval is left";
 }
 

@@ -2,9 +2,10 @@
 #include "platform/core/RuntimeDirectory.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
-#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
+#include "tests/support/Edition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -338,7 +339,7 @@ TEST_F(SecondLaunchProcess, ARuntimeFolderNotOursStillGivesOneCopy)
 // brings it back in front, and its keys work again.
 TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTheProgramBack)
 {
-    if constexpr (!skinner::is_smartphone)
+    if (!test::is_smartphone)
         GTEST_SKIP() << "the Smartphone edition's Back key";
     // At the top folder, where Back has no folder to go up to; a launch without
     // a file leaves the list there.
@@ -383,7 +384,7 @@ TEST_F(SecondLaunchProcess, OnTheSmartphoneBackMinimisesAndASecondLaunchBringsTh
 // Where nothing can minimise (a bare X server) Back leaves the window in front, working.
 TEST_F(SecondLaunchProcess, OnTheSmartphoneBackWhereNothingMinimisesLeavesTheWindowWorking)
 {
-    if constexpr (!skinner::is_smartphone)
+    if (!test::is_smartphone)
         GTEST_SKIP() << "the Smartphone edition's Back key";
     screen->set_can_minimize(false);
     bool in_front = false;

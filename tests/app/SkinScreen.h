@@ -9,8 +9,9 @@
 #include "platform/core/headless/FakeClock.h"
 #include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/menus/MenuBarResources.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
+#include "tests/support/BuildPath.h"
+#include "tests/support/Edition.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +25,7 @@ namespace test {
 // The screens each edition's skins are laid out for.
 inline std::vector<platform::ScreenMode> edition_screens()
 {
-    if constexpr (skinner::is_smartphone)
+    if (test::is_smartphone)
         return { { { 240, 320 }, 96 }, { { 176, 220 }, 96 }, { { 320, 240 }, 96 } };
     return { { { 240, 320 }, 96 }, { { 320, 240 }, 96 } };
 }

@@ -28,9 +28,9 @@
 #include "skinner/menus/MenuManagerImplPocket.h"
 #include "skinner/menus/MenuManagerImplSmartphone.h"
 #include "skinner/menus/SoftKeyMenu.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "tests/dialogs/DialogScreen.h"
+#include "tests/support/Edition.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -85,7 +85,7 @@ protected:
 
     void SetUp() override
     {
-        if constexpr (!skinner::uses_soft_keys)
+        if (!test::uses_soft_keys)
             GTEST_SKIP() << "the editions with soft keys";
     }
 
@@ -290,7 +290,7 @@ TEST_F(SoftKeyForms, EveryFormIsAnsweredByTheSoftKeys)
             // OK and Yes are the left key, labelled with the button's text;
             // every other answer is on the right key.
             const bool affirmative = answer.button == u"btnOk" || answer.button == u"btnYes";
-            if (affirmative && (skinner::is_smartphone || answer.on_pocket_pc_keys)) {
+            if (affirmative && (test::is_smartphone || answer.on_pocket_pc_keys)) {
                 EXPECT_EQ(left.id, answer.button);
                 EXPECT_FALSE(labels[0].empty());
                 EXPECT_EQ(labels[0], button->text().empty() ? left.text : button->text());
@@ -302,7 +302,7 @@ TEST_F(SoftKeyForms, EveryFormIsAnsweredByTheSoftKeys)
                 EXPECT_FALSE(labels[1].empty()) << "a key that acts shows what it does";
             }
 
-            const bool expected_on_keys = skinner::is_smartphone || answer.on_pocket_pc_keys;
+            const bool expected_on_keys = test::is_smartphone || answer.on_pocket_pc_keys;
             const bool pressed = script_press(*form, answer.button, 50);
             EXPECT_EQ(pressed, expected_on_keys);
             if (!pressed)
@@ -337,7 +337,7 @@ TEST_F(BackOnForms, AnswersEveryFormAsItsCancelDoes)
         // Its Title, which has the focus, is empty: the Smartphone's Back has nothing to erase.
         { "Id3Tags", "cancelled" },
     };
-    if constexpr (skinner::uses_soft_keys) {
+    if (test::uses_soft_keys) {
         for (const char* ok_only : { "Properties", "Beam", "Settings", "About" })
             answered[ok_only] = "closed";
         answered["Bookmarks"] = "-1";

@@ -13,8 +13,9 @@
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/menus/MenuBarResources.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
+#include "tests/support/BuildPath.h"
+#include "tests/support/Edition.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -189,7 +190,7 @@ protected:
 // Down brings each of them into view in turn, the last one too.
 TEST_P(SoftKeyMenus, EveryRowOfTheRightKeysMenuComesIntoView)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     const platform::ScreenMode mode = GetParam();
     ASSERT_TRUE(copied);
@@ -247,7 +248,7 @@ TEST_P(SoftKeyMenus, EveryRowOfTheRightKeysMenuComesIntoView)
 // its first row highlighted, so the rows are reached from it.
 TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     load_main_skin();
     document.get_settings().explorer_folder = platform::from_utf8(home.path());
@@ -286,7 +287,7 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
     EXPECT_EQ(modes, every_mode);
 
     // The Smartphone's sort rows are the sort buttons: the one the list sorts by is checked.
-    if constexpr (skinner::is_smartphone) {
+    if (test::is_smartphone) {
         const auto by_name = right_menu(form, u"Date");
         const auto by_date = right_menu(form);
         EXPECT_EQ(row(by_name, u"Name"), (Row { u"Name", true }));
@@ -307,7 +308,7 @@ TEST_P(SoftKeyMenus, RowsThatSwitchAStateShowIt)
 // the play mode's row, whose mode after its name a small screen cuts, opens the modes.
 TEST_P(SoftKeyMenus, EveryRowShowsWholeOrOpensRowsThatDo)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     load_main_skin();
     document.get_settings().explorer_folder = platform::from_utf8(home.path());
@@ -358,7 +359,7 @@ TEST_P(SoftKeyMenus, EveryRowShowsWholeOrOpensRowsThatDo)
 std::vector<platform::ScreenMode> soft_key_screens()
 {
     std::vector<platform::ScreenMode> screens { { { 240, 320 }, 96 }, { { 320, 240 }, 96 } };
-    if constexpr (skinner::is_smartphone)
+    if (test::is_smartphone)
         screens.push_back({ { 176, 220 }, 96 });
     return screens;
 }

@@ -70,7 +70,7 @@ protected:
 
 TEST_P(SoftKeySkins, TheLeftKeyShowsTheTextOfTheFormsOk)
 {
-    if constexpr (!skinner::uses_soft_keys)
+    if (!test::uses_soft_keys)
         GTEST_SKIP() << "the editions with soft keys";
     skinner::Properties settings_skin;
     load(settings_skin, "skins/settings/settings.skin");

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowManager.h"
 #include "skinner/system/HardwareKeys.h"
 #include "tests/app/AppScreen.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
@@ -824,7 +825,7 @@ TEST_F(StartupOnASquareScreen, TheDialogsSkinIsRefusedWithTheScreensItHas)
     screen->call([&] { ran = true; });
     EXPECT_EQ(Startup::run(u""), Startup::failure_exit_code);
     const std::string screens
-        = skinner::is_smartphone ? "240 x 320, 320 x 240 and 176 x 220" : "240 x 320 and 320 x 240";
+        = test::is_smartphone ? "240 x 320, 320 x 240 and 176 x 220" : "240 x 320 and 320 x 240";
     EXPECT_THAT(box->shown,
         ::testing::ElementsAre("Warning|The dialogs' skin has no layout for a 200 x 200 screen, only for "
             + screens + ": " + app_folder() + "/skins/settings/settings.skin"));

@@ -11,6 +11,7 @@
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,6 +3,7 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/Utf8.h"
 #include "tests/support/ArgvLog.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 

@@ -10,6 +10,7 @@
 #include "skinner/core/Form.h"
 #include "skinner/graphics/Canvas.h"
 #include "skinner/skin/Properties.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 #include <string>

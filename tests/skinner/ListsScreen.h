@@ -5,6 +5,7 @@
 #include "os/Application.h"
 #include "skinner/widgets/lists/GridEvents.h"
 #include "skinner/core/Listener.h"
+#include "tests/support/BuildPath.h"
 
 #include <string>
 #include <vector>

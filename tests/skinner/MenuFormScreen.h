@@ -4,6 +4,7 @@
 #include "skinner/core/Listener.h"
 #include "skinner/core/MenuEntry.h"
 #include "tests/skinner/FormScreen.h"
+#include "tests/support/BuildPath.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/skinner/ListsScreen.h"
+#include "tests/support/BuildPath.h"
 
 // The framework's screen with the skin of trees, the folder combo box and the
 // path frame: rows of 16 pixels, levels of 12.

@@ -3,10 +3,10 @@
 #include "platform/core/Utf8.h"
 #include "platform/ui/Screen.h"
 #include "skinner/graphics/Image.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/Properties.h"
 #include "skinner/skin/PropertiesImpl.h"
 #include "skinner/skin/VersionCheck.h"
+#include "tests/support/Edition.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,7 +80,7 @@ std::set<std::u16string> chosen_controls(
 
 enum class Device { pocket_pc, smartphone };
 
-constexpr Device this_device = skinner::is_smartphone ? Device::smartphone : Device::pocket_pc;
+const Device this_device = test::is_smartphone ? Device::smartphone : Device::pocket_pc;
 
 std::int32_t bar_height(Device device, Size screen)
 {
@@ -327,7 +327,7 @@ skinner::Font text_font(Properties& properties, const std::u16string& form, cons
 // menu, never on the form.
 bool on_a_soft_key(Properties& properties, const std::u16string& form, const std::u16string& control)
 {
-    if constexpr (!skinner::is_smartphone)
+    if (!test::is_smartphone)
         return false;
     const skinner::Font checked_font = properties.get_property_font(form, control, u"CheckedNormal", {});
     const bool check_box = !properties.get_property_picture(form, control, u"CheckedNormal", {}).is_empty()

@@ -1,5 +1,6 @@
 #include "tests/skins/SkinSources.h"
 
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>

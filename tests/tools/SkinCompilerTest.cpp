@@ -1,4 +1,5 @@
 #include "skinner/skin/SkinFile.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 #include "tools/skinc/SkinLayout.h"

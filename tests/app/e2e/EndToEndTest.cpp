@@ -14,10 +14,11 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Zoom.h"
-#include "skinner/skin/Edition.h"
 #include "tests/app/AppScreen.h"
 #include "tests/app/e2e/XMapWatch.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
+#include "tests/support/Edition.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Screenshot.h"
 
@@ -243,7 +244,7 @@ protected:
     }
 
     // Most tests click the Pocket PC edition's main form.
-    virtual bool edition_fits() const { return !skinner::is_smartphone && !skinner::uses_soft_keys; }
+    virtual bool edition_fits() const { return !test::is_smartphone && !test::uses_soft_keys; }
 
     static std::string missing_tool()
     {
@@ -1336,7 +1337,7 @@ TEST_F(EndToEndDesktop, ATerminationSignalWithTwoBoxesShowingEndsTheProgram)
 // second launch leaves it working too.
 class EndToEndSmartphone : public EndToEndDesktop {
 protected:
-    bool edition_fits() const override { return skinner::is_smartphone; }
+    bool edition_fits() const override { return test::is_smartphone; }
 
     void key(const std::string& name) { xdotool({ "key", name }); }
 

@@ -299,7 +299,7 @@ class BookmarkKeys : public BookmarksFormTest, public ::testing::WithParamInterf
 TEST_P(BookmarkKeys, TurnTheCurrentRowsCheckOver)
 {
     // A phone's keys walk the rows from the first, the pen's edition from the last.
-    if (skinner::uses_soft_keys)
+    if (test::uses_soft_keys)
         screen->key(platform::vk::down, 100).key(platform::vk::down, 20);
     else
         screen->key(platform::vk::down, 100).key(platform::vk::up, 20);

@@ -5,11 +5,11 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/Bitmap.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/widgets/buttons/ControlButtonBase.h"
 #include "skinner/widgets/buttons/ControlButtonImpl.h"
 #include "tests/dialogs/DialogScreen.h"
 #include "tests/skinner/EditionOnly.h"
+#include "tests/support/Edition.h"
 #include "tests/support/Screenshot.h"
 
 #include <cstdint>
@@ -217,7 +217,7 @@ TEST_P(MessageBoxSizes, ProgressFormsEndUnderTheirLastControl)
 
 std::vector<test::NamedScreen> box_screens()
 {
-    if constexpr (skinner::is_smartphone)
+    if (test::is_smartphone)
         return { { "portrait", { { 240, 320 }, 96 } }, { "small", { { 176, 220 }, 96 } } };
     return { { "portrait", { { 240, 320 }, 96 } }, { "landscape", { { 320, 240 }, 96 } },
         { "portrait_x2", { { 480, 640 }, 192 } } };

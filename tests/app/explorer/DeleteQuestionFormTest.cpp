@@ -1,8 +1,8 @@
 #include "app/explorer/ConfirmForm.h"
 #include "platform/ui/WindowManager.h"
-#include "skinner/skin/Edition.h"
 #include "skinner/skin/ScreenMetrics.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "tests/support/Edition.h"
 
 #include <string>
 #include <vector>
@@ -84,7 +84,7 @@ TEST_P(DeleteQuestion, LeavesTheSelectedRowInView)
 std::vector<platform::ScreenMode> screens()
 {
     std::vector<platform::ScreenMode> modes { { { 240, 320 }, 96 }, { { 320, 240 }, 96 } };
-    if constexpr (skinner::is_smartphone)
+    if (test::is_smartphone)
         modes.push_back({ { 176, 220 }, 96 });
     return modes;
 }

@@ -5,6 +5,7 @@
 #include "app/explorer/SelectFolderForm.h"
 #include "audio/Id3Tag.h"
 #include "tests/app/explorer/ExplorerFixture.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Eventually.h"
 
 #include <chrono>

@@ -19,6 +19,7 @@
 #include "skinner/core/MessageLoop.h"
 #include "skinner/skin/Properties.h"
 #include "tests/model/DocumentFixture.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"

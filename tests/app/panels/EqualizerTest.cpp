@@ -1,6 +1,7 @@
 #include "app/controls/ControlEqualizer.h"
 #include "app/panels/PanelEqualizer.h"
 #include "tests/app/panels/PanelScreen.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Screenshot.h"
 
 #include <limits>

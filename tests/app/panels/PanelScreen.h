@@ -12,6 +12,7 @@
 #include "skinner/core/Form.h"
 #include "skinner/skin/Properties.h"
 #include "tests/model/DocumentFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "tests/app/panels/PanelScreen.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/DecodedAudio.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Tool.h"
 
 namespace {

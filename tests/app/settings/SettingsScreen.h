@@ -13,6 +13,7 @@
 #include "platform/ui/WindowManager.h"
 #include "skinner/widgets/text/ControlFrame.h"
 #include "skinner/skin/Properties.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"
 

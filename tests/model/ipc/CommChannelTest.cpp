@@ -5,6 +5,7 @@
 #include "platform/core/RegistryStore.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/RecordedFile.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Eventually.h"
@@ -88,7 +89,7 @@ protected:
     {
         const std::string bin = dir.file("bin");
         mkdir(bin.c_str(), 0700);
-        ASSERT_EQ(symlink(COMM_SERVER, (bin + "/orvanta").c_str()), 0);
+        ASSERT_EQ(symlink(std::string(COMM_SERVER).c_str(), (bin + "/orvanta").c_str()), 0);
         ASSERT_TRUE(os::registry_write_string(
             u"HKEY_LOCAL_MACHINE\\Software\\Apps\\Qiro Orvanta", u"InstlDir", test::u16(bin)));
     }

@@ -2,6 +2,7 @@
 
 #include "os/Registry.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/BuildPath.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"

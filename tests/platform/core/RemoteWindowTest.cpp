@@ -4,6 +4,7 @@
 #include "platform/core/NamedMutex.h"
 #include "platform/core/RuntimeDirectory.h"
 #include "platform/core/Window.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"

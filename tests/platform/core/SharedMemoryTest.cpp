@@ -1,6 +1,7 @@
 #include "platform/core/SharedMemory.h"
 
 #include "platform/core/RuntimeDirectory.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDir.h"

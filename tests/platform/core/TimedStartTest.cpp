@@ -2,6 +2,7 @@
 #include "platform/core/posix/WaiterRecord.h"
 #include "platform/core/posix/WaiterTimedStart.h"
 #include "tests/support/ArgvLog.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Child.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/Eventually.h"

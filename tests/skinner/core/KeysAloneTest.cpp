@@ -4,6 +4,7 @@
 #include "skinner/core/FormImpl.h"
 #include "tests/skinner/EditionOnly.h"
 #include "tests/skinner/MenuFormScreen.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>

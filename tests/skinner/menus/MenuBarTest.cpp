@@ -13,6 +13,7 @@
 #include "skinner/core/FormImpl.h"
 #include "tests/skinner/MenuFormScreen.h"
 #include "tests/skinner/TraceCapture.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/skinner/EditionOnly.h"

@@ -168,9 +168,9 @@ TEST_F(SoftKeys, TheSmartphoneCaptionAlsoTellsTheTray)
 TEST_F(SoftKeys, TheSmartphoneLaysOutFormsForTheirSizeWithoutButtons)
 {
     Dialog d(menus_skin, clicks);
-    EXPECT_EQ(d.form.reference_size(), is_smartphone ? (Size { 200, 95 }) : (Size { 200, 120 }));
+    EXPECT_EQ(d.form.reference_size(), test::is_smartphone ? (Size { 200, 95 }) : (Size { 200, 120 }));
     bring_forward(d.form);
-    EXPECT_EQ(d.form.get_size(), is_smartphone ? (Size { 200, 95 }) : (Size { 200, 120 }));
+    EXPECT_EQ(d.form.get_size(), test::is_smartphone ? (Size { 200, 95 }) : (Size { 200, 120 }));
 }
 
 TEST_F(SoftKeys, SmartphoneKeysShowTheMenusAndActOnThem)
@@ -241,7 +241,7 @@ class BackKey : public SoftKeys {
 protected:
     void SetUp() override
     {
-        if constexpr (!is_smartphone)
+        if (!test::is_smartphone)
             GTEST_SKIP() << "the Smartphone edition's behaviour";
         bring_forward(form);
         form.set_focus(&pad);

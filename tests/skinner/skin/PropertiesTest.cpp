@@ -199,9 +199,9 @@ TEST(FormVariants, OnlyVariantsForThisDeviceCount)
     test::ScopedWorkArea area(skinner::work_area_slot(), Size { 240, 268 });
     Properties skin(wide(test::test_skin_path), qvga);
     // The Smartphone variant is the widest that fits, but only for the Smartphone.
-    EXPECT_EQ(chosen(skin, u"Device"), skinner::is_smartphone ? 1 : 2);
+    EXPECT_EQ(chosen(skin, u"Device"), test::is_smartphone ? 1 : 2);
     const std::u16string& log = skin.impl().form_choice_log();
-    EXPECT_NE(log.find(skinner::is_smartphone ? u"+Device.phone Size=200 200 Devices=S good_for_device\n"
+    EXPECT_NE(log.find(test::is_smartphone ? u"+Device.phone Size=200 200 Devices=S good_for_device\n"
                                               : u"+Device.phone Size=200 200 Devices=S\n"),
         std::u16string::npos);
     EXPECT_NE(log.find(u"+Device.both Size=100 100 Devices=PS good_for_device\n"), std::u16string::npos);

@@ -4,6 +4,7 @@
 #include "platform/core/Utf8.h"
 #include "skinner/skin/Picture.h"
 #include "skinner/skin/WorkArea.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 
 #include <string>

@@ -1,7 +1,8 @@
-#include "skinner/skin/Edition.h"
 #include "os/Log.h"
 #include "skinner/skin/Properties.h"
 #include "tests/skinner/skin/SkinFixture.h"
+#include "tests/support/BuildPath.h"
+#include "tests/support/Edition.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 #include "tools/skinc/SkinLayout.h"
@@ -118,7 +119,7 @@ TEST_F(SkinLoader, DevicesTextMustNameThisDevice)
             = compile(std::string(R"(<skin name="Orvanta_500" devices=")") + devices + R"("/>)");
         EXPECT_TRUE(load(bytes).is_valid());
         EXPECT_EQ(load(bytes).check_version(u"Orvanta_500", Size {}).ok,
-            skinner::is_smartphone ? on_smartphone : on_pocket_pc);
+            test::is_smartphone ? on_smartphone : on_pocket_pc);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "skinner/widgets/buttons/ControlButton.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 #include "tests/skinner/EditionOnly.h"

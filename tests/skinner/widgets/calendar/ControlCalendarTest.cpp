@@ -177,7 +177,7 @@ TEST_F(CalendarTest, ValuesRoundTripThroughTheNativeControls)
     // and Down walk the fields, type it), a key in the calendar moves a day.
     date.take_focus();
     run();
-    if (skinner::uses_soft_keys)
+    if (test::uses_soft_keys)
         screen->key('2').key('0').key('3').key('2');
     else
         screen->key(platform::vk::up);
@@ -186,7 +186,7 @@ TEST_F(CalendarTest, ValuesRoundTripThroughTheNativeControls)
     time.take_focus();
     run();
     screen->key(platform::vk::right);
-    if (skinner::uses_soft_keys)
+    if (test::uses_soft_keys)
         screen->key('0').key('7');
     else
         screen->key(platform::vk::down);

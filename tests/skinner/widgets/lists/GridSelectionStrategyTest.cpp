@@ -1,7 +1,7 @@
-#include "skinner/skin/Edition.h"
 #include "skinner/widgets/lists/GridSelectionStrategyMultiRowCE.h"
 #include "skinner/widgets/lists/GridSelectionStrategySingleColumn.h"
 #include "skinner/widgets/lists/GridSelectionStrategySingleRow.h"
+#include "tests/support/Edition.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -143,7 +143,7 @@ Step hold(std::int32_t at) { return { Act::context_down, at }; }
 Step inserted(std::int32_t at, std::int32_t n) { return { Act::insert, at, n }; }
 Step removed(std::int32_t at, std::int32_t n) { return { Act::remove, at, n }; }
 
-constexpr bool phone = skinner::uses_soft_keys; // a phone's keys walk the rows
+const bool phone = test::uses_soft_keys; // a phone's keys walk the rows
 
 const Case cases[] = {
     // Single row: keys.
