@@ -1030,7 +1030,7 @@ TEST_F(EndToEndDesktop, WithTheProgramClosedAScheduledPeriodRecordsWholeAndArmsT
     const std::string registry = home.file("registry");
     const double started = real_seconds();
     {
-        test::EnvironmentOverride preload("LD_PRELOAD", CLOCK_HOLD_LIBRARY);
+        test::EnvironmentOverride preload("LD_PRELOAD", CLOCK_HOLD_LIBRARY.c_str());
         test::EnvironmentOverride held("HOLD_CLOCK_FILE", clock.c_str());
         test::EnvironmentOverride asan("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
         ASSERT_TRUE(platform::WaiterTimedStart(registry).run_app_at_time(
