@@ -11,6 +11,9 @@ function(orvanta_library name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  # Batches share the parsing of their headers: a build from nothing takes far less time.
+  # The suites stay a file at a time: they are the files one edits and compiles again.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVANTA_UNITY})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY ORVANTA_LIBRARIES ${name})

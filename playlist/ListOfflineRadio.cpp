@@ -52,7 +52,7 @@ void read_cross_fade(const XmlNode& event, Entry& entry, double& carried)
     carried = entry.clip_end - cross_fade / 1000;
 }
 
-Entry read_event(const XmlNode& event, double& carried)
+Entry read_radio_event(const XmlNode& event, double& carried)
 {
     Entry entry;
     child_text(event, u"FileName", entry.path);
@@ -110,7 +110,8 @@ ListOfflineRadio::ListOfflineRadio(const std::u16string& path, const platform::G
         return;
     double carried = 0.0;
     m_gave_way = !for_each_child(
-        root, u"LogEvent", [&](const XmlNode& event) { m_entries.push_back(read_event(event, carried)); }, give_way);
+        root, u"LogEvent",
+        [&](const XmlNode& event) { m_entries.push_back(read_radio_event(event, carried)); }, give_way);
     m_loaded = !m_gave_way;
 }
 

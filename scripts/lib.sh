@@ -30,7 +30,8 @@ ensure_packages() {
 
 # configure <build-dir> [cmake args...]
 # A compiler cache and a faster linker when they are installed; warnings stop the build when
-# ORVANTA_WERROR is ON (scripts/test and scripts/fuzz set it unless the caller did).
+# ORVANTA_WERROR is ON, and the libraries compile in batches when ORVANTA_UNITY is ON
+# (scripts/test and scripts/fuzz set both unless the caller did).
 configure() {
     local dir="$1"; shift
     local launcher=()
@@ -41,5 +42,6 @@ configure() {
     if command -v ld.lld >/dev/null; then
         launcher+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
     fi
-    cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" -DORVANTA_WERROR="${ORVANTA_WERROR:-OFF}" "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" -DORVANTA_WERROR="${ORVANTA_WERROR:-OFF}" \
+        -DORVANTA_UNITY="${ORVANTA_UNITY:-OFF}" "$@" >/dev/null
 }

@@ -7,11 +7,6 @@ namespace {
 // The settings' bands in order, each with its switch.
 constexpr std::u16string_view band_names[] { u"Eq1", u"Eq2", u"Eq3" };
 
-Document& document()
-{
-    return *Document::instance();
-}
-
 }
 
 PanelEqualizer::PanelEqualizer(skinner::Container& container, std::u16string_view id)
@@ -21,7 +16,7 @@ PanelEqualizer::PanelEqualizer(skinner::Container& container, std::u16string_vie
         skinner::ControlCheckBox(*get_container(), u"chkEq2"),
         skinner::ControlCheckBox(*get_container(), u"chkEq3") }
 {
-    const Settings& settings = document().get_settings();
+    const Settings& settings = Document::instance()->get_settings();
     for (std::size_t i = 0; i < std::size(band_names); ++i) {
         const EqualizerBand& band = settings.equalizer[i];
         if (band.active)
@@ -43,7 +38,7 @@ bool PanelEqualizer::on_click(skinner::Control& sender)
         if (&sender != &m_switches[i])
             continue;
         if (m_switches[i].is_checked()) {
-            const EqualizerBand& band = document().get_settings().equalizer[i];
+            const EqualizerBand& band = Document::instance()->get_settings().equalizer[i];
             m_equalizer.add_band(band_names[i], band.frequency, band.gain, band.width);
         } else {
             m_equalizer.remove_band(band_names[i]);
@@ -57,7 +52,7 @@ bool PanelEqualizer::on_click(skinner::Control& sender)
 
 void PanelEqualizer::apply()
 {
-    Settings copy = document().get_settings();
+    Settings copy = Document::instance()->get_settings();
     for (std::size_t i = 0; i < std::size(band_names); ++i) {
         EqualizerBand& band = copy.equalizer[i];
         if (m_switches[i].is_checked()) {
@@ -69,10 +64,10 @@ void PanelEqualizer::apply()
             band.active = false;
         }
     }
-    document().apply_settings(copy);
-    document().apply_equalizer();
+    Document::instance()->apply_settings(copy);
+    Document::instance()->apply_equalizer();
     // The main form's tick then tells what the save may have to say.
-    document().notify();
+    Document::instance()->notify();
 }
 
 void PanelEqualizer::update(const Document::Changes&) { }

@@ -2,11 +2,6 @@
 
 namespace {
 
-Document& document()
-{
-    return *Document::instance();
-}
-
 // The input slider snaps to unity gain near its middle.
 double snapped_input(double value)
 {
@@ -45,7 +40,7 @@ PanelLevels::~PanelLevels() = default;
 
 void PanelLevels::update(const Document::Changes& changes)
 {
-    Document& doc = document();
+    Document& doc = *Document::instance();
     if (changes.position || changes.state) {
         m_vas.set_value(doc.get_vas_threshold());
         m_input.set_value(doc.get_input());
@@ -73,7 +68,7 @@ void PanelLevels::update(const Document::Changes& changes)
 
 bool PanelLevels::on_value_changed(skinner::Control& sender, double value)
 {
-    Document& doc = document();
+    Document& doc = *Document::instance();
     if (&sender == &m_vas)
         doc.set_vas_threshold(value);
     else if (&sender == &m_input)
@@ -91,13 +86,13 @@ bool PanelLevels::on_value_chosen(skinner::Control& sender)
 {
     if (&sender != &m_vas && &sender != &m_input && &sender != &m_output)
         return ControlPanel::on_value_chosen(sender);
-    document().save_settings();
+    Document::instance()->save_settings();
     return true;
 }
 
 bool PanelLevels::on_click(skinner::Control& sender)
 {
-    Document& doc = document();
+    Document& doc = *Document::instance();
     if (&sender == &m_vas_switch)
         doc.set_vas_enabled(!m_vas_switch.is_checked());
     else if (&sender == &m_input_switch)

@@ -16,11 +16,6 @@ constexpr std::u16string_view level_keys[] {
     u"DynamicProcessorHigh"_key,
 };
 
-Document& document()
-{
-    return *Document::instance();
-}
-
 }
 
 void PanelMoreControls::Selector::set_items(std::vector<std::u16string> texts)
@@ -73,7 +68,7 @@ void PanelMoreControls::update(const Document::Changes& changes)
 {
     if (!changes.state)
         return;
-    Document& doc = document();
+    Document& doc = *Document::instance();
     m_speed.set_value(speed_to_value(doc.get_speed()));
     m_speed.set_enabled(!doc.is_recording());
     const Settings& settings = doc.get_settings();
@@ -94,8 +89,8 @@ bool PanelMoreControls::on_value_changed(skinner::Control& sender, double value)
     double speed = value_to_speed(value);
     if (speed > 0.95 && speed < 1.05)
         speed = 1.0;
-    document().set_speed(speed, m_pitch_lock.is_checked());
-    document().notify(Document::Changes {});
+    Document::instance()->set_speed(speed, m_pitch_lock.is_checked());
+    Document::instance()->notify(Document::Changes {});
     return true;
 }
 
@@ -104,7 +99,7 @@ bool PanelMoreControls::on_value_chosen(skinner::Control& sender)
 {
     if (&sender != &m_speed)
         return ControlPanel::on_value_chosen(sender);
-    document().save_settings();
+    Document::instance()->save_settings();
     return true;
 }
 
@@ -112,15 +107,15 @@ bool PanelMoreControls::on_click(skinner::Control& sender)
 {
     if (&sender != &m_pitch_lock)
         return ControlPanel::on_click(sender);
-    document().set_speed(document().get_speed(), m_pitch_lock.is_checked());
-    document().save_settings();
-    document().notify(Document::Changes {});
+    Document::instance()->set_speed(Document::instance()->get_speed(), m_pitch_lock.is_checked());
+    Document::instance()->save_settings();
+    Document::instance()->notify(Document::Changes {});
     return true;
 }
 
 bool PanelMoreControls::on_dropdown_closed(skinner::Control& sender)
 {
-    Document& doc = document();
+    Document& doc = *Document::instance();
     if (&sender == &m_noise)
         doc.set_noise_level(m_noise.get_current());
     else if (&sender == &m_limiter)

@@ -1,6 +1,5 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
-#include "platform/ui/detail/DateControls.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Font.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/detail/DateControls.h"
 
 #include <map>
 
@@ -45,7 +45,7 @@ bool is_time(Window w)
     return (window_style(w) & dts::time_format) == dts::time_format;
 }
 
-Picker& state(Window w)
+Picker& picker_state(Window w)
 {
     auto [it, made] = pickers().try_emplace(w);
     if (made) {
@@ -362,7 +362,7 @@ LResult date_time_picker_procedure(Window w, MessageId id, WParam wp, LParam lp)
         pickers().erase(w);
         return 0;
     }
-    Picker& p = state(w);
+    Picker& p = picker_state(w);
     switch (id) {
     case dtm::get_system_time:
         if (!lp)

@@ -3,8 +3,6 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Window.h"
-#include "platform/ui/detail/MenuTracking.h"
-#include "platform/ui/detail/Shell.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HotKeys.h"
@@ -16,6 +14,8 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/detail/MenuTracking.h"
+#include "platform/ui/detail/Shell.h"
 
 #include <algorithm>
 #include <map>
@@ -476,7 +476,7 @@ namespace detail {
 void foreground_changed()
 {
     Window active = active_window();
-    bool bars_on = bars_shown();
+    bool bars_on = platform::bars_shown();
     std::vector<Window> all;
     for (auto& [w, bar] : bars())
         all.push_back(w);
@@ -560,7 +560,7 @@ bool create_menu_bar(MenuBarInfo& info)
     }
     bar.shell_hidden = true;
     Bar& stored = bars().insert_or_assign(w, std::move(bar)).first->second;
-    follow_foreground(w, stored, active_window(), bars_shown());
+    follow_foreground(w, stored, active_window(), platform::bars_shown());
     info.bar = w;
     return true;
 }

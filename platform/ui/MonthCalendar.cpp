@@ -1,12 +1,12 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
-#include "platform/ui/detail/DateControls.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/ShellLook.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/detail/DateControls.h"
 
 #include <array>
 #include <map>
@@ -39,7 +39,7 @@ SystemTime today()
     return checked_date(now).value_or(SystemTime {});
 }
 
-Calendar& state(Window w)
+Calendar& calendar_state(Window w)
 {
     auto [it, made] = calendars().try_emplace(w);
     if (made) {
@@ -259,7 +259,7 @@ LResult month_calendar_procedure(Window w, MessageId id, WParam wp, LParam lp)
         calendars().erase(w);
         return 0;
     }
-    Calendar& c = state(w);
+    Calendar& c = calendar_state(w);
     if (auto answer = calendar_message(w, c, id, wp, lp)) {
         if (id == mcm::set_cur_sel || id == mcm::set_color)
             invalidate_rect(w, std::nullopt, false);
@@ -302,7 +302,7 @@ Window create_drop_down_calendar(Window picker)
     params.height = size.height;
     Window w = create_window(params);
     if (w != no_window)
-        state(w).picker = picker;
+        calendar_state(w).picker = picker;
     return w;
 }
 

@@ -116,4 +116,10 @@ void add_menu_bar_resources(platform::Resources& resources)
     resources.add_picture(menu_resources::images_32, bmp_from_png(menu_bar_png(32)));
 }
 
+std::u16string without_ampersands(std::u16string text)
+{
+    std::erase(text, u'&');
+    return text;
+}
+
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 class Resources;
@@ -23,5 +24,8 @@ inline constexpr std::int32_t smartphone_right_key = 18200;
 // Adds what the menu managers need to the resources: the bar templates with
 // their menus and strings, and the two image strips.
 void add_menu_bar_resources(platform::Resources& resources);
+
+// A menu entry's text as a bar's button shows it: without its mnemonic marks.
+std::u16string without_ampersands(std::u16string text);
 
 }

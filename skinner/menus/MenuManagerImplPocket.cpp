@@ -9,8 +9,8 @@
 #include "skinner/core/FormImpl.h"
 #include "skinner/core/Listener.h"
 #include "skinner/core/MenuEntry.h"
-#include "skinner/menus/MenuBarResources.h"
 #include "skinner/core/MenuManager.h"
+#include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/SoftKeyMenu.h"
 #include "skinner/skin/Properties.h"
 
@@ -36,12 +36,6 @@ std::vector<std::uint32_t>& template_pool(bool soft_keys)
         }
     }
     return pools[soft_keys ? 1 : 0];
-}
-
-std::u16string without_ampersands(std::u16string text)
-{
-    std::erase(text, u'&');
-    return text;
 }
 
 }
@@ -103,7 +97,8 @@ void MenuManagerImplPocket::load_images()
     const auto& resources = platform::program_resources();
     int size = 16;
     std::uint32_t id = menu_resources::images_16;
-    if (platform::DeviceContext::for_screen().device_caps(logpixelsx) == 192 && resources.picture(menu_resources::images_32)) {
+    if (platform::DeviceContext::for_screen().device_caps(logpixelsx) == 192
+        && resources.picture(menu_resources::images_32)) {
         size = 32;
         id = menu_resources::images_32;
     }
@@ -161,14 +156,15 @@ void MenuManagerImplPocket::build(Form& form)
 
 void MenuManagerImplPocket::insert(const MenuEntry& entry, bool drop_down, bool last, int& position)
 {
-    os::log() << u"wince_bug_resource_id=" << int(entry.image) << u" text=" << entry.text << u" id=" << entry.id
-              << u"\n";
+    os::log() << u"wince_bug_resource_id=" << int(entry.image) << u" text=" << entry.text << u" id="
+              << entry.id << u"\n";
     platform::ToolbarButton button;
     if (entry.image >= 0 && entry.image < m_image_count) {
         button.image = m_image_base + entry.image;
         os::log() << u"Using bitmap with wince_bug_resource_id=" << int(entry.image) << u"\n";
     } else if (entry.image >= m_image_count) {
-        os::log() << u"ERROR: invalid toolbar image requested. wince_bug_resource_id=" << int(entry.image) << u"\n";
+        os::log() << u"ERROR: invalid toolbar image requested. wince_bug_resource_id=" << int(entry.image)
+                  << u"\n";
     }
     button.state = entry.enabled ? platform::tbstate::enabled : 0;
     button.text = without_ampersands(entry.text);

@@ -11,10 +11,11 @@
 #include "skinner/core/KeyCode.h"
 #include "skinner/core/Listener.h"
 #include "skinner/core/MenuEntry.h"
-#include "skinner/skin/ScreenMetrics.h"
+#include "skinner/menus/MenuBarResources.h"
 #include "skinner/menus/PopupMenu.h"
 #include "skinner/menus/SoftKeyMenu.h"
 #include "skinner/skin/Properties.h"
+#include "skinner/skin/ScreenMetrics.h"
 
 #include <algorithm>
 
@@ -24,12 +25,6 @@ namespace {
 
 constexpr std::uint8_t state_blank = 0x10;
 constexpr std::uint32_t key_override_flags = platform::shmbof::no_default | platform::shmbof::notify;
-
-std::u16string without_ampersands(std::u16string text)
-{
-    std::erase(text, u'&');
-    return text;
-}
 
 // The classes of the shell's edit windows, which delete with the Back key.
 bool is_edit_window(platform::Window window)
