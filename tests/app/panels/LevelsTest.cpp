@@ -147,18 +147,8 @@ TEST_F(LevelsPanel, ADragOfASliderReachesTheSettingsFileAsItEnds)
         SCOPED_TRACE(platform::to_utf8(id));
         std::filesystem::remove(file);
         const ControlProgress& slider = bar(id);
-        const int y = slider.position().y + slider.size().height / 2;
-        const int left = slider.position().x + 8;
-        const int right = slider.position().x + slider.size().width - 8;
         const double before = document->get_settings().*field;
-        bool written_in_the_drag = true;
-        screen->pen_down(on_screen({ left, y }), 50)
-            .pen_move(on_screen({ (left + right) / 2, y }), 50)
-            .pen_move(on_screen({ right, y }), 50)
-            .call([&] { written_in_the_drag = std::filesystem::exists(file); }, 50)
-            .pen_up(on_screen({ right, y }), 50);
-        run();
-        EXPECT_FALSE(written_in_the_drag);
+        EXPECT_FALSE(drag_across(slider, file)) << "written in the drag";
         ASSERT_TRUE(std::filesystem::exists(file)) << "not written as the drag ended";
         Settings saved;
         saved.load(platform::from_utf8(file));

@@ -97,18 +97,7 @@ TEST_F(MoreControlsPanel, TheSpeedAndThePitchLockReachTheSettingsFileAsTheirChan
 {
     const std::string file = dir.file("Orvanta.xml");
     std::filesystem::remove(file);
-    const ControlProgress& speed = slider();
-    const int y = speed.position().y + speed.size().height / 2;
-    const int left = speed.position().x + 8;
-    const int right = speed.position().x + speed.size().width - 8;
-    bool written_in_the_drag = true;
-    screen->pen_down(on_screen({ left, y }), 50)
-        .pen_move(on_screen({ (left + right) / 2, y }), 50)
-        .pen_move(on_screen({ right, y }), 50)
-        .call([&] { written_in_the_drag = std::filesystem::exists(file); }, 50)
-        .pen_up(on_screen({ right, y }), 50);
-    run();
-    EXPECT_FALSE(written_in_the_drag);
+    EXPECT_FALSE(drag_across(slider(), file)) << "written in the drag";
     ASSERT_TRUE(std::filesystem::exists(file)) << "not written as the drag ended";
     Settings saved;
     saved.load(platform::from_utf8(file));

@@ -5,8 +5,8 @@
 #include "platform/core/Service.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/headless/FakeClock.h"
-#include "platform/ui/headless/HeadlessDisplay.h"
 #include "platform/ui/WindowManager.h"
+#include "platform/ui/headless/HeadlessDisplay.h"
 #include "skinner/core/Container.h"
 #include "skinner/core/Control.h"
 #include "skinner/core/Form.h"
@@ -14,6 +14,7 @@
 #include "tests/model/DocumentFixture.h"
 #include "tests/support/BuildPath.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -136,6 +137,23 @@ protected:
         screen->pen_move(on_screen({ (from.x + to.x) / 2, (from.y + to.y) / 2 }), 50);
         screen->pen_move(on_screen(to), 50);
         screen->pen_up(on_screen(to), 50);
+    }
+
+    // Drags the pen along a slider from near its left end to near its right and runs the
+    // screen; tells whether `file` existed before the pen was lifted.
+    bool drag_across(const skinner::Control& slider, const std::string& file)
+    {
+        const int y = slider.position().y + slider.size().height / 2;
+        const int left = slider.position().x + 8;
+        const int right = slider.position().x + slider.size().width - 8;
+        bool existed = true;
+        screen->pen_down(on_screen({ left, y }), 50)
+            .pen_move(on_screen({ (left + right) / 2, y }), 50)
+            .pen_move(on_screen({ right, y }), 50)
+            .call([&] { existed = std::filesystem::exists(file); }, 50)
+            .pen_up(on_screen({ right, y }), 50);
+        run();
+        return existed;
     }
 
     void run() { screen->run_until_idle(); }
