@@ -31,7 +31,13 @@ std::u16string ControlSpeed::speed_text(double speed)
     const double x = std::isnan(speed) ? 0.05 : std::clamp(speed, 0.0, 1e9) + 0.05;
     const double whole = std::trunc(x);
     const auto tenths = static_cast<std::int64_t>((x - whole) * 10);
-    return u"x" + liba::number_text(static_cast<std::int64_t>(whole)) + u"." + liba::number_text(tenths);
+    // Appended piece by piece: in an optimised build GCC 12 takes u"x" + text for an
+    // overlapping copy inside the standard library (a false -Wrestrict alarm).
+    std::u16string text(1, u'x');
+    text += liba::number_text(static_cast<std::int64_t>(whole));
+    text += u'.';
+    text += liba::number_text(tenths);
+    return text;
 }
 
 void ControlSpeed::set_speed(double speed)

@@ -77,7 +77,9 @@ PanelFileExplorer::PanelFileExplorer(skinner::Container& container, std::u16stri
     m_files.set_context_gestures(true);
     m_playlist.set_context_gestures(true);
     m_playlist.set_visible(false);
-    m_path = u"/";
+    // A one-letter text assigned in place: GCC 12 takes the copy of a literal for an overlapping
+    // one in an optimised build (a false -Wrestrict alarm).
+    m_path.assign(1, u'/');
     m_native_path = m_path;
     m_folder.set_path(m_path);
 
@@ -148,7 +150,7 @@ bool PanelFileExplorer::change_folder(std::u16string path, bool as_playlist)
 {
     path = liba::remove_trailing_separator(path);
     if (path.empty())
-        path = u"/";
+        path.assign(1, u'/'); // as in the constructor
     const std::u16string native = os::expand_path_macros(path);
     if (m_playlist_mode)
         m_playlist.save_if_changed();
