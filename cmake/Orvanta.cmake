@@ -37,6 +37,11 @@ function(orvanta_test_suite name)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${A_DEPS} platform_core_headless platform_media_headless orvanta_test_support
     GTest::gtest_main GTest::gmock)
+  # GCC 12 optimising takes the suites' everyday text building (a literal assigned, or joined
+  # with a number's text) for overlapping copies inside the standard library: a false alarm
+  # the program's own files avoid where it arose, too common in the suites to do so there.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
   if("skinner" IN_LIST A_DEPS)
     target_link_libraries(${target} PRIVATE orvanta_test_edition)
   endif()
