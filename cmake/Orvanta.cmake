@@ -19,15 +19,18 @@ function(orvanta_library name)
   set_property(GLOBAL APPEND PROPERTY ORVANTA_LIBRARIES ${name})
 endfunction()
 
-# orvanta_test_suite(<name> [SOURCES globs...] [DEPS targets...] [LABELS labels...])
+# orvanta_test_suite(<name> [SOURCES globs...] [DEPS targets...] [LABELS labels...]
+#                    [SEPARATE test suites...])
 # One GoogleTest executable <name>_tests; without SOURCES every *.cpp of the
 # calling folder. Every suite links the headless backend and its test doubles
 # of the core and the media (platform/core/headless, platform/media/headless);
 # a suite that needs the window system links platform_ui_headless (orvanta_screenshot
 # brings it); one that links the framework (skinner) the edition it was built for
 # (tests/support/Edition.h). The label "tsan" also runs the suite under ThreadSanitizer.
+# ctest runs a few tests of one GoogleTest test suite in each process (cmake/TestGroups.cmake),
+# but those of the SEPARATE ones a process each.
 function(orvanta_test_suite name)
-  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;LABELS;SEPARATE" ${ARGN})
   if(A_SOURCES)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_SOURCES})
   else()
@@ -45,28 +48,21 @@ function(orvanta_test_suite name)
   if("skinner" IN_LIST A_DEPS)
     target_link_libraries(${target} PRIVATE orvanta_test_edition)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300
-    # Tests keep out of the user's own registry store.
-    ENVIRONMENT ORVANTA_REGISTRY_FILE=${PROJECT_BINARY_DIR}/tests/registry)
-  # Discovery flattens list-valued properties, so the labels are set by a
-  # script that ctest runs after it, over the list of discovered tests.
-  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-  file(WRITE ${labels_script}
-    "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${name};${A_LABELS}\")\n"
-    "endif()\n")
-  # Suites that share one resource (an X server started by xvfb-run -a picks
-  # its display number racily) take turns.
-  if(A_LOCK)
-    file(APPEND ${labels_script}
-      "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES RESOURCE_LOCK ${A_LOCK})\n"
-      "endif()\n")
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+  # Tests keep out of the user's own registry store; ctest runs them in groups (TestGroups.cmake).
+  set(groups_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake CONTENT
+    "if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
+  orvanta_write_test_groups(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]
+    WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] NAME ${name} OUTPUT [==[${groups_file}]==]
+    LABELS ${name} ${A_LABELS} LOCK [==[${A_LOCK}]==] SEPARATE ${A_SEPARATE}
+    ENVIRONMENT [==[ORVANTA_REGISTRY_FILE=${PROJECT_BINARY_DIR}/tests/registry]==])
+  include([==[${groups_file}]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVANTA_TSAN_TESTS ${target})
   endif()

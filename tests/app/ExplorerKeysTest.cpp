@@ -278,7 +278,10 @@ TEST_P(ActionKeyWithNoRowSelected, SelectsTheFirstRowAndHeldOpensItsMenu)
             if (list.is_editing())
                 naming = list.name_edit().get_text();
         }, 20);
+        // Back leaves the naming (on the Smartphone it first erases the name).
         screen->key(platform::vk::escape, 20);
+        if (test::is_smartphone)
+            screen->key(platform::vk::escape, 20);
     }
     bool playing = true, still_open = true;
     inside_loop([&](MainForm&) {

@@ -174,12 +174,12 @@ TEST(FileReaderWMA, ACutLongFileMeasuresItsEndAlone)
     EXPECT_NEAR(cut.get_position(), 80.0, 0.01);
 }
 
-TEST(FileReaderWMA, FfmpegComesWithTheFirstWmaFile)
+TEST(FileReaderWMAFirstFile, FfmpegComesWithIt)
 {
     if (!test::have_tool("ffmpeg"))
         GTEST_SKIP() << "ffmpeg missing";
     const auto ffmpeg_loaded = [] { return test::read_file("/proc/self/maps").find("libavcodec") != std::string::npos; };
-    // ctest runs each test in a process of its own; a whole run of the suite may have opened one before.
+    // ctest runs this suite's tests in a process each; a whole run of the suite may have opened one before.
     if (ffmpeg_loaded())
         GTEST_SKIP() << "a WMA file was opened before in this process";
     test::TempDir dir;
