@@ -52,7 +52,8 @@ bool PanelEqualizer::on_click(skinner::Control& sender)
 
 void PanelEqualizer::apply()
 {
-    Settings copy = Document::instance()->get_settings();
+    Document& doc = *Document::instance();
+    Settings copy = doc.get_settings();
     for (std::size_t i = 0; i < std::size(band_names); ++i) {
         EqualizerBand& band = copy.equalizer[i];
         if (m_switches[i].is_checked()) {
@@ -64,10 +65,10 @@ void PanelEqualizer::apply()
             band.active = false;
         }
     }
-    Document::instance()->apply_settings(copy);
-    Document::instance()->apply_equalizer();
+    doc.apply_settings(copy);
+    doc.apply_equalizer();
     // The main form's tick then tells what the save may have to say.
-    Document::instance()->notify();
+    doc.notify();
 }
 
 void PanelEqualizer::update(const Document::Changes&) { }

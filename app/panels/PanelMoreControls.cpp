@@ -89,8 +89,9 @@ bool PanelMoreControls::on_value_changed(skinner::Control& sender, double value)
     double speed = value_to_speed(value);
     if (speed > 0.95 && speed < 1.05)
         speed = 1.0;
-    Document::instance()->set_speed(speed, m_pitch_lock.is_checked());
-    Document::instance()->notify(Document::Changes {});
+    Document& doc = *Document::instance();
+    doc.set_speed(speed, m_pitch_lock.is_checked());
+    doc.notify(Document::Changes {});
     return true;
 }
 
@@ -107,9 +108,10 @@ bool PanelMoreControls::on_click(skinner::Control& sender)
 {
     if (&sender != &m_pitch_lock)
         return ControlPanel::on_click(sender);
-    Document::instance()->set_speed(Document::instance()->get_speed(), m_pitch_lock.is_checked());
-    Document::instance()->save_settings();
-    Document::instance()->notify(Document::Changes {});
+    Document& doc = *Document::instance();
+    doc.set_speed(doc.get_speed(), m_pitch_lock.is_checked());
+    doc.save_settings();
+    doc.notify(Document::Changes {});
     return true;
 }
 
