@@ -131,11 +131,15 @@ protected:
         screen->tap(on_screen(centre(control)), after_ms);
     }
 
-    void drag(skinner::Point from, skinner::Point to)
+    // The pen down, moved through the middle to `to`, and lifted; `before_lift` runs while
+    // it is still down.
+    void drag(skinner::Point from, skinner::Point to, std::function<void()> before_lift = {})
     {
         screen->pen_down(on_screen(from), 50);
         screen->pen_move(on_screen({ (from.x + to.x) / 2, (from.y + to.y) / 2 }), 50);
         screen->pen_move(on_screen(to), 50);
+        if (before_lift)
+            screen->call(std::move(before_lift), 50);
         screen->pen_up(on_screen(to), 50);
     }
 
@@ -144,14 +148,9 @@ protected:
     bool drag_across(const skinner::Control& slider, const std::string& file)
     {
         const int y = slider.position().y + slider.size().height / 2;
-        const int left = slider.position().x + 8;
-        const int right = slider.position().x + slider.size().width - 8;
         bool existed = true;
-        screen->pen_down(on_screen({ left, y }), 50)
-            .pen_move(on_screen({ (left + right) / 2, y }), 50)
-            .pen_move(on_screen({ right, y }), 50)
-            .call([&] { existed = std::filesystem::exists(file); }, 50)
-            .pen_up(on_screen({ right, y }), 50);
+        drag({ slider.position().x + 8, y }, { slider.position().x + slider.size().width - 8, y },
+            [&] { existed = std::filesystem::exists(file); });
         run();
         return existed;
     }
