@@ -435,7 +435,7 @@ void MainForm::command_play_stop()
         command_play();
         return;
     }
-    document().stop(nullptr);
+    document().stop();
 }
 
 void MainForm::command_record()
@@ -460,7 +460,7 @@ void MainForm::command_record_stop()
         command_record();
         return;
     }
-    document().stop(nullptr);
+    document().stop();
 }
 
 void MainForm::command_forward()
@@ -475,7 +475,7 @@ void MainForm::command_rewind()
 
 void MainForm::command_stop()
 {
-    document().stop(this);
+    document().stop(DrainProgress::shown);
 }
 
 void MainForm::command_volume_up()
@@ -555,11 +555,11 @@ void MainForm::on_timer_broadcast(std::uint32_t timer_id)
         // up for long; the document tells why it stopped, as it tells an
         // item that failed (unless it was told when it was asked for).
         if (doc.is_recording() && !doc.is_ok()) {
-            doc.stop(this);
+            doc.stop(DrainProgress::shown);
             doc.notify(no_change);
         }
         if (!doc.is_recording() && !doc.is_ok()) {
-            doc.stop(nullptr);
+            doc.stop();
             // The document's tick only notifies while something runs: show the stop now.
             doc.notify(no_change);
         }
@@ -679,7 +679,7 @@ void MainForm::on_copy_data(std::u16string_view text)
         m_explorer.play_selection();
     } else if (platform::foreground_window() == window().handle()) {
         if (doc.is_recording())
-            doc.stop(nullptr);
+            doc.stop();
         else if (m_power.is_display_on())
             execute_command(u"Record");
     }

@@ -53,7 +53,7 @@ void make_main_class_reachable(const os::Application& application)
 // takes nothing for a while (a full disk): the process is ending.
 class QuietDrain : public RecordingDrain {
 public:
-    void run_completion_form(skinner::Form&, audio::ActiveBuffer& buffer) override { wait(buffer); }
+    void run_completion_form(audio::ActiveBuffer& buffer) override { wait(buffer); }
 
     void wait(audio::ActiveBuffer& buffer) override
     {
@@ -73,7 +73,7 @@ void rescue_recording_on_fatal_error(Document& document)
         if (platform::current_thread_id() != gui || !document.is_recording())
             return;
         recording_drain_slot().install(std::make_unique<QuietDrain>());
-        document.stop(nullptr);
+        document.stop();
     });
 }
 
@@ -110,9 +110,9 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
     std::u16string_view command_line, os::Application& application)
 {
     skin.load_language(language);
-    recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin()));
     rescue_recording_on_fatal_error(document);
     auto form = std::make_unique<MainForm>(skin, u"Main");
+    recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin(), form.get()));
     const std::vector<std::u16string> handed_over = application.close_handover_channel();
     // The main form takes launches from here on: a box that the command line brings up (a
     // file that cannot be played) holds no launch up, which hands over and ends.
@@ -132,6 +132,8 @@ void run_main_form(Document& document, skinner::Properties& skin, const std::u16
     document.notify(Document::Changes(true, true, true, true));
     form->do_modal();
     os::set_fatal_error_rescue(nullptr);
+    // The form goes: a stop from here on waits under the wait cursor.
+    recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin(), nullptr));
 }
 
 // The default skin that does not serve the screen: one that loads and is a main skin lacks

@@ -16,16 +16,21 @@ constexpr std::uint32_t poll_step_ms = 10;
 
 }
 
-CompletionDrain::CompletionDrain(skinner::Properties& properties)
+CompletionDrain::CompletionDrain(skinner::Properties& properties, skinner::Form* parent)
     : m_properties(properties)
+    , m_parent(parent)
 {
 }
 
-void CompletionDrain::run_completion_form(skinner::Form& parent, audio::ActiveBuffer& buffer)
+void CompletionDrain::run_completion_form(audio::ActiveBuffer& buffer)
 {
+    if (!m_parent) {
+        wait(buffer);
+        return;
+    }
     bool drained = false;
     {
-        CompleteForm form(&parent, m_properties, buffer);
+        CompleteForm form(m_parent, m_properties, buffer);
         form.do_modal();
         drained = form.drained();
     }
@@ -35,7 +40,7 @@ void CompletionDrain::run_completion_form(skinner::Form& parent, audio::ActiveBu
         drained = poll_until_drained(buffer, CompleteForm::stall_timeout_ms);
     }
     if (!drained)
-        report_not_drained(&parent);
+        report_not_drained(m_parent);
 }
 
 void CompletionDrain::wait(audio::ActiveBuffer& buffer)

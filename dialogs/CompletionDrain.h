@@ -5,6 +5,7 @@
 #include <cstdint>
 
 namespace skinner {
+class Form;
 class Properties;
 }
 
@@ -14,10 +15,12 @@ class Properties;
 // message, and the document closes the recording as far as it got.
 class CompletionDrain : public RecordingDrain {
 public:
-    // The store the completion and error forms are built from (the settings skin).
-    explicit CompletionDrain(skinner::Properties& properties);
+    // The store the completion and error forms are built from (the settings
+    // skin), and the form they show over (the main form); without one the
+    // completion form is not shown and the drain only waits.
+    CompletionDrain(skinner::Properties& properties, skinner::Form* parent);
 
-    void run_completion_form(skinner::Form& parent, audio::ActiveBuffer& buffer) override;
+    void run_completion_form(audio::ActiveBuffer& buffer) override;
     void wait(audio::ActiveBuffer& buffer) override;
 
     // Polls in steps of 10 ms; false when nothing was taken for the timeout.
@@ -27,4 +30,5 @@ private:
     void report_not_drained(skinner::Form* parent);
 
     skinner::Properties& m_properties;
+    skinner::Form* m_parent;
 };

@@ -2,18 +2,15 @@
 
 #include "liba/Conversion.h"
 #include "liba/Path.h"
-#include "model/DamagedSettings.h"
 #include "model/DocumentMedia.h"
-#include "model/FileHelpers.h"
 #include "model/PlaybackPath.h"
 #include "model/RecordingPlan.h"
 #include "model/RecordingSession.h"
 #include "os/Log.h"
-#include "os/PathMacros.h"
-#include "platform/core/StagedFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -49,6 +46,7 @@ Document::Document()
     : m_bookmarks([this](Notice notice) { m_notices.push_back(std::move(notice)); })
     , m_playback(std::make_unique<PlaybackPath>())
     , m_recording(std::make_unique<RecordingSession>())
+    , m_settings_store([this](Notice notice) { m_notices.push_back(std::move(notice)); })
     , m_media(std::make_unique<DocumentMedia>())
     , m_scheduled_start({ [this] { return is_recording(); },
           [this](const liba::DateTime& end) { return record_until(end); }, [this] { save_settings(); } })
@@ -57,15 +55,7 @@ Document::Document()
     if (g_instance)
         os::fatal_error(u"Document::Document()", u"Document is already instantiated");
     g_instance = this;
-    // What a save killed in an earlier run left beside the settings goes at start.
-    platform::remove_stale_staged_files(os::expand_path_macros(liba::get_directory(Settings::file_path())));
-    // Kept aside before the defaults that replace it could be saved over it.
-    const std::u16string kept_settings = keep_damaged_settings(Settings::file_path());
-    m_settings.load(Settings::file_path());
-    if (!kept_settings.empty()) {
-        tell(Notice::Kind::settings_kept_aside, kept_settings);
-        save_settings();
-    }
+    m_settings_store.load(m_settings);
     m_settings.apply_associations(!m_settings.associate_wav_cmd.empty(),
         !m_settings.associate_mp3_cmd.empty(), !m_settings.associate_m3u_cmd.empty(),
         !m_settings.associate_ogg_cmd.empty(), !m_settings.associate_wma_cmd.empty());
@@ -80,8 +70,10 @@ Document::Document()
 // The play path lets go of its position probe and its last link as it goes.
 Document::~Document()
 {
-    stop(nullptr);
-    apply_settings(Settings(m_settings));
+    stop();
+    save_settings();
+    // A timed start whose registration failed is tried once more.
+    m_scheduled_start.update(m_settings.schedule);
     g_instance = nullptr;
 }
 
@@ -206,7 +198,8 @@ void Document::set_level_index(int& field, int index)
     if (!PlaybackPath::is_level_index(index))
         return;
     field = index;
-    apply_settings(Settings(m_settings));
+    m_pending.state = true;
+    save_settings();
     apply_level_filter();
 }
 
@@ -236,16 +229,7 @@ void Document::apply_edited_settings(const Settings& edited, const Settings& ope
 
 bool Document::save_settings()
 {
-    if (m_settings.save(Settings::file_path())) {
-        m_unsaved_told = false;
-        return true;
-    }
-    // Every change saves: told once, not at each save while the file stays unwritable.
-    if (!m_unsaved_told) {
-        m_unsaved_told = true;
-        tell(Notice::Kind::settings_unsaved, os::expand_path_macros(Settings::file_path()));
-    }
-    return false;
+    return m_settings_store.save(m_settings);
 }
 
 void Document::tell(Notice::Kind kind, std::u16string file, std::u16string other)
@@ -449,13 +433,13 @@ void Document::end_of_item()
     if (const std::optional<int> next = m_queue.after_end(m_settings.play_mode))
         start_item(*next, 0, true);
     else if (!m_playback->play_out())
-        stop(nullptr);
+        stop();
 }
 
 void Document::on_timer()
 {
     if (m_playback->is_played_out()) {
-        stop(nullptr);
+        stop();
         notify(Changes(false, true, true, false));
     }
     if (m_item_starting && m_playback->is_at_end()) {
@@ -481,7 +465,7 @@ void Document::recording_tick()
         notify();
     }
     if (tick.stop && is_recording()) {
-        stop(nullptr);
+        stop();
         notify();
         // A period that begins where this one ended: its timed start may have come while this
         // one still recorded, and then started nothing.
@@ -489,7 +473,7 @@ void Document::recording_tick()
     }
 }
 
-bool Document::stop(skinner::Form* parent)
+bool Document::stop(DrainProgress progress)
 {
     // An item that failed as it played is told as it stops.
     tell_play_failure();
@@ -500,32 +484,23 @@ bool Document::stop(skinner::Form* parent)
         m_queue.clear_current();
         return true;
     }
-    return is_recording() && stop_recording(parent);
+    return is_recording() && stop_recording(progress);
 }
 
 void Document::stop_all()
 {
-    stop(nullptr);
+    stop();
     if (is_recording())
-        stop(nullptr);
+        stop();
 }
 
-bool Document::stop_recording(skinner::Form* parent)
+bool Document::stop_recording(DrainProgress progress)
 {
-    // Asked before the finish lets go of the recorder and the writer.
-    const bool failed = !m_recording->is_ok();
     m_pending.path = m_recording->file();
-    const FinishedRecording done = m_recording->finish(parent, *m_media, m_bookmarks.marks());
+    FinishedRecording done = m_recording->finish(progress, *m_media, m_bookmarks.marks());
     if (!done.moved_to.empty())
         m_pending.path = done.moved_to;
-    if (done.lost)
-        tell(Notice::Kind::recording_lost, done.file, format_duration(done.seconds));
-    else if (failed)
-        tell(done.recorded_nothing ? Notice::Kind::recording_not_started : Notice::Kind::recording_failed);
-    if (!done.kept_part.empty())
-        tell(Notice::Kind::insert_kept, done.kept_part, done.target);
-    if (!done.kept_marks.empty())
-        tell(Notice::Kind::bookmarks_kept_aside, done.kept_marks);
+    std::ranges::move(done.notices, std::back_inserter(m_notices));
     return true;
 }
 
@@ -564,7 +539,7 @@ bool Document::start_recording(const RecordChainMaker& make, std::u16string path
         return tell_if_nothing_records(false);
     // A running recording ends first, whatever plays.
     if (is_recording())
-        stop_recording(nullptr);
+        stop_recording(DrainProgress::hidden);
     const bool started = m_recording->record_into(
         path, make(path), format.channels, format.bits_per_sample, format.sample_rate);
     took_on_new_file();
@@ -697,7 +672,7 @@ void Document::add_bookmark(const std::u16string& name)
 
 bool Document::save_bookmarks_of(const std::u16string& audio_file, const RangeMarkList& marks)
 {
-    return m_bookmarks.save_of(audio_file, marks);
+    return m_bookmarks.save_edited(audio_file, marks);
 }
 
 bool Document::load_bookmarks()

@@ -9,8 +9,10 @@
 #include "model/PlayMode.h"
 #include "model/PlayQueue.h"
 #include "model/RangeMarkList.h"
+#include "model/RecordingDrain.h"
 #include "model/ScheduledStart.h"
 #include "model/Settings.h"
+#include "model/SettingsStore.h"
 #include "playlist/Entry.h"
 
 #include <cstdint>
@@ -23,10 +25,6 @@
 namespace audio {
 class RecordChain;
 class RecorderPCM;
-}
-
-namespace skinner {
-class Form;
 }
 
 class DocumentMedia;
@@ -133,9 +131,9 @@ public:
     // folder the explorer went to meanwhile, or a period that started
     // meanwhile, stays as it is now; a period that has ended is dropped.
     void apply_edited_settings(const Settings& edited, const Settings& opened);
-    // Writes the settings file. A file that cannot be written (a full disk, a
-    // folder in its place) is told once, until a save succeeds again; the
-    // settings stay in force meanwhile.
+    // Writes the settings file when it would hold something new. A file
+    // that cannot be written (a full disk, a folder in its place) is told
+    // once, until a save succeeds again; the settings stay in force meanwhile.
     bool save_settings();
     void set_can_play(bool can);
     void set_can_record(bool can);
@@ -247,9 +245,9 @@ public:
     // The 0.2 s tick: the end of an item, voice activation, a scheduled stop (and
     // the task due then), a failed writer; notifies while playing or recording.
     void on_timer();
-    // Stops playback, or finishes a recording (the parent form shows the
-    // drain's progress). False when nothing was stopped.
-    bool stop(skinner::Form* parent = nullptr);
+    // Stops playback, or finishes a recording (the progress of a long drain
+    // shown when asked). False when nothing was stopped.
+    bool stop(DrainProgress progress = DrainProgress::hidden);
 
     // Bookmarks of what plays or records.
     RangeMarkList& get_bookmarks() { return m_bookmarks.marks(); }
@@ -351,7 +349,7 @@ private:
     // Playback, then a running recording: its file is closed whole, an
     // insert it was put in.
     void stop_all();
-    bool stop_recording(skinner::Form* parent);
+    bool stop_recording(DrainProgress progress);
     // Does what the recording's tick asks, and notifies.
     void recording_tick();
     bool may_record_into(const std::u16string& path) const;
@@ -386,8 +384,7 @@ private:
     std::unique_ptr<PlaybackPath> m_playback;
     std::unique_ptr<RecordingSession> m_recording;
     Settings m_settings;
-    // The user was told that the settings cannot be saved.
-    bool m_unsaved_told { false };
+    SettingsStore m_settings_store;
     Changes m_pending;
     std::unique_ptr<DocumentMedia> m_media;
     ScheduledStart m_scheduled_start;

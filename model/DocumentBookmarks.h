@@ -5,8 +5,9 @@
 #include "model/RangeMarkList.h"
 
 #include <cstdint>
+#include "model/SaveFailures.h"
+
 #include <functional>
-#include <set>
 #include <string>
 
 // The document's bookmarks: the marks of what plays or records, and the
@@ -29,25 +30,25 @@ public:
     // What the bookmark file beside the audio file holds; the load gives way
     // to a termination signal.
     void load(const std::u16string& audio_file);
-    // A mark at the position, saved at once (as save).
+    // A mark at the position, saved at once (as save_marks).
     void add(std::int64_t position, const std::u16string& name, const std::u16string& audio_file,
         bool being_recorded);
-    // Saves the marks beside the file; when they cannot be saved they are
-    // read again from what the file holds, and told. A file being recorded
-    // may come only with its first audio.
-    void save(const std::u16string& audio_file, bool being_recorded);
+    // Saves the marks of what plays or records beside its file; when they
+    // cannot be saved they are read again from what the file holds, and
+    // told. A file being recorded may come only with its first audio.
+    void save_marks(const std::u16string& audio_file, bool being_recorded);
     // Marks edited apart from what plays (the bookmarks form), saved beside
     // their audio file; a save that failed is told each time.
-    bool save_of(const std::u16string& audio_file, const RangeMarkList& marks);
+    bool save_edited(const std::u16string& audio_file, const RangeMarkList& marks);
 
 private:
     // Writes the marks beside the audio file, telling a file there that did
     // not read (kept aside); once written, its unsaved marks are no longer told.
-    bool write(const std::u16string& audio_file, const RangeMarkList& marks);
+    bool write_beside(const std::u16string& audio_file, const RangeMarkList& marks);
     void tell_unsaved(const std::u16string& audio_file);
 
     Tell m_tell;
     RangeMarkList m_marks;
-    // The files whose unsaved marks were told and not saved since.
-    std::set<std::u16string> m_unsaved_told;
+    // Keyed by the audio file.
+    SaveFailures m_failures;
 };

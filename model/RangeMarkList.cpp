@@ -7,10 +7,12 @@
 #include "os/Log.h"
 #include "liba/SortGivingWay.h"
 #include "os/XmlNode.h"
+#include "os/XmlWriter.h"
 #include "platform/core/EndRequest.h"
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -19,6 +21,9 @@ constexpr std::u16string_view mark_name = u"Bookmark";
 constexpr std::u16string_view name_attribute = u"Name";
 constexpr std::u16string_view position_attribute = u"Position";
 constexpr std::u16string_view play_attribute = u"Play";
+// About what a mark's line holds besides its name: the room for the text is
+// taken at once, so that a long one is not moved as it grows.
+constexpr std::size_t mark_bytes = 64;
 // Nodes walked between two questions whether to give way: a few
 // milliseconds of a load.
 constexpr std::size_t give_way_interval = 4096;
@@ -68,11 +73,49 @@ os::XmlNode bookmarks_root(const std::u16string& path)
     return os::XmlNode::find_child(os::XmlNode::load_file(path), root_name);
 }
 
+// The bookmark file this process saved last, as the save left it: its size
+// and its times, to 100 ns. A save over it while it is so, as each mark added
+// makes, need not parse it again to see that it reads: another writer would
+// have given it another last write or, replacing it, another creation time.
+struct LastBookmarkSave {
+    std::mutex lock;
+    std::u16string path;
+    std::uint64_t size { 0 };
+    platform::FileTime written { 0 };
+    platform::FileTime created { 0 };
+};
+
+LastBookmarkSave& last_bookmark_save()
+{
+    static LastBookmarkSave last;
+    return last;
+}
+
+void remember_bookmark_save(const std::u16string& path)
+{
+    const os::FileInfo file(path);
+    LastBookmarkSave& last = last_bookmark_save();
+    const std::lock_guard guard(last.lock);
+    last.path = file.exists() ? path : std::u16string();
+    last.size = file.size();
+    last.written = file.last_write_time().file_time();
+    last.created = file.creation_time().file_time();
+}
+
+bool is_last_bookmark_save(const std::u16string& path, const os::FileInfo& file)
+{
+    LastBookmarkSave& last = last_bookmark_save();
+    const std::lock_guard guard(last.lock);
+    return last.path == path && last.size == file.size() && last.written == file.last_write_time().file_time()
+        && last.created == file.creation_time().file_time();
+}
+
 // A file there that holds something other than bookmarks.
 bool is_damaged(const std::u16string& path)
 {
     const os::FileInfo file(path);
-    return file.exists() && !file.is_directory() && file.size() > 0 && !bookmarks_root(path).is_valid();
+    return file.exists() && !file.is_directory() && file.size() > 0 && !is_last_bookmark_save(path, file)
+        && !bookmarks_root(path).is_valid();
 }
 
 RangeMark read_mark(const os::XmlNode& node, int& played)
@@ -88,14 +131,12 @@ RangeMark read_mark(const os::XmlNode& node, int& played)
     return mark;
 }
 
-void write_mark(const os::XmlNode& root, const RangeMark& mark, bool play)
+void write_mark(os::XmlWriter& file, const RangeMark& mark, bool play)
 {
-    os::XmlNode element = os::XmlNode::append_element(root, mark_name);
-    std::u16string position;
-    liba::format_long(static_cast<long>(mark.position), position);
-    os::XmlNode::set_attribute_string(element, name_attribute, mark.name);
-    os::XmlNode::set_attribute_string(element, position_attribute, position);
-    os::XmlNode::set_attribute_bool(element, play_attribute, play);
+    file.element(mark_name);
+    file.attribute(name_attribute, mark.name);
+    file.attribute(position_attribute, mark.position);
+    file.attribute(play_attribute, play);
 }
 
 }
@@ -324,11 +365,19 @@ bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside)
         if (kept_aside)
             *kept_aside = kept;
     }
-    os::XmlNode document = os::XmlNode::create_document();
-    os::XmlNode root = os::XmlNode::append_element(document, root_name);
-    for (const auto& [mark, play] : written())
-        write_mark(root, *mark, play);
-    return os::XmlNode::save_file(document, path);
+    // Written straight into its text: a tree of a large list costs many times the text.
+    os::XmlWriter file(root_name);
+    const std::vector<std::pair<const RangeMark*, bool>> marks = written();
+    std::size_t bytes = 64;
+    for (const auto& [mark, play] : marks)
+        bytes += mark_bytes + mark->name.size();
+    file.reserve(bytes);
+    for (const auto& [mark, play] : marks)
+        write_mark(file, *mark, play);
+    if (!file.save_file(path))
+        return false;
+    remember_bookmark_save(path);
+    return true;
 }
 
 RangeMarkList RangeMarkList::load_beside(const std::u16string& audio_file, const GiveWay& give_way)

@@ -3,7 +3,7 @@
 #include "audio/devices/ActiveBuffer.h"
 #include "liba/Thread.h"
 
-void RecordingDrain::run_completion_form(skinner::Form&, audio::ActiveBuffer& buffer)
+void RecordingDrain::run_completion_form(audio::ActiveBuffer& buffer)
 {
     poll(buffer);
 }

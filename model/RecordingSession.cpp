@@ -174,13 +174,15 @@ RecordingTick RecordingSession::tick(bool voice_activation)
 }
 
 FinishedRecording RecordingSession::finish(
-    skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks)
+    DrainProgress progress, DocumentMedia& media, const RangeMarkList& marks)
 {
+    // Asked before the close lets go of the recorder and the writer.
+    const bool failed = !is_ok();
     FinishedRecording done {};
     done.file = m_file;
     done.seconds = position_seconds();
     const std::u16string format = format_name();
-    const End end = close(parent);
+    const End end = close(progress);
     // A writer that failed before its first byte (a full disk) and a
     // recorder that never started leave a file with nothing in it; one
     // stopped before any audio came keeps its file.
@@ -189,19 +191,35 @@ FinishedRecording RecordingSession::finish(
     done.recorded_nothing = end == End::never_started || removed;
     if (!m_insert_target.empty())
         put_in(done, format, media, marks);
+    tell_end(done, failed);
     return done;
 }
 
-RecordingSession::End RecordingSession::close(skinner::Form* parent)
+void RecordingSession::tell_end(FinishedRecording& done, bool failed)
+{
+    const auto tell = [&done](Notice::Kind kind, std::u16string file = {}, std::u16string other = {}) {
+        done.notices.push_back({ kind, std::move(file), std::move(other) });
+    };
+    if (done.lost)
+        tell(Notice::Kind::recording_lost, done.file, format_duration(done.seconds));
+    else if (failed)
+        tell(done.recorded_nothing ? Notice::Kind::recording_not_started : Notice::Kind::recording_failed);
+    if (!done.kept_part.empty())
+        tell(Notice::Kind::insert_kept, done.kept_part, done.target);
+    if (!done.kept_marks.empty())
+        tell(Notice::Kind::bookmarks_kept_aside, done.kept_marks);
+}
+
+RecordingSession::End RecordingSession::close(DrainProgress progress)
 {
     // Deleted while still linked, the recorder pushes what it captured last.
     m_recorder.reset();
     forget_provider(m_muter);
     audio::connect<PCMData>(&m_record_meter, &m_time_meter);
-    if (m_active_buffer.get_queued_bytes() <= drain_form_bytes || !parent)
+    if (m_active_buffer.get_queued_bytes() <= drain_form_bytes || progress == DrainProgress::hidden)
         recording_drain_slot().get().wait(m_active_buffer);
     else
-        recording_drain_slot().get().run_completion_form(*parent, m_active_buffer);
+        recording_drain_slot().get().run_completion_form(m_active_buffer);
     m_active_buffer.reset();
     audio::connect<PCMData>(&m_active_buffer, nullptr);
     End end = End::whole;

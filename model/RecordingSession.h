@@ -11,20 +11,19 @@
 #include "liba/Nocopy.h"
 #include "model/ActiveMedia.h"
 #include "model/InsertMerge.h"
+#include "model/Notice.h"
+#include "model/RecordingDrain.h"
 #include "model/RecordingPlan.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DocumentMedia;
 class RangeMarkList;
 class Settings;
-
-namespace skinner {
-class Form;
-}
 
 // What the recording is made of now, as tests and traces look at it.
 struct RecordingDescription {
@@ -55,6 +54,8 @@ struct FinishedRecording {
     std::u16string target;
     // Where the target's bookmark file that did not read was kept aside.
     std::u16string kept_marks;
+    // What the user is to be told of it, in order.
+    std::vector<Notice> notices;
 };
 
 // What the tick asks of the document for the recording.
@@ -130,11 +131,13 @@ public:
     // Voice activation (when on), the stop time and the writer.
     RecordingTick tick(bool voice_activation);
     // Deletes the recorder while it is still linked, so that what it
-    // captured last is pushed; waits for the buffer to drain (the parent
-    // form shows the progress of a long one) and closes the chain. A file
-    // never written is removed; an insert's part is put into its target
-    // with the marks, or kept beside it, or removed when it holds nothing.
-    FinishedRecording finish(skinner::Form* parent, DocumentMedia& media, const RangeMarkList& marks);
+    // captured last is pushed; waits for the buffer to drain (showing the
+    // progress of a long one when asked) and closes the chain. A file never
+    // written is removed; an insert's part is put into its target with the
+    // marks, or kept beside it, or removed when it holds nothing. Tells a
+    // recording that failed (lost, nothing recorded, or what it wrote kept),
+    // a kept part and the target's bookmark file kept aside.
+    FinishedRecording finish(DrainProgress progress, DocumentMedia& media, const RangeMarkList& marks);
 
     const std::u16string& file() const { return m_file; }
 
@@ -176,10 +179,12 @@ private:
     // both ends; the time starts over, without a stop time.
     void link(RecordingPlan plan);
     audio::FileWriter* writer() const;
-    End close(skinner::Form* parent);
+    End close(DrainProgress progress);
     InsertSpan insert_span() const;
     void put_in(FinishedRecording& done, const std::u16string& format, DocumentMedia& media,
         const RangeMarkList& marks);
+    // Fills in the notices of a finished recording; failed: its path had failed as it stopped.
+    static void tell_end(FinishedRecording& done, bool failed);
 
     std::unique_ptr<audio::RecorderPCM> m_recorder;
     audio::ActiveBuffer m_active_buffer;

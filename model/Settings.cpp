@@ -234,6 +234,20 @@ struct Merger {
     }
 };
 
+// Whether a stored field is the same in both.
+struct Comparer {
+    const Settings& one;
+    const Settings& other;
+
+    template <typename Value>
+    bool operator()(Value Settings::*m) const
+    {
+        return one.*m == other.*m;
+    }
+
+    bool operator()(Band band) const { return one.equalizer[band.index] == other.equalizer[band.index]; }
+};
+
 }
 
 Settings Settings::with_edit(const Settings& opened, const Settings& edited) const
@@ -242,6 +256,15 @@ Settings Settings::with_edit(const Settings& opened, const Settings& edited) con
     for (const Field& field : fields)
         std::visit(Merger { result, opened, edited }, field.member);
     return result;
+}
+
+bool Settings::stores_same(const Settings& other) const
+{
+    for (const Field& field : fields) {
+        if (!std::visit(Comparer { *this, other }, field.member))
+            return false;
+    }
+    return true;
 }
 
 bool Settings::save(const std::u16string& path) const
@@ -260,13 +283,14 @@ bool Settings::save(const std::u16string& path) const
     return XmlNode::save_file(document, path);
 }
 
-void Settings::load(const std::u16string& path)
+bool Settings::load(const std::u16string& path)
 {
     const XmlNode root = XmlNode::find_child(XmlNode::load_file(path), u"Settings");
     for (const Field& field : fields)
         std::visit(Reader { *this, XmlNode::find_child(root, field.element), field.attribute, field.range },
             field.member);
     input_enabled = true;
+    return root.is_valid();
 }
 
 void Settings::apply_associations(bool wav, bool mp3, bool m3u, bool ogg, bool wma)

@@ -21,8 +21,9 @@ public:
     // missing or unreadable (a text that is not wholly a finite number too,
     // model/StoredNumber.h) keeps its value, and a number out of its range
     // (see below), an infinite one too, is brought to the nearest end. A
-    // missing or malformed file changes nothing but the schedule, which it empties.
-    void load(const std::u16string& path);
+    // missing or malformed file changes nothing but the schedule, which it
+    // empties. Whether the file read as settings.
+    bool load(const std::u16string& path);
     // Writes the whole record, replacing the file atomically; false when it
     // could not be written, and the old file then stays as it was.
     bool save(const std::u16string& path) const;
@@ -33,6 +34,8 @@ public:
     // changed meanwhile (the explorer's folder) stays. The schedule takes the
     // edit less the periods that have left it meanwhile (Schedule::with_edit).
     Settings with_edit(const Settings& opened, const Settings& edited) const;
+    // Whether the two would write the same file: every stored field equal.
+    bool stores_same(const Settings& other) const;
 
     // Takes each type over (true) or gives it back (false), keeping what it
     // replaced in the associate_*_cmd and associate_*_icon fields.

@@ -313,6 +313,11 @@ void XmlNode::set_size_limit(std::uint64_t bytes)
     size_limit = bytes ? bytes : default_size_limit;
 }
 
+std::uint64_t XmlNode::get_size_limit()
+{
+    return size_limit;
+}
+
 XmlNode XmlNode::load_file(const std::u16string& path)
 {
     bool gave_way = false;

@@ -41,6 +41,7 @@ public:
     // The most load_file reads and save_file writes, 64 MiB: a test lowers it
     // to try the bound with small files, and 0 puts it back.
     static void set_size_limit(std::uint64_t bytes);
+    static std::uint64_t get_size_limit();
 
     // A new, empty document, without a declaration.
     static XmlNode create_document();

@@ -60,7 +60,7 @@ void stop_playing(std::u16string_view path)
     const std::u16string current = os::expand_path_macros(document->get_current_file());
     if (current.empty() || !liba::is_path_under(os::expand_path_macros(path), current))
         return;
-    document->stop(nullptr);
+    document->stop();
     document->notify(Document::Changes {});
 }
 

@@ -138,7 +138,7 @@ std::int32_t CommCommands::on_comm_pause()
 
 std::int32_t CommCommands::on_comm_stop()
 {
-    return serve(flag_only, [this](const CommRequest&) { return m_document.stop(nullptr); });
+    return serve(flag_only, [this](const CommRequest&) { return m_document.stop(); });
 }
 
 std::int32_t CommCommands::on_comm_get_status()

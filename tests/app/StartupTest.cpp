@@ -13,6 +13,7 @@
 #include "tests/app/AppScreen.h"
 #include "tests/support/BuildPath.h"
 #include "tests/support/CurrentFolder.h"
+#include "tests/support/FileWrites.h"
 #include "tests/support/Screenshot.h"
 #include "tests/skinner/EditionOnly.h"
 
@@ -418,6 +419,31 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldInTheLanguagesWords)
     EXPECT_EQ(Startup::run(u""), 0);
     EXPECT_THAT(box->shown, ::testing::ElementsAre("Settings file|Unreadable settings, now " + settings + ".damaged."));
     std::filesystem::remove(settings + ".damaged");
+}
+
+// A start writes the settings only when it changes them: once when the stored folder is gone
+// and the explorer shows another, not at all when it shows the stored one; the close writes
+// nothing new either.
+TEST_F(StartupTest, WritesTheSettingsOnlyWhenItChangesThem)
+{
+    const struct {
+        const char* name;
+        std::string folder;
+        int writes;
+    } cases[] = {
+        { "the stored folder", home.path(), 0 },
+        { "a folder that is gone", home.file("gone"), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_settings([&](Settings& settings) { settings.explorer_folder = u16(c.folder); });
+        test::FileWrites writes(app_folder(), "Orvanta.xml");
+        int at_start = -1;
+        inside_loop([&](MainForm&) { at_start = writes.count(); });
+        EXPECT_EQ(Startup::run(u""), 0);
+        EXPECT_EQ(at_start, c.writes);
+        EXPECT_EQ(writes.count(), c.writes);
+    }
 }
 
 TEST_F(StartupTest, HideLeavesTheFormHiddenButNotifiesTheViewsAndRunsTheLoop)

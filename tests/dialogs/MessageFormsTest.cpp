@@ -306,7 +306,7 @@ TEST_F(Completion, ProgressPutsTheTimeoutOff)
 TEST_F(Completion, TheDrainReportsAStalledWriter)
 {
     queue(2);
-    CompletionDrain drain(settings);
+    CompletionDrain drain(settings, &owner);
     // The error form comes up after the completion form gave up; its OK ends it.
     screen->call([&] {
         for (skinner::Form* form : skinner::Form::forms()) {
@@ -319,7 +319,7 @@ TEST_F(Completion, TheDrainReportsAStalledWriter)
         }
         ADD_FAILURE() << "no error form";
     }, CompleteForm::stall_timeout_ms + 1000);
-    drain.run_completion_form(owner, buffer);
+    drain.run_completion_form(buffer);
     EXPECT_FALSE(screen->stalled());
     EXPECT_EQ(buffer.get_queued_chunks(), 2) << "the document drops the rest";
 }
@@ -332,14 +332,14 @@ TEST_F(Completion, AFormClosedByTheRequestToEndStillWaitsForTheRest)
     queue(20);
     sink.chunk_ms = 30;
     sink.release();
-    CompletionDrain drain(settings);
+    CompletionDrain drain(settings, &owner);
     screen->call([&] {
         ASSERT_TRUE(std::any_of(skinner::Form::forms().begin(), skinner::Form::forms().end(),
             [](skinner::Form* form) { return dynamic_cast<CompleteForm*>(form) != nullptr; }));
         platform::request_close();
     },
         50);
-    drain.run_completion_form(owner, buffer);
+    drain.run_completion_form(buffer);
     EXPECT_FALSE(screen->stalled());
     EXPECT_EQ(buffer.get_queued_chunks(), 0) << "the rest was written";
 }
@@ -347,7 +347,7 @@ TEST_F(Completion, AFormClosedByTheRequestToEndStillWaitsForTheRest)
 TEST_F(Completion, TheWaitShowsTheWaitCursorUntilTheBufferIsDrained)
 {
     queue(2);
-    CompletionDrain drain(settings);
+    CompletionDrain drain(settings, &owner);
     // The writer takes the chunks only once the wait shows, so the wait outlasts them.
     std::thread writer([&] {
         EXPECT_TRUE(test::eventually([&] { return screen->cursor_now() == platform::CursorShape::wait; }));

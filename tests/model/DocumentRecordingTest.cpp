@@ -278,11 +278,11 @@ TEST_F(DocumentRecording, TheFileBeingRecordedCannotBeDeletedMovedOrRenamed)
     EXPECT_TRUE(manager.rename(recording, u"renamed.wav"));
 }
 
-TEST_F(DocumentRecording, StoppingShowsTheCompletionFormOnlyForMoreThan100000BytesAndAParent)
+TEST_F(DocumentRecording, StoppingShowsTheCompletionFormOnlyForMoreThan100000BytesWhenAsked)
 {
     struct Case {
         std::size_t bytes;
-        bool parent;
+        bool shown;
         std::string drain;
     } cases[] = {
         { 100000, true, "wait 100000" },
@@ -290,8 +290,6 @@ TEST_F(DocumentRecording, StoppingShowsTheCompletionFormOnlyForMoreThan100000Byt
         { 100001, false, "wait 100001" },
     };
 
-    int dummy = 0;
-    auto* parent = reinterpret_cast<skinner::Form*>(&dummy); // passed through, never used
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drain);
         platform::ScopedService<RecordingDrain, test::WatchedDrain> drain(recording_drain_slot());
@@ -315,7 +313,7 @@ TEST_F(DocumentRecording, StoppingShowsTheCompletionFormOnlyForMoreThan100000Byt
         if (c.bytes > 100000) {
             ASSERT_TRUE(driver->capture(test::audio_bytes(c.bytes - 100000)));
         }
-        EXPECT_TRUE(document.stop(c.parent ? parent : nullptr));
+        EXPECT_TRUE(document.stop(c.shown ? DrainProgress::shown : DrainProgress::hidden));
         EXPECT_EQ(drain->calls, (std::vector<std::string> { c.drain }));
         // Every byte reached the chain before it was closed.
         EXPECT_EQ(sink.bytes().size(), c.bytes);

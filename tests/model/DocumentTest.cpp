@@ -6,6 +6,7 @@
 #include "tests/os/XmlSizeLimit.h"
 
 #include "platform/core/Utf8.h"
+#include "tests/support/FileWrites.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/StagedFiles.h"
 #include "tests/support/Tool.h"
@@ -224,6 +225,42 @@ TEST_F(DocumentTest, SettingsAreWrittenOnExitAndReadAtStart)
     EXPECT_DOUBLE_EQ(document.get_volume(), 0.25);
     EXPECT_EQ(document.get_play_mode(), PlayMode::PlaylistRepeat);
     EXPECT_DOUBLE_EQ(document.get_vas_threshold(), 0.3);
+}
+
+// The settings file is written when it would hold something new, once for each change: a
+// start, and a step that stores what is stored, write nothing (counted as the kernel tells the
+// renames onto its name).
+TEST_F(DocumentTest, TheSettingsAreWrittenOnlyWhenTheyChange)
+{
+    {
+        test::FileWrites writes(dir.path(), "Orvanta.xml");
+        Document document;
+        EXPECT_EQ(writes.count(), 0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir.file("Orvanta.xml"))) << "a missing file is written at the end";
+    test::FileWrites writes(dir.path(), "Orvanta.xml");
+    {
+        Document document;
+        // What the explorer and the panels hand back as they start.
+        document.apply_settings(Settings(document.get_settings()));
+        document.set_play_mode(document.get_play_mode());
+        document.set_noise_level(document.get_settings().noise);
+        EXPECT_TRUE(document.save_settings());
+        EXPECT_EQ(writes.count(), 0);
+
+        Settings moved = document.get_settings();
+        moved.explorer_folder = u"/";
+        document.apply_settings(moved);
+        EXPECT_EQ(writes.count(), 1) << "a change of folder";
+        document.apply_settings(moved);
+        document.set_volume(document.get_volume() / 2);
+        EXPECT_TRUE(document.save_settings());
+        EXPECT_EQ(writes.count(), 2) << "a slider's step";
+    }
+    EXPECT_EQ(writes.count(), 2) << "the end wrote nothing new";
+    Settings saved;
+    saved.load(Settings::file_path());
+    EXPECT_EQ(saved.explorer_folder, u"/");
 }
 
 // A settings save killed (kill -9) as its bytes are about to reach the disk

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace {
 
@@ -472,6 +475,37 @@ TEST_F(BookmarkFile, ASaveKeepsAFileThatDoesNotReadAside)
     EXPECT_EQ(kept, path + u".damaged-2");
     EXPECT_EQ(test::read_file(m_dir.file("memo.wav.bm.damaged")), "first");
     EXPECT_EQ(test::read_file(platform::to_utf8(kept)), "second");
+}
+
+// A save over the file the last save wrote need not read it again, but one that another
+// program changed since (its bytes, the same length, written a second later) is read, and kept
+// aside when it does not read.
+TEST_F(BookmarkFile, AFileChangedSinceTheLastSaveIsReadBeforeItIsSavedOver)
+{
+    const std::u16string path = wide(m_dir.file("memo.wav.bm"));
+    const std::string file = platform::to_utf8(path);
+    const RangeMarkList marks = make_list({ { 0, true }, { 4000, false } });
+    ASSERT_TRUE(marks.save(path));
+    ASSERT_TRUE(marks.save(path));
+    std::string damaged = test::read_file(file);
+    damaged[damaged.rfind('>')] = '!';
+    struct stat saved { };
+    ASSERT_EQ(stat(file.c_str(), &saved), 0);
+    {
+        std::FILE* out = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(damaged.data(), 1, damaged.size(), out);
+        std::fclose(out);
+    }
+    timespec later[2] = { saved.st_atim, saved.st_mtim };
+    later[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+
+    std::u16string kept;
+    ASSERT_TRUE(marks.save(path, &kept));
+    EXPECT_EQ(kept, path + u".damaged");
+    EXPECT_EQ(test::read_file(platform::to_utf8(kept)), damaged);
+    EXPECT_EQ(RangeMarkList::load(path).mark_count(), 2);
 }
 
 // A save of many marks killed (kill -9) as its bytes are about to reach the

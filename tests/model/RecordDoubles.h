@@ -134,7 +134,7 @@ public:
     // Set to let a held sink go when the drain begins.
     PcmSink* held = nullptr;
 
-    void run_completion_form(skinner::Form&, audio::ActiveBuffer& buffer) override
+    void run_completion_form(audio::ActiveBuffer& buffer) override
     {
         calls.push_back("form " + std::to_string(queued(buffer)));
         finish(buffer);

@@ -189,6 +189,6 @@ TEST_F(DocumentPlayback, AMusepackFileCutShortStops)
         if (!document.play_item(0))
             continue;
         EXPECT_TRUE(tick_until_stopped(document));
-        document.stop(nullptr);
+        document.stop();
     }
 }

@@ -1,0 +1,43 @@
+#include "model/SettingsStore.h"
+
+#include "liba/Path.h"
+#include "model/DamagedSettings.h"
+#include "os/PathMacros.h"
+#include "platform/core/StagedFile.h"
+
+#include <utility>
+
+SettingsStore::SettingsStore(Tell tell)
+    : m_tell(std::move(tell))
+{
+}
+
+void SettingsStore::load(Settings& settings)
+{
+    const std::u16string path = Settings::file_path();
+    platform::remove_stale_staged_files(os::expand_path_macros(liba::get_directory(path)));
+    // Kept aside before the defaults that replace it could be saved over it.
+    const std::u16string kept = keep_damaged_settings(path);
+    if (settings.load(path))
+        m_held = settings;
+    if (!kept.empty()) {
+        m_tell({ Notice::Kind::settings_kept_aside, kept, {} });
+        save(settings);
+    }
+}
+
+bool SettingsStore::save(const Settings& settings)
+{
+    if (m_held && m_held->stores_same(settings))
+        return true;
+    const std::u16string path = Settings::file_path();
+    if (settings.save(path)) {
+        m_held = settings;
+        m_failures.clear(path);
+        return true;
+    }
+    m_held.reset();
+    if (m_failures.note(path))
+        m_tell({ Notice::Kind::settings_unsaved, os::expand_path_macros(path), {} });
+    return false;
+}
