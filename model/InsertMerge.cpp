@@ -4,6 +4,8 @@
 #include "audio/readers/FileReader.h"
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/writers/FileWriter.h"
+#include "audio/writers/FileWriterMP3.h"
+#include "audio/writers/Mp3InfoFrame.h"
 #include "audio/writers/WAVTrailer.h"
 #include "liba/Path.h"
 #include "model/DocumentMedia.h"
@@ -32,6 +34,21 @@ std::unique_ptr<audio::RecordChain> chain_like(
     if (!chain || !chain->get_writer() || !chain->get_writer()->is_ok())
         return nullptr;
     return chain;
+}
+
+// A new MP3 file begins with the target's info frame (Xing, LAME's Info,
+// VBRI), which then counts what the new file holds: without it, a reader
+// would time a VBR stream by its first frame's bitrate.
+void begin_with_info_frame(const std::u16string& path, audio::PlayChain& target, audio::RecordChain& out)
+{
+    auto* reader = dynamic_cast<audio::FileReaderMP3*>(target.get_reader());
+    auto* writer = dynamic_cast<audio::FileWriterMP3*>(out.get_writer());
+    if (!reader || !writer || reader->get_header_frame() == reader->get_audio_start())
+        return;
+    os::File file(path, os::File::Mode::read);
+    audio::Mp3InfoFrame info;
+    if (info.read(file, reader->get_header_frame(), reader->get_first_header()))
+        writer->begin_with(info);
 }
 
 // Passes the next `units` of the chain's file into the record chain's file.
@@ -81,6 +98,10 @@ std::optional<Recoded> recoded_frames(
 }
 
 struct Copied {
+    // What the new file begins with before any audio (an MP3 file's info
+    // frame), and where the target's audio begins.
+    std::int64_t lead = 0;
+    std::int64_t target_audio = 0;
     std::int64_t at = 0; // where the part begins in the new file
     std::int64_t end_of_part = 0;
     std::int64_t total = 0;
@@ -102,11 +123,14 @@ struct Copied {
 
     // Where the target's audio at a position of its own is in the new file,
     // the recording left out. The new file lacks what the reader passes over
-    // (an MP3 file's leading tags and its encoder's info frame), so its marks
-    // move with the audio, not by the part's length alone; a mark on audio
-    // that the part codes again goes to the part's frame that holds it.
+    // (an MP3 file's leading tags) or has it anew (its info frame), so its
+    // marks move with the audio, not by the part's length alone; a mark on
+    // audio that the part codes again goes to the part's frame that holds it.
     std::int64_t without_recording(std::int64_t position) const
     {
+        // Before the target's audio (its tags, its info frame) is before the new file's.
+        if (lead > 0 && position < target_audio)
+            return std::max<std::int64_t>(position + lead - target_audio, 0);
         if (position <= head_end)
             return std::max<std::int64_t>(position + at - head_end, 0);
         if (recoded && position < recoded->frames.front())
@@ -131,6 +155,9 @@ bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordCha
 {
     audio::FileReader& head = *target.get_reader();
     audio::FileWriter& writer = *out.get_writer();
+    copied.lead = writer.get_data_size();
+    const auto* mp3 = dynamic_cast<audio::FileReaderMP3*>(&head);
+    copied.target_audio = mp3 ? mp3->get_audio_start() : 0;
     std::int64_t head_units = std::clamp<std::int64_t>(span.head_end, 0, head.get_length_bytes());
     // A head that ends where the audio begins holds none of it: a skip would give the first frame.
     if (recoded && head_units <= head.time_to_bytes(0))
@@ -175,7 +202,7 @@ bool copy_all(audio::PlayChain& target, audio::PlayChain& part, audio::RecordCha
     // unit of the part must be in, and some of the target's when it has any.
     const std::int64_t part_units = copied.end_of_part - copied.at;
     if (part_units != part.get_reader()->get_length_bytes()
-        || (head.get_length_bytes() > 0 && copied.total == part_units)) {
+        || (head.get_length_bytes() > 0 && copied.total - copied.lead == part_units)) {
         os::log() << u"merge_insert: the part and the target do not join into one file\n";
         return false;
     }
@@ -238,6 +265,8 @@ bool merge_insert(DocumentMedia& media, const std::u16string& target, const std:
             return false;
         }
         out_chain = chain_like(media, *part_chain, out);
+        if (out_chain)
+            begin_with_info_frame(target, *target_chain, *out_chain);
         written = out_chain
             && copy_all(*target_chain, *part_chain, *out_chain, used, recoded ? &*recoded : nullptr, copied);
         mp3 = target_chain->get_format_name() == u"mp3";

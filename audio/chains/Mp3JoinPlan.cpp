@@ -69,9 +69,10 @@ std::int64_t frames_for(std::int64_t samples, std::int64_t frame_samples)
 }
 
 // The decoded audio of a run of frames: sample n of the run (frame i gives
-// i * F to (i + 1) * F) is taken from the frames decoded, from `from` on;
-// before the first frame of the stream there is silence. A frame that does
-// not decode, or whose output depends on frames not decoded, gives none.
+// samples i * frame_samples to (i + 1) * frame_samples) is taken from the
+// frames decoded, from `from` on; before the first frame of the stream there
+// is silence. A frame that does not decode, or whose output depends on
+// frames not decoded, gives none.
 class RunAudio {
 public:
     RunAudio(os::File& file, const std::vector<Mp3Frame>& frames, std::size_t from, std::size_t to,
@@ -214,15 +215,16 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     const std::vector<Mp3Frame> frames
         = mp3_frames_between(file, from, stream->end, stream->first, from_start, true);
     const auto count = std::int64_t(frames.size());
-    const std::int64_t f = stream->frame_samples;
+    const std::int64_t frame_samples = stream->frame_samples;
     if (count == 0)
         return std::nullopt;
     // Only the last frames are decoded: those the end of the audio is looked
     // for in (the longest end padding, the level before it), those coded
     // again, and those that fill the coder and the decoder before them.
-    const std::int64_t primed = primed_frames(f);
+    const std::int64_t primed = primed_frames(frame_samples);
     const std::int64_t decoded
-        = frames_for(max_end_padding + 4 * f + 1152 + recoded_samples, f) + primed + warm_up_frames + 1;
+        = frames_for(max_end_padding + 4 * frame_samples + 1152 + recoded_samples, frame_samples) + primed
+        + warm_up_frames + 1;
     const std::int64_t first = std::max<std::int64_t>(0, count - decoded);
     const RunAudio audio(file, frames, std::size_t(first), std::size_t(count), *stream, from_start);
     // Where the audio ends: LAME's tag counts the end padding (when the info
@@ -231,16 +233,16 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     Mp3InfoFrame info;
     if (stream->header_frame != stream->audio_start && info.read(file, stream->header_frame, stream->first)
         && info.has_lame_tag() && info.bytes() == stream->end - stream->header_frame)
-        end = count * f + decoder_delay - info.end_padding();
-    const std::int64_t valid = from_start && first == 0 ? 0 : (first + warm_up_frames) * f;
+        end = count * frame_samples + decoder_delay - info.end_padding();
+    const std::int64_t valid = from_start && first == 0 ? 0 : (first + warm_up_frames) * frame_samples;
     if (end < 0)
-        end = estimated_end(audio, valid, count * f, f, stream->channels);
-    end = std::clamp(end, valid, count * f);
-    std::int64_t cut = (end - recoded_samples) / f;
+        end = estimated_end(audio, valid, count * frame_samples, frame_samples, stream->channels);
+    end = std::clamp(end, valid, count * frame_samples);
+    std::int64_t cut = (end - recoded_samples) / frame_samples;
     if (end < recoded_samples)
         cut = 0;
     std::optional<std::vector<std::int16_t>> before
-        = audio.samples((cut - primed) * f + mp3enc::stream_delay, end);
+        = audio.samples((cut - primed) * frame_samples + mp3enc::stream_delay, end);
     if (!before) {
         os::log() << "plan_mp3_append: the end of " << path
                   << " does not decode; the append does not join its audio\n";
@@ -268,27 +270,28 @@ std::optional<Mp3InsertJoin> plan_mp3_insert(const std::u16string& path, std::in
     const std::vector<Mp3Frame> frames
         = mp3_frames_between(file, from, to, stream->first, from_start, to_end);
     const auto count = std::int64_t(frames.size());
-    const std::int64_t f = stream->frame_samples;
+    const std::int64_t frame_samples = stream->frame_samples;
     const auto after_join = std::find_if(
         frames.begin(), frames.end(), [&](const Mp3Frame& frame) { return frame.offset >= position; });
     const auto join = std::int64_t(after_join - frames.begin());
     // The join lies among the frames found, or at the end of the stream.
     if (count == 0 || (join == count && !to_end))
         return std::nullopt;
-    const std::int64_t recoded = frames_for(recoded_samples, f);
+    const std::int64_t recoded = frames_for(recoded_samples, frame_samples);
     const std::int64_t head = std::min(recoded, join);
     const std::int64_t tail = std::min(recoded, count - join);
     if (tail < recoded && !to_end)
         return std::nullopt;
-    const std::int64_t primed = primed_frames(f);
+    const std::int64_t primed = primed_frames(frame_samples);
     const std::int64_t first = std::max<std::int64_t>(0, join - head - primed - warm_up_frames);
-    const std::int64_t last = std::min(count, join + tail + frames_for(look_ahead, f) + 1);
+    const std::int64_t last = std::min(count, join + tail + frames_for(look_ahead, frame_samples) + 1);
     const RunAudio audio(file, frames, std::size_t(first), std::size_t(last), *stream, from_start);
     std::optional<std::vector<std::int16_t>> before
-        = audio.samples((join - head - primed) * f + mp3enc::stream_delay, join * f);
+        = audio.samples((join - head - primed) * frame_samples + mp3enc::stream_delay, join * frame_samples);
     std::optional<std::vector<std::int16_t>> after;
     if (tail > 0)
-        after = audio.samples(join * f, (join + tail) * f + look_ahead, to_end && last == count);
+        after = audio.samples(
+            join * frame_samples, (join + tail) * frame_samples + look_ahead, to_end && last == count);
     const std::size_t resume = std::size_t(join + tail);
     std::optional<std::vector<std::uint8_t>> carried;
     if (resume < frames.size())

@@ -125,7 +125,7 @@ void EncoderMP3::finish_stream()
     if (!m_core)
         return;
     if (m_join && m_join->goes_back()) {
-        go_back();
+        code_stream_after_recording();
     } else {
         if (m_fill > 0)
             encode_collected(m_fill / (m_channels * m_sample_bytes));
@@ -147,7 +147,7 @@ void EncoderMP3::finish_stream()
     m_join.reset();
 }
 
-void EncoderMP3::go_back()
+void EncoderMP3::code_stream_after_recording()
 {
     // The recording ends at a whole frame, so the stream's frames after it
     // keep their grid; the partial frame collected is left out.

@@ -63,7 +63,7 @@ private:
     // stop (asked before every frame).
     void code_interleaved(const std::vector<std::int16_t>& samples, const std::function<bool()>& until = {});
     // The join's audio after the recording, and the frames' end with its carried bytes.
-    void go_back();
+    void code_stream_after_recording();
     void push_output(std::int32_t count);
 
     std::int32_t frame_bytes() const { return m_frame_samples * m_channels * m_sample_bytes; }

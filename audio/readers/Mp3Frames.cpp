@@ -1,5 +1,6 @@
 #include "audio/readers/Mp3Frames.h"
 
+#include "audio/readers/Mp3FrameLayout.h"
 #include "os/File.h"
 
 #include <algorithm>
@@ -7,14 +8,6 @@
 namespace audio {
 
 namespace {
-
-// Bytes of Layer III side information by version and channels.
-std::int32_t side_information_bytes(const MpegHeader& header)
-{
-    if (header.version == 1)
-        return header.channels == 2 ? 32 : 17;
-    return header.channels == 2 ? 17 : 9;
-}
 
 std::vector<std::uint8_t> read_span(os::File& file, std::int64_t from, std::int64_t to)
 {

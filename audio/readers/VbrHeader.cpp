@@ -1,33 +1,11 @@
 #include "audio/readers/VbrHeader.h"
 
+#include "audio/readers/Mp3FrameLayout.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace audio {
-
-namespace {
-
-std::uint32_t big_endian(const std::uint8_t* p, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-// Where the tag follows the side information, which Layer III sizes by
-// version and channels.
-std::size_t xing_offset(const MpegHeader& header)
-{
-    if (header.version == 1)
-        return 4 + (header.channels == 2 ? 32 : 17);
-    return 4 + (header.channels == 2 ? 17 : 9);
-}
-
-constexpr std::size_t vbri_offset = 4 + 32;
-
-}
 
 bool VbrHeader::read(
     const std::uint8_t* frame, std::size_t size, const MpegHeader& header, std::int64_t available)
@@ -37,68 +15,59 @@ bool VbrHeader::read(
         return false;
     size = std::min(size, std::size_t(std::max(header.frame_length, 0)));
     m_frame_seconds = double(header.samples_per_frame) / header.sample_rate;
-    const std::uint8_t* end = frame + size;
-    std::size_t at = xing_offset(header);
-    if (at + 8 <= size
-        && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0))
-        return read_xing(frame + at + 4, end, available);
-    if (vbri_offset + 26 <= size && std::memcmp(frame + vbri_offset, "VBRI", 4) == 0)
-        return read_vbri(frame + vbri_offset + 4, end, available);
-    return false;
+    const InfoTagLayout tag = find_info_tag(frame, size, header);
+    if (tag.kind == InfoTagKind::xing)
+        read_xing(frame, tag, available);
+    else if (tag.kind == InfoTagKind::vbri)
+        read_vbri(frame, size, available);
+    else
+        return false;
+    finish_table();
+    return true;
 }
 
-bool VbrHeader::read_xing(const std::uint8_t* p, const std::uint8_t* end, std::int64_t available)
+void VbrHeader::read_xing(const std::uint8_t* frame, const InfoTagLayout& tag, std::int64_t available)
 {
-    std::uint32_t flags = big_endian(p, 4);
-    p += 4;
-    std::uint32_t frames = 0;
-    if (flags & 1 && end - p >= 4) {
-        frames = big_endian(p, 4);
-        p += 4;
-    }
+    const std::uint32_t frames = tag.frames_at >= 0 ? read_big_endian(frame + tag.frames_at, 4) : 0;
     m_bytes = available;
-    if (flags & 2 && end - p >= 4) {
-        std::uint32_t bytes = big_endian(p, 4);
-        p += 4;
+    if (tag.bytes_at >= 0) {
+        const std::uint32_t bytes = read_big_endian(frame + tag.bytes_at, 4);
         if (bytes > 0)
             m_bytes = std::min<std::int64_t>(bytes, available);
     }
     m_duration = frames * m_frame_seconds;
-    if (m_duration > 0 && flags & 4 && end - p >= 100) {
+    if (m_duration > 0 && tag.table_at >= 0) {
         // A hundred entries: at each percent of the time, the offset in 256ths of the stream.
+        const std::uint8_t* table = frame + tag.table_at;
         for (int i = 0; i < 100; ++i)
-            m_points.push_back({ m_duration * i / 100, double(p[i]) * double(m_bytes) / 256 });
+            m_points.push_back({ m_duration * i / 100, double(table[i]) * double(m_bytes) / 256 });
     }
-    finish_table();
-    return true;
 }
 
-bool VbrHeader::read_vbri(const std::uint8_t* p, const std::uint8_t* end, std::int64_t available)
+void VbrHeader::read_vbri(const std::uint8_t* frame, std::size_t size, std::int64_t available)
 {
-    // Version, delay and quality, then the sizes and the table's shape.
-    p += 6;
-    std::uint32_t bytes = big_endian(p, 4);
-    std::uint32_t frames = big_endian(p + 4, 4);
-    std::uint32_t entries = big_endian(p + 8, 2);
-    std::uint32_t scale = big_endian(p + 10, 2);
-    int entry_bytes = int(big_endian(p + 12, 2));
-    std::uint32_t frames_per_entry = big_endian(p + 14, 2);
-    p += 16;
+    using L = VbriLayout;
+    const std::uint32_t bytes = read_big_endian(frame + L::bytes_at, 4);
+    const std::uint32_t frames = read_big_endian(frame + L::frames_at, 4);
+    const std::uint32_t entries = read_big_endian(frame + L::entries_at, 2);
+    const std::uint32_t scale = read_big_endian(frame + L::scale_at, 2);
+    const int entry_bytes = int(read_big_endian(frame + L::entry_bytes_at, 2));
+    const std::uint32_t frames_per_entry = read_big_endian(frame + L::frames_per_entry_at, 2);
     m_bytes = bytes > 0 ? std::min<std::int64_t>(bytes, available) : available;
     m_duration = frames * m_frame_seconds;
-    if (m_duration > 0 && entry_bytes >= 1 && entry_bytes <= 4 && frames_per_entry > 0) {
-        // Each entry is the size of the next stretch of frames.
-        double offset = 0;
-        for (std::uint32_t i = 0; i < entries && end - p >= entry_bytes; ++i, p += entry_bytes) {
-            double seconds = double(i) * frames_per_entry * m_frame_seconds;
-            if (seconds >= m_duration)
-                break;
-            m_points.push_back({ seconds, offset });
-            offset += double(big_endian(p, entry_bytes)) * scale;
-        }
+    if (m_duration <= 0 || entry_bytes < 1 || entry_bytes > 4 || frames_per_entry == 0)
+        return;
+    // Each entry is the size of the next stretch of frames.
+    const std::uint8_t* end = frame + size;
+    const std::uint8_t* p = frame + L::table_at;
+    double offset = 0;
+    for (std::uint32_t i = 0; i < entries && end - p >= entry_bytes; ++i, p += entry_bytes) {
+        const double seconds = double(i) * frames_per_entry * m_frame_seconds;
+        if (seconds >= m_duration)
+            break;
+        m_points.push_back({ seconds, offset });
+        offset += double(read_big_endian(p, entry_bytes)) * scale;
     }
-    finish_table();
-    return true;
 }
 
 // Starts at the beginning and ends at the stream's end; offsets never go

@@ -8,6 +8,8 @@
 
 namespace audio {
 
+struct InfoTagLayout;
+
 // The frame an encoder puts in front of a variable-bitrate Layer III stream
 // (Xing, LAME's "Info", Fraunhofer's VBRI): it holds no audio, but the
 // stream's frame count, its size and a table of where each stretch of time
@@ -34,8 +36,8 @@ private:
         double offset;
     };
 
-    bool read_xing(const std::uint8_t* tag, const std::uint8_t* end, std::int64_t available);
-    bool read_vbri(const std::uint8_t* tag, const std::uint8_t* end, std::int64_t available);
+    void read_xing(const std::uint8_t* frame, const InfoTagLayout& tag, std::int64_t available);
+    void read_vbri(const std::uint8_t* frame, std::size_t size, std::int64_t available);
     void finish_table();
 
     double m_frame_seconds = 0;

@@ -84,7 +84,7 @@ void FileWriterMP3::read_info_frame(std::int64_t at, std::int64_t audio_start)
         *m_file, audio_start, m_kept_end, m_header, std::numeric_limits<std::size_t>::max());
     m_kept_frames = std::int64_t(frames.size());
     for (const Mp3Frame& frame : frames)
-        m_kept_offsets.push_back(frame.offset - at);
+        m_kept_offsets.add(frame.offset - at);
     // Nor does its CRC of the audio hold.
     m_music_crc = 0;
     std::vector<std::uint8_t> block(65536);
@@ -116,7 +116,7 @@ void FileWriterMP3::cut_at(std::int64_t offset)
             mp3_frames_from(*m_file, offset, m_kept_end, m_header, std::numeric_limits<std::size_t>::max())
                 .size());
         m_kept_frames = std::max<std::int64_t>(m_kept_frames, 0);
-        m_music_crc = Mp3InfoFrame::unwound(dropped.data(), dropped.size(), m_music_crc);
+        m_music_crc = Mp3InfoFrame::crc_before(dropped.data(), dropped.size(), m_music_crc);
         m_kept_end = offset;
     }
     m_ok = m_file->seek(std::uint64_t(offset));
@@ -133,6 +133,20 @@ void FileWriterMP3::set_end_padding(std::int32_t samples)
     m_end_padding = samples;
 }
 
+void FileWriterMP3::begin_with(const Mp3InfoFrame& info)
+{
+    liba::MutexLock lock(get_lock());
+    const std::vector<std::uint8_t>& frame = info.bytes_of_frame();
+    if (!ok() || info.offset() < 0 || m_data_size > 0 || m_fill > 0 || m_frames_written > 0
+        || !parse_mpeg_header(frame.data(), m_header))
+        return;
+    m_info = info;
+    m_info.move_to(0);
+    m_ok = m_info.write(*m_file);
+    m_data_size = m_kept_end = std::int64_t(frame.size());
+    m_music_crc = 0;
+}
+
 void FileWriterMP3::count_written(
     const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written)
 {
@@ -143,20 +157,22 @@ void FileWriterMP3::count_written(
         if (end > written)
             break;
         MpegHeader header;
-        if (end - begin >= 4 && parse_mpeg_header(bytes + begin, header))
+        if (end - begin >= 4 && parse_mpeg_header(bytes + begin, header)) {
             ++m_new_frames;
+            m_new_offsets.add(m_new_bytes + std::int64_t(begin));
+        }
         begin = end;
     }
     m_new_bytes += std::int64_t(begin);
     m_music_crc = Mp3InfoFrame::crc(bytes, begin, m_music_crc);
 }
 
-double FileWriterMP3::kept_offset_at(double frame) const
+double FileWriterMP3::kept_bytes_before(double frames) const
 {
-    if (m_kept_offsets.empty())
-        return double(m_kept_table.offset_at(frame * m_header.samples_per_frame / m_header.sample_rate));
-    const auto index = std::size_t(std::clamp(frame, 0.0, double(m_kept_offsets.size() - 1)));
-    return double(m_kept_offsets[index]);
+    const std::int64_t kept_bytes = m_kept_end - m_info.offset();
+    if (m_kept_offsets.count() == 0)
+        return double(m_kept_table.offset_at(frames * m_header.samples_per_frame / m_header.sample_rate));
+    return m_kept_offsets.offset_at(frames, kept_bytes);
 }
 
 bool FileWriterMP3::update_info_frame()
@@ -166,10 +182,9 @@ bool FileWriterMP3::update_info_frame()
     const std::int64_t kept_bytes = m_kept_end - m_info.offset();
     const std::int64_t frames = m_kept_frames + m_new_frames;
     const auto offset_at = [&](double frame) {
-        if (frame <= double(m_kept_frames) || m_new_frames == 0)
-            return kept_offset_at(frame);
-        return double(kept_bytes)
-            + (frame - double(m_kept_frames)) / double(m_new_frames) * double(m_new_bytes);
+        if (frame < double(m_kept_frames))
+            return kept_bytes_before(frame);
+        return double(kept_bytes) + m_new_offsets.offset_at(frame - double(m_kept_frames), m_new_bytes);
     };
     m_info.count(frames, kept_bytes + m_new_bytes, offset_at, m_end_padding, m_music_crc);
     const std::uint64_t end = m_file->tell();

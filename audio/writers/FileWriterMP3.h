@@ -5,6 +5,7 @@
 #include "audio/readers/MpegHeader.h"
 #include "audio/readers/VbrHeader.h"
 #include "audio/writers/FileWriter.h"
+#include "audio/writers/Mp3FrameOffsets.h"
 #include "audio/writers/Mp3InfoFrame.h"
 
 #include <array>
@@ -22,7 +23,7 @@ namespace audio {
 // and a full disk is seen as soon. The file ends at its last whole frame.
 // Appending keeps a file's ID3v1 trailer at the end, after the new frames,
 // and the info frame before the stream (Xing, LAME's Info, VBRI) counting
-// what the stream holds.
+// what the stream holds; so does a new file begun with another's info frame.
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr std::size_t buffer_size = 120000;
@@ -52,6 +53,10 @@ public:
     // The samples after the audio in the last frames, which an info frame's
     // LAME tag counts once the file is complete.
     void set_end_padding(std::int32_t samples);
+    // A new file that takes over another file's stream starts with that
+    // stream's info frame, which then counts the frames written after it as
+    // an append's does (its end padding kept unless told). Before the first chunk.
+    void begin_with(const Mp3InfoFrame& info);
 
 private:
     bool ok() const;
@@ -73,8 +78,9 @@ private:
         const std::uint8_t* bytes, std::span<const std::size_t> frame_ends, std::size_t written);
     // Writes the info frame's counts of what the stream holds now.
     bool update_info_frame();
-    // The bytes from the info frame to a time (in frames) of the stream kept.
-    double kept_offset_at(double frame) const;
+    // The bytes from the info frame to where a time counted in frames
+    // begins, in the stream kept before the new frames.
+    double kept_bytes_before(double frames) const;
 
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
@@ -100,16 +106,18 @@ private:
     // The info frame of the stream appended to; the frames of the stream
     // kept before the new ones, where they end, and where they begin (the
     // table the info frame gave when it counted the stream, or the offsets
-    // found by walking the frames); the frames and bytes written since, the
-    // CRC of the audio, and the end padding told.
+    // found by walking the frames, from the info frame); the frames and
+    // bytes written since and where each begins (from the first), the CRC of
+    // the audio, and the end padding told.
     Mp3InfoFrame m_info;
     MpegHeader m_header;
     std::int64_t m_kept_frames = 0;
     std::int64_t m_kept_end = 0;
     VbrHeader m_kept_table;
-    std::vector<std::int64_t> m_kept_offsets;
+    Mp3FrameOffsets m_kept_offsets;
     std::int64_t m_new_frames = 0;
     std::int64_t m_new_bytes = 0;
+    Mp3FrameOffsets m_new_offsets;
     std::uint16_t m_music_crc = 0;
     std::int32_t m_end_padding = -1;
 };

@@ -3,12 +3,15 @@
 #include "audio/Id3Tag.h"
 #include "audio/readers/FileReaderMP3.h"
 #include "audio/readers/FileReaderWAVPCM.h"
+#include "audio/writers/Mp3InfoFrame.h"
 #include "audio/writers/WAVTrailer.h"
 #include "model/RangeMarkList.h"
+#include "os/File.h"
 #include "os/FileInfo.h"
 #include "platform/core/Utf8.h"
 #include "tests/audio/CodecFiles.h"
 #include "tests/audio/DecodedAudio.h"
+#include "tests/audio/Mp3Bytes.h"
 #include "tests/audio/RecordedFile.h"
 #include "tests/audio/WavBytes.h"
 #include "tests/model/RecordDoubles.h"
@@ -250,9 +253,10 @@ std::vector<std::int64_t> frame_starts(const std::string& path)
 }
 
 // LAME puts an info frame before the audio (after an ID3v2 tag when it writes
-// one). Neither holds audio, and the merged file has neither: every mark
-// stays on the frame it marked, the join's marks on the part's first frame and
-// on the target's frame that follows it, wherever the part goes in.
+// one). Neither holds audio; the merged file has the info frame again, not
+// the tag: every mark stays on the frame it marked, the join's marks on the
+// part's first frame and on the target's frame that follows it, wherever the
+// part goes in.
 TEST_F(InsertMerge, MarksOnALameMp3StayOnTheirAudio)
 {
     if (!test::have_tool("lame"))
@@ -309,10 +313,114 @@ TEST_F(InsertMerge, MarksOnALameMp3StayOnTheirAudio)
         EXPECT_EQ(at(u"start"), 0);
         EXPECT_EQ(audio_at(after, at(u"early")), audio_at(before, frames[5]));
         EXPECT_EQ(audio_at(after, at(u"late")), audio_at(before, frames[50]));
-        const std::int64_t join = c.insert_frame == 0 ? at(u"start") : at(u"Bookmark");
-        EXPECT_EQ(audio_at(after, join), audio_at(part, 0)) << "the part's first frame";
-        EXPECT_EQ(audio_at(after, at(u"Bookmark", c.insert_frame == 0 ? 0 : 1)),
+        EXPECT_EQ(audio_at(after, at(u"Bookmark")), audio_at(part, 0)) << "the part's first frame";
+        EXPECT_EQ(audio_at(after, at(u"Bookmark", 1)),
             audio_at(before, frames[c.insert_frame]))
             << "the target's frame after the part";
+    }
+}
+
+namespace {
+
+// The lengths of an MP3 file, in frames: as our reader times it, as ffprobe
+// does, and as mpg123 decodes it whole and with LAME's delays taken off.
+struct Lengths {
+    double reader = 0;
+    double ffprobe = 0;
+    double mpg123 = 0;
+    double mpg123_trimmed = 0;
+};
+
+Lengths lengths_of(const std::string& path)
+{
+    audio::FileReaderMP3 reader(u16(path));
+    const double frame = double(reader.get_first_header().samples_per_frame);
+    const double rate = reader.get_sample_rate();
+    const auto decoded = [&](bool gapless) {
+        std::vector<std::string> argv { "mpg123", "-q", "-s" };
+        if (!gapless)
+            argv.push_back("--no-gapless");
+        argv.push_back(path);
+        return double(test::tool(argv).size()) / 2 / reader.get_channels() / frame;
+    };
+    return { reader.get_length() * rate / frame,
+        std::stod(test::tool(
+            { "ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path }))
+            * rate / frame,
+        decoded(false), decoded(true) };
+}
+
+}
+
+// An insert into an MP3 file keeps its info frame (LAME's Info of a CBR file,
+// the Xing frame of a VBR one, Fraunhofer's VBRI) and counts what the file
+// holds in it: our reader, ffprobe and mpg123 agree on its length within a
+// frame, LAME's delays trim what they trimmed before, and the reader's clock
+// finds each frame about where it is. (Without the frame, the VBR stream was
+// timed by its first frame's bitrate, a third of its length.)
+TEST_F(InsertMerge, AnInsertIntoAnMp3KeepsItsInfoFrameCountingTheFile)
+{
+    if (!test::have_tool("lame") || !test::have_tool("ffprobe") || !test::have_tool("mpg123"))
+        GTEST_SKIP() << "lame makes the files, ffprobe and mpg123 time them";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> lame;
+        bool vbri;
+    } cases[] = {
+        { "CBR", { "-b", "128" }, false },
+        { "VBR", { "-V", "2" }, false },
+        { "VBR at 22050 Hz", { "-V", "2", "--resample", "22.05" }, false },
+        { "VBRI", { "-V", "2", "-t" }, true },
+    };
+
+    const std::string tone = test::make_file(dir, "tone.wav",
+        { "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", "%o", "synth", "8", "sine", "300:3000" });
+    const std::string said = test::make_file(dir, "said.wav",
+        { "sox", "-n", "-r", "44100", "-b", "16", "-c", "2", "%o", "synth", "2", "sine", "880" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir fresh;
+        std::vector<std::string> lame { "lame", "--quiet" };
+        lame.insert(lame.end(), c.lame.begin(), c.lame.end());
+        const std::string t = test::make_file(fresh, "memo.mp3", [&] {
+            auto argv = lame;
+            argv.insert(argv.end(), { tone, "%o" });
+            return argv;
+        }());
+        if (c.vbri)
+            fresh.write("memo.mp3", test::with_vbri_frame(test::read_file(t)));
+        std::vector<std::string> part_lame { "lame", "--quiet", "-t", "-b", "128" };
+        if (c.lame.back() == "22.05")
+            part_lame.insert(part_lame.end(), { "--resample", "22.05" });
+        part_lame.insert(part_lame.end(), { said, "%o" });
+        const std::string p = test::make_file(fresh, "insert1.tmp", part_lame);
+        const std::vector<std::int64_t> frames = frame_starts(t);
+        const std::vector<std::int64_t> part_frames = frame_starts(p);
+        const Lengths before = lengths_of(t);
+        ASSERT_NEAR(before.reader, double(frames.size()), 0.01);
+
+        ASSERT_TRUE(merge_insert(media, u16(t), u16(p), frames[frames.size() / 2], {}));
+        const double total = double(frames.size() + part_frames.size());
+        ASSERT_EQ(double(frame_starts(t).size()), total);
+        const Lengths after = lengths_of(t);
+        EXPECT_NEAR(after.reader, total, 0.01);
+        EXPECT_NEAR(after.ffprobe, total, 1.01);
+        EXPECT_NEAR(after.mpg123, total, 1.01);
+        EXPECT_NEAR(after.mpg123 - after.mpg123_trimmed, before.mpg123 - before.mpg123_trimmed, 0.01);
+
+        audio::FileReaderMP3 reader(u16(t));
+        const std::vector<std::int64_t> merged = frame_starts(t);
+        os::File file(u16(t), os::File::Mode::read);
+        audio::Mp3InfoFrame info;
+        ASSERT_TRUE(info.read(file, reader.get_header_frame(), reader.get_first_header()));
+        EXPECT_EQ(info.frames(), std::int64_t(total));
+        EXPECT_EQ(info.bytes(), reader.get_length_bytes() - reader.get_header_frame());
+        const double frame_time
+            = double(reader.get_first_header().samples_per_frame) / reader.get_sample_rate();
+        for (std::size_t k : { merged.size() / 4, merged.size() / 2, 3 * merged.size() / 4 }) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(reader.bytes_to_time(merged[k]) / frame_time, double(k), total / 100 + 1);
+        }
     }
 }

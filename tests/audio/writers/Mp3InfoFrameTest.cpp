@@ -3,12 +3,15 @@
 #include "audio/writers/Mp3InfoFrame.h"
 
 #include "audio/readers/FileReaderMP3.h"
+#include "audio/readers/VbrHeader.h"
 #include "audio/writers/FileWriterMP3.h"
 #include "os/File.h"
 #include "tests/audio/DecodedAudio.h"
 #include "tests/audio/Mp3Bytes.h"
 #include "tests/audio/WavBytes.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,11 +63,6 @@ std::vector<audio::MP3Data> frames_of(const std::string& path)
         frames.push_back(copy);
     }
     return frames;
-}
-
-std::string be32(std::uint32_t value)
-{
-    return { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
 }
 
 std::uint32_t read_be32(const std::string& bytes, std::size_t at)
@@ -206,29 +204,108 @@ TEST_F(Mp3InfoFrameTest, ACutDropsTheFramesAfterItOnlyOnceNewOnesAreWritten)
     EXPECT_EQ(info.music_crc(), crc_of(after.audio));
 }
 
-// A VBRI frame's table cannot be written again in place: its counts follow
-// the stream, and it holds no entries.
-TEST_F(Mp3InfoFrameTest, AVbriFrameCountsTheStreamWithoutItsTable)
+// A VBRI frame counts the stream after an append, and its table is laid out
+// again for the frames kept and the new: the reader finds each frame, of
+// whatever size, where it begins.
+TEST_F(Mp3InfoFrameTest, AVbriFrameCountsTheStreamAndItsTable)
 {
-    constexpr std::uint32_t word = test::mpeg1_128k;
-    std::string vbri = test::mpeg_frame(word, 0);
-    const std::string audio_frames = test::mpeg_frames(word, 20);
-    std::string fields = "VBRI" + std::string("\x00\x01\x00\x00\x00\x50", 6);
-    fields += be32(std::uint32_t(vbri.size() + audio_frames.size())) + be32(20);
-    fields += std::string("\x00\x02\x00\x01\x00\x02\x00\x0A", 8) + std::string("\x0F\xA0\x0F\xA0", 4);
-    vbri.replace(36, fields.size(), fields);
-    const std::string path = dir.write("vbri.mp3", vbri + audio_frames);
+    constexpr std::uint32_t small = test::mpeg1_128k, large = 0xFFFBB064; // 417 and 626 bytes
+    std::string kept;
+    for (int i = 0; i < 20; ++i)
+        kept += test::mpeg_frame(i % 3 == 0 ? large : small, std::uint8_t(1 + i));
+    const std::string path = dir.write("vbri.mp3", test::with_vbri_frame(kept, 1));
     ASSERT_EQ(stream_of(path).info, 0);
     {
         audio::FileWriterMP3 writer(test::u16(path), true);
         for (int i = 0; i < 5; ++i)
-            writer.on_data(frame_data(test::mpeg_frame(word, 0x33)));
+            writer.on_data(frame_data(test::mpeg_frame(i % 2 == 0 ? large : small, 0x33)));
     }
     const std::string written = test::read_file(path);
-    EXPECT_EQ(written.size(), vbri.size() + audio_frames.size() + 5 * 417);
+    const Stream after = stream_of(path);
+    ASSERT_EQ(after.frames, 25);
     EXPECT_EQ(read_be32(written, 36 + 10), std::uint32_t(written.size()));
     EXPECT_EQ(read_be32(written, 36 + 14), 25u);
-    EXPECT_EQ(written.substr(36 + 18, 2), std::string(2, '\0'));
     audio::FileReaderMP3 reader(test::u16(path));
-    EXPECT_DOUBLE_EQ(reader.bytes_to_time(reader.get_length_bytes()), 25 * 1152.0 / 44100);
+    const double frame_time = 1152.0 / 44100;
+    EXPECT_DOUBLE_EQ(reader.bytes_to_time(reader.get_length_bytes()), 25 * frame_time);
+    // Time 0 reads as the VBRI frame's first byte, where the reader starts.
+    for (std::int64_t k = 1; k < 25; ++k)
+        EXPECT_EQ(reader.time_to_bytes(double(k) * frame_time), after.starts[std::size_t(k)]) << k;
+}
+
+namespace {
+
+// A frame's counts as the reader takes them.
+struct ReadBack {
+    double frames = 0;
+    std::int64_t bytes = 0;
+    std::vector<std::int64_t> offsets; // at each frame of `at`
+};
+
+ReadBack read_back(
+    const std::string& path, const audio::MpegHeader& header, const std::vector<std::int64_t>& at)
+{
+    const std::string bytes = test::read_file(path).substr(0, std::size_t(header.frame_length));
+    audio::VbrHeader vbr;
+    EXPECT_TRUE(
+        vbr.read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), header, INT64_MAX));
+    const double frame_time = double(header.samples_per_frame) / header.sample_rate;
+    ReadBack back { vbr.duration() / frame_time, vbr.stream_bytes(), {} };
+    for (std::int64_t frame : at)
+        back.offsets.push_back(vbr.offset_at(double(frame) * frame_time));
+    return back;
+}
+
+}
+
+// What the writer counts into an info frame, the reader reads back: the
+// frames, the bytes and where a time begins, through LAME's Info and Xing
+// frames and a VBRI frame whose table must be spread and scaled to fit. The
+// stream's frames are small, then large: a table spread evenly misses.
+TEST_F(Mp3InfoFrameTest, WhatTheWriterCountsTheReaderReadsBack)
+{
+    const std::string vbri = test::with_vbri_frame(test::mpeg_frames(test::mpeg1_128k, 10)).substr(0, 417);
+
+    struct Case {
+        const char* name;
+        std::string frame;
+        std::int64_t frames;
+        // How far the reader's offsets may be off: the grain of a VBRI
+        // table's scale; 0 for a Xing table's 256ths of the stream.
+        double vbri_grain;
+    } cases[] = {
+        { "Info", test::read_file(lame("info.mp3", { "-b", "128" })), 5000, 0 },
+        { "Xing", test::read_file(lame("xing.mp3", { "-V", "2" })), 5000, 0 },
+        { "VBRI", vbri, 100, 1 },
+        // 2260 frames a stretch, entries a 25th of its bytes.
+        { "VBRI of a long stream", vbri, 400000, 30 },
+    };
+
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::MpegHeader header;
+        ASSERT_TRUE(audio::parse_mpeg_header(reinterpret_cast<const std::uint8_t*>(c.frame.data()), header));
+        const std::string path = dir.write("frame.mp3", c.frame.substr(0, std::size_t(header.frame_length)));
+        const double half = double(c.frames / 2);
+        const auto offset_at = [&](double frame) {
+            return double(header.frame_length) + 300 * std::min(frame, half)
+                + 700 * std::max(frame - half, 0.0);
+        };
+        const auto bytes = std::int64_t(offset_at(double(c.frames)));
+        {
+            os::File file(test::u16(path), os::File::Mode::read_write);
+            audio::Mp3InfoFrame info;
+            ASSERT_TRUE(info.read(file, 0, header));
+            info.count(c.frames, bytes, offset_at, -1, 0);
+            ASSERT_TRUE(info.write(file));
+        }
+        // (Within the first stretch the reader goes from the info frame on.)
+        const std::vector<std::int64_t> at { c.frames / 3, 3 * c.frames / 4, c.frames - 1 };
+        const ReadBack back = read_back(path, header, at);
+        EXPECT_DOUBLE_EQ(back.frames, double(c.frames));
+        EXPECT_EQ(back.bytes, bytes);
+        const double grain = c.vbri_grain > 0 ? c.vbri_grain : double(bytes) / 256;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            EXPECT_NEAR(double(back.offsets[i]), offset_at(double(at[i])), grain) << at[i];
+    }
 }
