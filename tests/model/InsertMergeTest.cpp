@@ -411,16 +411,16 @@ TEST_F(InsertMerge, AnInsertIntoAnMp3KeepsItsInfoFrameCountingTheFile)
 
         audio::FileReaderMP3 reader(u16(t));
         const std::vector<std::int64_t> merged = frame_starts(t);
-        os::File file(u16(t), os::File::Mode::read);
-        audio::Mp3InfoFrame info;
-        ASSERT_TRUE(info.read(file, reader.get_header_frame(), reader.get_first_header()));
-        EXPECT_EQ(info.frames(), std::int64_t(total));
-        EXPECT_EQ(info.bytes(), reader.get_length_bytes() - reader.get_header_frame());
         const double frame_time
             = double(reader.get_first_header().samples_per_frame) / reader.get_sample_rate();
         for (std::size_t k : { merged.size() / 4, merged.size() / 2, 3 * merged.size() / 4 }) {
             SCOPED_TRACE(k);
             EXPECT_NEAR(reader.bytes_to_time(merged[k]) / frame_time, double(k), total / 100 + 1);
         }
+        os::File file(u16(t), os::File::Mode::read);
+        audio::Mp3InfoFrame info;
+        EXPECT_TRUE(info.read(file, reader.get_header_frame(), reader.get_first_header()));
+        EXPECT_EQ(info.frames(), std::int64_t(total));
+        EXPECT_EQ(info.bytes(), reader.get_length_bytes() - reader.get_header_frame());
     }
 }
