@@ -27,8 +27,6 @@ constexpr std::int64_t warm_up_frames = 8;
 constexpr std::int64_t search_bytes = 65536;
 // Audio the coder is given after the last frame it codes, so it can code it.
 constexpr std::int64_t look_ahead = 3 * 1152;
-// The standard decoder's delay.
-constexpr std::int64_t decoder_delay = 529;
 // The most end padding LAME's tag can count (12 bits).
 constexpr std::int64_t max_end_padding = 4095;
 
@@ -233,7 +231,7 @@ std::optional<Mp3AppendJoin> plan_mp3_append(const std::u16string& path)
     Mp3InfoFrame info;
     if (stream->header_frame != stream->audio_start && info.read(file, stream->header_frame, stream->first)
         && info.has_lame_tag() && info.bytes() == stream->end - stream->header_frame)
-        end = count * frame_samples + decoder_delay - info.end_padding();
+        end = count * frame_samples + mp3_decoder_delay - info.end_padding();
     const std::int64_t valid = from_start && first == 0 ? 0 : (first + warm_up_frames) * frame_samples;
     if (end < 0)
         end = estimated_end(audio, valid, count * frame_samples, frame_samples, stream->channels);

@@ -12,13 +12,6 @@ namespace audio {
 
 static_assert(std::endian::native == std::endian::little, "16-bit PCM is handed to the core in place");
 
-namespace {
-
-// The standard decoder's delay, in samples.
-constexpr std::int64_t decoder_delay = 529;
-
-}
-
 EncoderMP3::EncoderMP3(std::int32_t bitrate, EncoderMP3Core::Factory core_factory)
     : m_core_factory(
         core_factory ? std::move(core_factory) : EncoderMP3Core::Factory(&EncoderMP3Core::create))
@@ -140,7 +133,7 @@ void EncoderMP3::finish_stream()
     if (m_keep_rate && m_on_stream_end) {
         // The decoder's delay is the stream's start, as LAME counts it.
         const std::int64_t padding = m_core->frames_coded() * m_frame_samples - m_samples_coded
-            - (mp3enc::stream_delay - decoder_delay);
+            - (mp3enc::stream_delay - mp3_decoder_delay);
         m_on_stream_end(std::int32_t(std::clamp<std::int64_t>(padding, 0, INT32_MAX)));
     }
     m_core.reset();

@@ -7,6 +7,10 @@
 
 namespace audio {
 
+// The standard decoder's delay, in samples: LAME's tag counts a stream's
+// start and its end padding with it.
+constexpr std::int64_t mp3_decoder_delay = 529;
+
 // What a recording coded into an MP3 stream takes from the stream so that
 // the two join without a gap: the coder runs through the join on the
 // stream's own decoded audio, on the frame grid of the stream.
