@@ -321,7 +321,7 @@ bool FileManager::run_list(const PathList& paths, const std::u16string& destinat
     if (gives_way())
         return false;
     if (action != EntryAction::remove)
-        platform::remove_stale_staged_files(native_path(destination));
+        platform::remove_stale_staged_files();
     on_progress({}, {}, 0.0, 0.0);
     ManagerFinder step(*this, action, destination);
     for (auto& path : paths) {
@@ -436,9 +436,6 @@ bool FileManager::transfer_folder(
         return false;
     if (!create_target_folder(target))
         return move ? on_move_error(source, target) : on_copy_error(source, target);
-    // What a copy killed on its way left in either folder goes now.
-    platform::remove_stale_staged_files(native_path(source));
-    platform::remove_stale_staged_files(native_path(target));
     ManagerFinder finder(*this, action, target);
     finder.find(source, u"*", u"*", false);
     if (move) {

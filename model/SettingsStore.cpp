@@ -15,7 +15,8 @@ SettingsStore::SettingsStore(Tell tell)
 void SettingsStore::load(Settings& settings)
 {
     const std::u16string path = Settings::file_path();
-    platform::remove_stale_staged_files(os::expand_path_macros(liba::get_directory(path)));
+    // What a write killed in an earlier run left goes at start, wherever it lies.
+    platform::remove_stale_staged_files();
     // Kept aside before the defaults that replace it could be saved over it.
     const std::u16string kept = keep_damaged_settings(path);
     if (settings.load(path))

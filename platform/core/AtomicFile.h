@@ -8,7 +8,7 @@ namespace platform {
 // Replaces a file's contents so that a crash or a full disk at any moment
 // leaves either the old file or the new one, whole: the bytes go to a staged
 // file beside it (platform/core/StagedFile.h), reach the disk, and only then
-// take its name; what a killed write left in the folder goes first. A file
+// take its name; what killed writes left goes first. A file
 // reached through a symbolic link is replaced where it lies; a read-only
 // file (no owner write bit) is refused with error_access_denied. A file that
 // exists keeps its mode; a new one gets new_file_mode, narrowed by the umask.

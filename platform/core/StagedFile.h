@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 // The one way a file is written whole: a copy, a move to another file
 // system, a save of the settings, the registry, bookmarks or a play list, a
@@ -16,10 +17,12 @@
 // it replaces stays as it was until then.
 //
 // The temporary's name is hidden (it begins with '.') and marked as one
-// (is_staged_file_name), so listings leave it out. The writer holds an
-// exclusive lock on it for its life: one that a killed process left is told
-// from one being written by the lock, and removed by
-// remove_stale_staged_files, which a new staged file runs over its folder.
+// (is_staged_file_name), so listings leave it out. Each temporary is noted
+// in the program's journal of them before it has a name
+// (platform/core/posix/StagedJournal.h), and a sweep
+// (remove_stale_staged_files) removes only what that journal lists as made
+// by a process that has ended: never a live temporary, never a file that the
+// program did not make, whatever its name.
 namespace platform {
 
 class StagedFile {
@@ -34,8 +37,8 @@ public:
         Link link = Link::replaced;
         // The mode of a new file, narrowed by the umask.
         unsigned new_file_mode = 0666;
-        // Whether the temporaries that killed writers left in the folder go
-        // first; a caller that writes many files into one folder sweeps it once.
+        // Whether the temporaries that killed writers left go first; a
+        // caller that writes many files sweeps once.
         bool sweep = true;
     };
 
@@ -63,9 +66,8 @@ public:
     // The temporary's path, empty when there is none.
     std::u16string path() const;
     // Lets a writer that opens the temporary by its path (the file layer's,
-    // which takes a writer's lock of its own) have it: that writer's lock
-    // keeps the temporary from a sweep while it writes, and the commit takes
-    // the lock back once it closed, refusing a temporary that is no longer
+    // which takes a writer's lock of its own) have it: the commit then
+    // refuses a temporary that writer still holds open, or that is no longer
     // the file made here. The path, empty when there is none.
     std::u16string hand_to_writer();
 
@@ -88,8 +90,21 @@ public:
     void discard();
 
 private:
+    friend class StagedBatch;
+
+    // Whether the temporary is whole and the file made here: 0 or an errno.
+    int check_written() const;
+    // Closes the temporary, the result checked: 0 or an errno.
+    int close_checked();
+    // Gives the closed temporary the target's name: 0 or an errno.
+    int take_name(bool replace);
+
     std::string m_target;
     std::string m_temp;
+    // The journal it is noted in, and the file noted.
+    std::string m_journal;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
     FileHandle m_fd = no_file;
     uint32_t m_error = 0;
     bool m_handed = false;
@@ -98,18 +113,22 @@ private:
 // Whether a folder entry's name is that of a staged file's temporary.
 bool is_staged_file_name(std::u16string_view name);
 
-// Removes the temporaries in the folder that no writer holds any longer
-// (left by a process that was killed); the number removed. Nothing else in
-// the folder is opened or touched.
-std::size_t remove_stale_staged_files(std::u16string_view folder);
+// Removes the temporaries that the program's journal lists as made by a
+// process that has ended (one that was killed); the number removed. Nothing
+// else is opened or touched.
+std::size_t remove_stale_staged_files();
 
 // The calls a commit makes to bring the temporary to the disk and to close
-// it: fsync(2) and close(2), unless a test puts in others (a sync or a close
-// that fails, one that holds the process where a kill finds it). Each takes
-// a descriptor and answers as the system call does. Returns those replaced.
+// it: fsync(2) and close(2), and a batch's syncfs(2), unless a test puts in
+// others (a sync or a close that fails, one that holds the process where a
+// kill finds it). Each takes a descriptor and answers as the system call
+// does. step, when set, is called between every two steps of a staged
+// file's life (a test sweeps there). Returns those replaced.
 struct StagedFileCalls {
     int (*sync)(int fd);
     int (*close)(int fd);
+    int (*sync_all)(int fd) = ::syncfs;
+    void (*step)() = nullptr;
 };
 
 StagedFileCalls set_staged_file_calls(StagedFileCalls calls);

@@ -1150,25 +1150,46 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyI
     platform::set_staged_file_calls(saved);
 }
 
-// A temporary that a live copy writes is its own, never swept; one whose
-// writer is gone goes, in the folder copied into and in a folder walked.
-TEST_F(FileManagerTest, OnlyTemporariesWithoutAWriterAreSwept)
+// A temporary that a live copy writes is its own, never swept, even by a
+// sweep at every step of the copy; one whose writer was killed goes, in the
+// folder copied into and elsewhere; a user's file with such a name stays.
+TEST_F(FileManagerTest, OnlyTemporariesWhoseWriterWasKilledAreSwept)
 {
+    test::TempDir program;
+    test::EnvironmentOverride app("ORVANTA_APP_PATH", program.path().c_str());
     mkdir("dst/box");
     mkdir("src/box");
-    write("dst/.orvanta-partial-1-2", "left by a kill");
-    write("dst/box/.orvanta-partial-3-4", "left by a kill");
-    write("src/box/.orvanta-partial-5-6", "left by a kill");
-    write("dst/.orvanta-partial-x", "a user's own file");
+    for (const char* killed : { "dst/killed.wav", "dst/box/killed.wav", "src/box/killed.wav" }) {
+        const std::string source = write("memo", std::string(70000, 'k'));
+        ASSERT_TRUE(test::KilledChild::run(
+            [&] {
+                FileManager manager;
+                manager.copy_files({ upath("memo") }, upath(fs::path(killed).parent_path().string()));
+            },
+            test::KilledChild::Hold::at_sync))
+            << killed;
+        fs::remove(source);
+    }
+    ASSERT_EQ(staged_in(path("src/box")).size(), 1u);
+    write("dst/.orvanta-partial-12-34", "a user's own file");
     write("src/box/song.wav", "song");
     platform::StagedFile live(upath("dst/live.wav"), { .sweep = false });
     ASSERT_NE(live.handle(), platform::no_file);
-    ScriptedManager manager;
+    struct Sweeping : ScriptedManager {
+        bool on_progress(const std::u16string& a, const std::u16string& b, double file, double total) override
+        {
+            platform::remove_stale_staged_files();
+            return ScriptedManager::on_progress(a, b, file, total);
+        }
+    } manager;
+    const platform::StagedFileCalls saved = platform::set_staged_file_calls(
+        { ::fsync, ::close, ::syncfs, +[] { platform::remove_stale_staged_files(); } });
     ASSERT_TRUE(manager.copy_files({ upath("src/box") }, upath("dst")));
-    EXPECT_EQ(staged_in(path("dst")).size(), 1u) << "the live one stays";
+    platform::set_staged_file_calls(saved);
+    EXPECT_EQ(staged_in(path("dst")).size(), 2u) << "the live one and the user's stay";
     EXPECT_TRUE(staged_in(path("dst/box")).empty());
     EXPECT_TRUE(staged_in(path("src/box")).empty());
-    EXPECT_EQ(test::read_file(path("dst/.orvanta-partial-x")), "a user's own file");
+    EXPECT_EQ(test::read_file(path("dst/.orvanta-partial-12-34")), "a user's own file");
     EXPECT_EQ(test::read_file(path("dst/box/song.wav")), "song");
     EXPECT_EQ(live.commit(false), 0u);
     EXPECT_TRUE(exists(path("dst/live.wav")));

@@ -221,6 +221,21 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
     }
 }
 
+// The new file is never swept while the merge writes it: not by a sweep
+// here or in another process between any two of its steps.
+TEST_F(InsertMerge, ASweepAtEveryStepLeavesTheNewFileBeingWritten)
+{
+    const std::string head_and_tail = audio_of(target);
+    const std::string inserted = audio_of(part);
+    const test::SweepsBetweenSteps sweeps;
+    media.sweeps = true;
+    ASSERT_TRUE(merge_insert(media, u16(target), u16(part), 1000, RangeMarkList()));
+    EXPECT_EQ(audio_of(target), head_and_tail.substr(0, 1000) + inserted + head_and_tail.substr(1000));
+    EXPECT_GE(sweeps.steps(), 4);
+    EXPECT_EQ(media.swept + sweeps.removed(), 0u);
+    EXPECT_EQ(test::staged_files_in(dir.path()), 0u);
+}
+
 // A merge killed (kill -9) as the new file is about to reach the disk leaves
 // the target, its marks and the part as they were; the hidden file it was
 // writing goes with the next write into that folder.

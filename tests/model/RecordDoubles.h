@@ -9,6 +9,7 @@
 #include "model/RecordingDrain.h"
 #include "tests/audio/FullDisk.h"
 #include "tests/audio/devices/DeviceDoubles.h"
+#include "tests/support/StagedFiles.h"
 
 #include <functional>
 #include <memory>
@@ -100,10 +101,15 @@ public:
     // A new record chain, in any coding, writes nothing at all.
     bool disk_full = false;
     bool rename_fails = false;
+    // Each call sweeps the staged files' temporaries first (what it removed
+    // is counted), as another write may do meanwhile.
+    bool sweeps = false;
+    std::size_t swept = 0;
 
     std::unique_ptr<audio::PlayChain> open_play_chain(
         const std::u16string& path, const RangeMarkList* bookmarks) override
     {
+        sweep();
         if (unreadable.count(path))
             return nullptr;
         return DocumentMedia::open_play_chain(path, bookmarks);
@@ -113,6 +119,7 @@ public:
         const std::u16string& format_name, std::int32_t channels, std::int32_t bits, std::int32_t rate,
         std::int32_t bitrate, bool append) override
     {
+        sweep();
         if (disk_full && !append)
             return audio::create_record_chain(
                 path, format_name, channels, bits, rate, bitrate, false, full_disk(0));
@@ -123,7 +130,15 @@ public:
 
     bool put_in_place(platform::StagedFile& file) override
     {
+        sweep();
         return !rename_fails && DocumentMedia::put_in_place(file);
+    }
+
+private:
+    void sweep()
+    {
+        if (sweeps)
+            swept += test::sweep_here_and_elsewhere();
     }
 };
 

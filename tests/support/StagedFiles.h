@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -18,5 +20,56 @@ inline std::size_t staged_files_in(const std::string& folder)
         count += platform::is_staged_file_name(platform::from_utf8(entry.path().filename().string()));
     return count;
 }
+
+// Sweeps the staged files' temporaries here and in another process (a
+// second copy of the program); the number both removed.
+inline std::size_t sweep_here_and_elsewhere()
+{
+    std::size_t removed = platform::remove_stale_staged_files();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(platform::remove_stale_staged_files() == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return removed + (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
+}
+
+// Sweeps (as above) between every two steps of a staged file's life while it
+// lives, and counts what was removed. Where threads run beside the steps,
+// a fork could copy a lock another thread holds: the sweeps stay in this
+// process then.
+class SweepsBetweenSteps {
+public:
+    enum class Where { here_and_elsewhere, here };
+
+    explicit SweepsBetweenSteps(Where where = Where::here_and_elsewhere)
+        : m_saved(platform::set_staged_file_calls({ ::fsync, ::close, ::syncfs, +[] { note(); } }))
+    {
+        s_removed = 0;
+        s_steps = 0;
+        s_where = where;
+    }
+
+    ~SweepsBetweenSteps() { platform::set_staged_file_calls(m_saved); }
+
+    SweepsBetweenSteps(const SweepsBetweenSteps&) = delete;
+    SweepsBetweenSteps& operator=(const SweepsBetweenSteps&) = delete;
+
+    static void note()
+    {
+        ++s_steps;
+        s_removed += s_where == Where::here ? platform::remove_stale_staged_files() : sweep_here_and_elsewhere();
+    }
+
+    static std::size_t removed() { return s_removed; }
+
+    static int steps() { return s_steps; }
+
+private:
+    platform::StagedFileCalls m_saved;
+    static inline std::size_t s_removed = 0;
+    static inline int s_steps = 0;
+    static inline Where s_where = Where::here_and_elsewhere;
+};
 
 }

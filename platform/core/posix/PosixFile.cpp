@@ -2,7 +2,6 @@
 
 #include "platform/core/Win32Error.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,20 +37,6 @@ bool write_all(int fd, const void* data, size_t size)
         size -= static_cast<size_t>(put);
     }
     return true;
-}
-
-int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path)
-{
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = prefix + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        // O_EXCL fails on a link as on any name that is there.
-        int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 int rename_path(const std::string& from, const std::string& to, bool replace)
@@ -96,13 +81,14 @@ bool make_folders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-void sync_directory_of(const std::string& path)
+int sync_directory_of(const std::string& path)
 {
-    int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    fsync(fd);
+        return errno;
+    const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     close(fd);
+    return error;
 }
 
 }

@@ -23,11 +23,6 @@ uint64_t creation_file_time(const struct statx& status);
 // Writes everything, retrying short writes and interruptions; false with errno set.
 bool write_all(int fd, const void* data, size_t size);
 
-// Creates a new, empty file named `prefix` and "<pid>-<n>" for the first n
-// that is free, never through a link, and returns its descriptor, or -1 with
-// errno set. The name is stored in temp_path.
-int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path);
-
 // Renames within one file system: 0, or the errno. With replace, a file or a
 // link at `to` is replaced in one step (the link itself) and a folder there
 // refused (EISDIR), which rename(2) alone would replace when empty; without
@@ -35,8 +30,10 @@ int create_temp(const std::string& prefix, unsigned mode, std::string& temp_path
 // no such rename.
 int rename_path(const std::string& from, const std::string& to, bool replace);
 
-// Flushes a folder's entries to the disk, so that a rename in it survives a crash.
-void sync_directory_of(const std::string& path);
+// Flushes the entries of the folder that holds the path to the disk, so that
+// a rename in it survives a crash: 0, or the errno of the failure. A file
+// system that cannot sync a folder (EINVAL) has nothing to flush.
+int sync_directory_of(const std::string& path);
 
 // The folder that holds the path: "." for a bare name, "/" for a name in the root.
 std::string folder_of(const std::string& path);

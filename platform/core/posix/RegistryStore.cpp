@@ -123,7 +123,7 @@ RegistryStore::RegistryStore(std::string file_path, NameFold fold)
 {
     m_stamp->inode = static_cast<ino_t>(-1); // never matches: load at first use
     // What a write killed in an earlier run left goes at start.
-    remove_stale_staged_files(from_utf8(posix::folder_of(m_path)));
+    remove_stale_staged_files();
 }
 
 RegistryStore::~RegistryStore()

@@ -3,14 +3,17 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
+#include "platform/core/posix/StagedJournal.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
+#include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +24,16 @@ namespace {
 constexpr std::string_view staged_prefix = ".orvanta-partial-";
 
 std::atomic<int (*)(int)> sync_call { ::fsync };
+std::atomic<int (*)(int)> sync_all_call { ::syncfs };
 std::atomic<int (*)(int)> close_call { ::close };
+std::atomic<void (*)()> step_call { nullptr };
+
+// A test's sweep, or another write, may come at this point of a write.
+void step()
+{
+    if (const auto call = step_call.load())
+        call();
+}
 
 bool all_digits(std::u16string_view text)
 {
@@ -55,10 +67,83 @@ bool names(int fd, const std::string& path)
         && by_fd.st_ino == by_name.st_ino;
 }
 
+std::uint64_t first_number()
+{
+    std::uint64_t number = 0;
+    if (getrandom(&number, sizeof number, GRND_NONBLOCK) != sizeof number)
+        number = static_cast<std::uint64_t>(time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    return number >> 16;
+}
+
+// The process id and a number that starts at random: a name is never made
+// twice, whatever ids the system hands out again.
+std::string temporary_name(const std::string& folder)
+{
+    static std::atomic<std::uint64_t> counter { first_number() };
+    return folder + "/" + std::string(staged_prefix) + std::to_string(getpid()) + "-"
+        + std::to_string(counter++);
+}
+
+posix::StagedJournal::Temporary noted_as(int fd, const std::string& path)
+{
+    struct stat st { };
+
+    fstat(fd, &st);
+    return { path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
+}
+
+// Made without a name where the file system can (O_TMPFILE), noted in the
+// journal, and only then named: a kill at any moment leaves nothing or a
+// noted temporary.
+int make_unnamed(const std::string& folder, mode_t mode, const posix::StagedJournal& journal,
+    posix::StagedJournal::Temporary& noted)
+{
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        noted = noted_as(fd, temporary_name(folder));
+        journal.note_made(noted);
+        step();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, noted.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        const int error = errno;
+        journal.note_gone(noted);
+        if (error != EEXIST)
+            break;
+    }
+    close(fd);
+    return -1;
+}
+
+// Elsewhere (a memory card's file system, a network one, no /proc) it is
+// named as it is made and noted just after: a kill between the two leaves an
+// empty temporary that no sweep removes.
+int make_named(const std::string& folder, mode_t mode, const posix::StagedJournal& journal,
+    posix::StagedJournal::Temporary& noted)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = temporary_name(folder);
+        // O_EXCL fails on a link as on any name that is there.
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            noted = noted_as(fd, path);
+            journal.note_made(noted);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }
 
 StagedFile::StagedFile(std::u16string_view target, Options options)
     : m_target(to_utf8(target))
+    , m_journal(posix::StagedJournal::of_program())
 {
     struct stat st { };
 
@@ -74,18 +159,25 @@ StagedFile::StagedFile(std::u16string_view target, Options options)
     }
     const std::string folder = posix::folder_of(m_target);
     if (options.sweep)
-        remove_stale_staged_files(from_utf8(folder));
+        remove_stale_staged_files();
     const bool replaces_file = there && S_ISREG(st.st_mode);
     const mode_t mode = replaces_file ? (st.st_mode & 07777) | S_IWUSR : options.new_file_mode;
-    m_fd = posix::create_temp(folder + "/" + std::string(staged_prefix), mode, m_temp);
+    const posix::StagedJournal journal(m_journal);
+    posix::StagedJournal::Temporary noted;
+    m_fd = make_unnamed(folder, mode, journal, noted);
+    if (m_fd < 0)
+        m_fd = make_named(folder, mode, journal, noted);
     if (m_fd < 0) {
         m_error = errno == ENOENT ? posix::not_found_error(m_target) : last_error();
         m_fd = no_file;
-        m_temp.clear();
         return;
     }
+    m_temp = noted.path;
+    m_device = noted.device;
+    m_inode = noted.inode;
+    step();
     // The umask narrowed the mode; the file replaced keeps its own.
-    if (!lock(m_fd) || (replaces_file && fchmod(m_fd, mode) != 0)) {
+    if (replaces_file && fchmod(m_fd, mode) != 0) {
         m_error = last_error();
         discard();
     }
@@ -105,7 +197,6 @@ std::u16string StagedFile::hand_to_writer()
 {
     if (m_fd == no_file)
         return {};
-    flock(m_fd, LOCK_UN);
     m_handed = true;
     return path();
 }
@@ -127,51 +218,65 @@ void StagedFile::take_mode_and_times_of(std::u16string_view source)
     [[maybe_unused]] const int timed = futimens(m_fd, times);
 }
 
+int StagedFile::check_written() const
+{
+    // A writer that opened it by its path takes the file layer's lock, and
+    // holds it until it closed.
+    if (m_handed && !lock(m_fd))
+        return EBUSY;
+    return names(m_fd, m_temp) ? 0 : ENOENT;
+}
+
+int StagedFile::close_checked()
+{
+    const int closed = close_call.load()(m_fd);
+    const int error = errno;
+    m_fd = no_file;
+    step();
+    return closed == 0 ? 0 : error;
+}
+
+int StagedFile::take_name(bool replace)
+{
+    const int error = posix::rename_path(m_temp, m_target, replace);
+    if (error)
+        return error;
+    posix::StagedJournal(m_journal).note_gone({ m_temp, m_device, m_inode });
+    m_temp.clear();
+    step();
+    return 0;
+}
+
 uint32_t StagedFile::commit(bool replace)
 {
     if (m_fd == no_file)
         return m_error ? m_error : error_gen_failure;
-    int error = 0;
-    // A writer that still has it open holds the lock. A sweep that came
-    // while nobody held it (between its making and its lock, or a hand-over)
-    // removed it, and the name then is another file or none.
-    if (m_handed && !lock(m_fd))
-        error = EBUSY;
-    else if (!names(m_fd, m_temp))
-        error = ENOENT;
     // The bytes reach the disk before the name does, and a close that
-    // reports what a network file system could not store is a failure. A
-    // second descriptor holds the lock until the name is taken.
+    // reports what a network file system could not store is a failure.
+    int error = check_written();
     if (!error && sync_call.load()(m_fd) != 0)
         error = errno;
-    const int held = error ? -1 : fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (!error && held < 0)
-        error = errno;
-    if (!error) {
-        const int closed = close_call.load()(m_fd);
-        const int close_error = errno;
-        m_fd = held;
-        if (closed != 0)
-            error = close_error;
-    }
+    step();
     if (!error)
-        error = posix::rename_path(m_temp, m_target, replace);
+        error = close_checked();
+    if (!error)
+        error = take_name(replace);
+    if (!error)
+        error = posix::sync_directory_of(m_target);
     if (error) {
         m_error = win32_error_from_errno(error);
         discard();
         return m_error;
     }
-    m_temp.clear();
-    close(m_fd);
-    m_fd = no_file;
-    posix::sync_directory_of(m_target);
     return error_success;
 }
 
 void StagedFile::discard()
 {
-    if (!m_temp.empty())
+    if (!m_temp.empty()) {
         unlink(m_temp.c_str());
+        posix::StagedJournal(m_journal).note_gone({ m_temp, m_device, m_inode });
+    }
     m_temp.clear();
     if (m_fd != no_file)
         close(m_fd);
@@ -189,36 +294,15 @@ bool is_staged_file_name(std::u16string_view name)
         && all_digits(name.substr(dash + 1));
 }
 
-std::size_t remove_stale_staged_files(std::u16string_view folder)
+std::size_t remove_stale_staged_files()
 {
-    DIR* dir = opendir(folder.empty() ? "." : to_utf8(folder).c_str());
-    if (!dir)
-        return 0;
-    const int dir_fd = dirfd(dir);
-    std::size_t removed = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (std::string_view(entry->d_name).substr(0, staged_prefix.size()) != staged_prefix
-            || !is_staged_file_name(from_utf8(entry->d_name)))
-            continue;
-        const int fd = openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-
-        struct stat st { };
-
-        // A writer that is alive holds its lock.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0
-            && unlinkat(dir_fd, entry->d_name, 0) == 0)
-            ++removed;
-        close(fd);
-    }
-    closedir(dir);
-    return removed;
+    return posix::StagedJournal(posix::StagedJournal::of_program()).sweep();
 }
 
 StagedFileCalls set_staged_file_calls(StagedFileCalls calls)
 {
-    return { sync_call.exchange(calls.sync), close_call.exchange(calls.close) };
+    return { sync_call.exchange(calls.sync), close_call.exchange(calls.close),
+        sync_all_call.exchange(calls.sync_all), step_call.exchange(calls.step) };
 }
 
 }

@@ -1,4 +1,9 @@
 #include "platform/core/RegistryStore.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Utf8.h"
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -236,17 +241,21 @@ TEST(RegistryStore, ItsFoldersAndFileArePrivateAndNoTemporaryStays)
 }
 
 // A write killed in an earlier run left its temporary: the store, made at
-// start, removes it, and nothing else of the folder.
+// start, removes it, and nothing else of the folder, whatever its name.
 TEST(RegistryStore, AKilledWritesTemporaryGoesAtStart)
 {
+    test::TempDir program;
+    test::EnvironmentOverride app("ORVANTA_APP_PATH", program.path().c_str());
     test::TempDir dir;
-    dir.write(".orvanta-partial-1-2", "left by a kill");
+    ASSERT_TRUE(test::KilledChild::run([&] { platform::write_file_atomically(platform::from_utf8(dir.file("registry")), "killed"); },
+        test::KilledChild::Hold::at_sync));
+    dir.write(".orvanta-partial-1-2", "a file of the user's");
     dir.write("registry.tmp1-2", "a file of the user's");
     RegistryStore store(dir.file("registry"));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string> { "registry.tmp1-2" }));
+    EXPECT_EQ(names, (std::set<std::string> { ".orvanta-partial-1-2", "registry.tmp1-2" }));
 }
 
 TEST(RegistryStore, GenerationMovesWhenTheFileChangesAndOnlyThen)

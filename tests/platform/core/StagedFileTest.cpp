@@ -5,14 +5,18 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/StagedFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -75,10 +79,12 @@ struct DiskCalls {
     }
 };
 
-// Puts the calls above in for a test's life.
+// Puts the calls above in for a test's life, and the journal of the
+// temporaries in a program folder of the test's own.
 class StagedFileTest : public ::testing::Test {
 protected:
     StagedFileTest()
+        : m_app("ORVANTA_APP_PATH", program.path().c_str())
     {
         DiskCalls::sync_error = DiskCalls::close_error = DiskCalls::syncs = 0;
         DiskCalls::watched.clear();
@@ -88,9 +94,13 @@ protected:
 
     ~StagedFileTest() override { set_staged_file_calls(m_saved); }
 
+    std::string journal() const { return program.file(".orvanta-staged"); }
+
+    test::TempDir program;
     test::TempDir dir;
 
 private:
+    test::EnvironmentOverride m_app;
     StagedFileCalls m_saved {};
 };
 
@@ -207,10 +217,10 @@ TEST_F(StagedFileTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIs
     }
 }
 
-// A writer that opens the temporary by its path holds it against a sweep
-// while it writes; the commit takes it back once the writer closed, and
-// refuses a temporary that a sweep removed while nobody held it.
-TEST_F(StagedFileTest, AWriterByPathHoldsTheTemporary)
+// A writer that opens the temporary by its path has it: the commit refuses
+// it while that writer has it open, and once it is no longer the file made
+// here (another program removed it, and the writer made it anew).
+TEST_F(StagedFileTest, AWriterByPathHasTheTemporary)
 {
     const std::string target = dir.file("song.mp3");
     {
@@ -219,7 +229,7 @@ TEST_F(StagedFileTest, AWriterByPathHoldsTheTemporary)
         const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
         ASSERT_NE(writer, no_file);
         ASSERT_TRUE(write_all(writer, "frames"));
-        EXPECT_EQ(remove_stale_staged_files(u16(dir.path())), 0u) << "the writer holds it";
+        EXPECT_EQ(remove_stale_staged_files(), 0u) << "its maker lives";
         EXPECT_EQ(file.commit(true), error_busy) << "the writer still has it open";
         close_file(writer);
         EXPECT_FALSE(exists(target));
@@ -237,7 +247,7 @@ TEST_F(StagedFileTest, AWriterByPathHoldsTheTemporary)
     {
         StagedFile file(u16(target));
         const std::u16string path = file.hand_to_writer();
-        EXPECT_EQ(remove_stale_staged_files(u16(dir.path())), 1u) << "nobody held it";
+        ASSERT_EQ(unlink(to_utf8(path).c_str()), 0);
         const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
         ASSERT_TRUE(write_all(writer, "made anew by the writer"));
         close_file(writer);
@@ -245,6 +255,123 @@ TEST_F(StagedFileTest, AWriterByPathHoldsTheTemporary)
         EXPECT_EQ(test::read_file(target), "frames");
         EXPECT_TRUE(staged_in(dir.path()).empty());
     }
+}
+
+namespace {
+
+// Keeps a file open in a child process until the end of its life.
+class HoldingProcess {
+public:
+    explicit HoldingProcess(const std::string& path)
+    {
+        int told[2];
+        if (pipe(told) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            const int fd = open(path.c_str(), O_RDWR);
+            const char byte = fd >= 0 ? 1 : 0;
+            [[maybe_unused]] const auto written = write(told[1], &byte, 1);
+            for (;;)
+                pause();
+        }
+        char byte = 0;
+        m_holds = m_child > 0 && read(told[0], &byte, 1) == 1 && byte == 1;
+        close(told[0]);
+        close(told[1]);
+    }
+
+    ~HoldingProcess()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+
+    bool holds() const { return m_holds; }
+
+private:
+    pid_t m_child = -1;
+    bool m_holds = false;
+};
+
+}
+
+// A sweep removes what a killed write left, and nothing the program did not
+// make, whatever its name: a user's note, a file another process holds open,
+// a hard link to a user's file, a name with a live process's id. A journal
+// damaged in its middle still tells what it can.
+TEST_F(StagedFileTest, ASweepRemovesWhatAKilledWriteLeftAndNothingElse)
+{
+    const std::string target = dir.write("settings.xml", "old and whole");
+    ASSERT_TRUE(test::KilledChild::run(
+        [&] { write_file_atomically(u16(target), "new"); }, test::KilledChild::Hold::at_sync));
+    ASSERT_EQ(staged_in(dir.path()).size(), 1u);
+    const std::string left = staged_in(dir.path())[0];
+    {
+        const int fd = open(journal().c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(write_all(fd, "made half a rec\ngone 1 2 900:short\n\x01\xff\n"));
+        close(fd);
+    }
+    const std::vector<std::pair<std::string, std::string>> others {
+        { ".orvanta-partial-123-456", "a user's note" },
+        { ".orvanta-partial-7-8", "held open by another program" },
+        { ".orvanta-partial-" + std::to_string(getpid()) + "-1", "a live process's id" },
+    };
+    for (const auto& [name, bytes] : others)
+        dir.write(name, bytes);
+    const std::string document = dir.write("mydoc.txt", "my document");
+    ASSERT_EQ(link(document.c_str(), dir.file(".orvanta-partial-9-10").c_str()), 0);
+    HoldingProcess holder(dir.file(".orvanta-partial-7-8"));
+    ASSERT_TRUE(holder.holds());
+
+    EXPECT_EQ(remove_stale_staged_files(), 1u);
+    EXPECT_FALSE(exists(left));
+    EXPECT_EQ(write_file_atomically(u16(dir.file("other.xml")), "next"), error_success);
+    EXPECT_EQ(remove_stale_staged_files(), 0u);
+    for (const auto& [name, bytes] : others)
+        EXPECT_EQ(test::read_file(dir.file(name)), bytes) << name;
+    EXPECT_EQ(test::read_file(dir.file(".orvanta-partial-9-10")), "my document");
+    EXPECT_EQ(fs::hard_link_count(document), 2u);
+    EXPECT_EQ(test::read_file(target), "old and whole");
+}
+
+// A temporary is never removed while the process that makes it lives: a
+// sweep here or in another process, between any two steps of a save, a
+// replace, a move to another file system or a writer's hand-over, removes
+// nothing, and each write takes its name whole.
+TEST_F(StagedFileTest, ALiveTemporaryIsNeverSwept)
+{
+    MemoryFolder memory;
+    const std::string other = memory.other_than(dir.path());
+    const test::SweepsBetweenSteps sweeps;
+
+    EXPECT_EQ(write_file_atomically(u16(dir.file("new.xml")), "new"), error_success);
+    EXPECT_EQ(write_file_atomically(u16(dir.file("new.xml")), "replaced"), error_success);
+    EXPECT_EQ(test::read_file(dir.file("new.xml")), "replaced");
+    if (!other.empty()) {
+        const std::string source = dir.write("memo.wav", std::string(100000, 'm'));
+        EXPECT_EQ(move_file(u16(source), u16(other + "/memo.wav")), error_success);
+        EXPECT_EQ(test::read_file(other + "/memo.wav"), std::string(100000, 'm'));
+    }
+    {
+        StagedFile file(u16(dir.file("song.mp3")));
+        const std::u16string path = file.hand_to_writer();
+        sweeps.note();
+        const FileHandle writer = open_file(path, FileAccess::Write, FileCreation::CreateAlways);
+        ASSERT_NE(writer, no_file);
+        sweeps.note();
+        ASSERT_TRUE(write_all(writer, "frames"));
+        sweeps.note();
+        close_file(writer);
+        sweeps.note();
+        EXPECT_EQ(file.commit(true), error_success);
+        EXPECT_EQ(test::read_file(dir.file("song.mp3")), "frames");
+    }
+    EXPECT_GE(sweeps.steps(), 20);
+    EXPECT_EQ(sweeps.removed(), 0u);
 }
 
 // A save or a move to another file system killed (kill -9) as its bytes are

@@ -12,6 +12,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/StagedFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -355,6 +356,44 @@ private:
     int m_writes = 0;
 };
 
+}
+
+namespace {
+
+// Sweeps the staged files' temporaries before each write, as another write
+// may do meanwhile, and counts what went.
+class SweptFile : public os::File {
+public:
+    using os::File::File;
+
+    static inline std::size_t swept = 0;
+
+    std::size_t write(const void* buffer, std::size_t count) override
+    {
+        swept += platform::remove_stale_staged_files();
+        return os::File::write(buffer, count);
+    }
+};
+
+}
+
+// The conversion's new file is never swept while it is written: not before
+// any write of the MP3 writer, nor between any two steps of the staged file.
+TEST_F(Convert, ASweepAtEveryStepLeavesTheFileBeingWritten)
+{
+    const std::string source = tone("memo.wav", "40");
+    const std::string target = dir.write("memo.mp3", "an older file");
+    SweptFile::swept = 0;
+    const test::SweepsBetweenSteps sweeps(test::SweepsBetweenSteps::Where::here);
+    ASSERT_EQ(convert(source, target,
+                  [](const std::u16string& path, os::File::Mode mode) -> std::unique_ptr<os::File> {
+                      return std::make_unique<SweptFile>(path, mode);
+                  }),
+        Outcome::converted);
+    expect_mp3_of(target, 40.0);
+    EXPECT_GE(sweeps.steps(), 4);
+    EXPECT_EQ(SweptFile::swept + sweeps.removed(), 0u);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string> { "memo.wav", "memo.mp3" }));
 }
 
 // A conversion killed (kill -9) in its middle leaves no file under the
