@@ -36,12 +36,6 @@ bool file_status(std::u16string_view path, platform::FileStatus& status)
         == platform::error_success;
 }
 
-bool replace_file(std::u16string_view from, std::u16string_view to)
-{
-    return platform::replace_file(expand_path_macros(from), expand_path_macros(to))
-        == platform::error_success;
-}
-
 bool write_file_atomically(std::u16string_view path, std::string_view bytes)
 {
     return platform::write_file_atomically(expand_path_macros(path), bytes) == platform::error_success;

@@ -21,11 +21,6 @@ void create_directories(std::u16string_view path);
 // The host's description of the file or folder; a trailing separator is ignored.
 bool file_status(std::u16string_view path, platform::FileStatus& status);
 
-// Puts the file `from` in place of the file `to` in one step, once its bytes
-// have reached the disk: a crash leaves `to` either as it was or as the whole
-// new file. Both lie on one file system; a folder is refused.
-bool replace_file(std::u16string_view from, std::u16string_view to);
-
 // Writes the bytes as the whole file through a temporary file beside it, so a
 // crash or a full disk leaves the old file whole; a read-only file is refused.
 bool write_file_atomically(std::u16string_view path, std::string_view bytes);

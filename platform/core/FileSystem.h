@@ -47,11 +47,6 @@ uint32_t move_file(std::u16string_view from, std::u16string_view to);
 // is replaced in one step (a link itself, not what it points to) and a folder
 // there is refused; without it, nothing there is replaced.
 uint32_t rename_file(std::u16string_view from, std::u16string_view to, bool replace);
-// Puts the file `from` in place of the file `to` in one step, once its bytes
-// have reached the disk: a crash leaves `to` either as it was or as the whole
-// new file. Both lie on one file system. A `to` reached through a symbolic
-// link is replaced where it lies; a folder is refused.
-uint32_t replace_file(std::u16string_view from, std::u16string_view to);
 // The absolute path of an existing file or folder with every symbolic link,
 // "." and ".." resolved, so two spellings of one place compare equal.
 uint32_t resolve_path(std::u16string_view path, std::u16string& resolved);

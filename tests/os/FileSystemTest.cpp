@@ -53,12 +53,6 @@ TEST(FileSystem, FileCallsTakeStoredPaths)
     EXPECT_NE(status.attributes & platform::file_attribute_directory, 0U);
     EXPECT_FALSE(os::file_status(u"%app_path%\\missing", status));
 
-    dir.write("new", "newer");
-    ASSERT_TRUE(os::replace_file(u"%app_path%\\new", u"%app_path%\\list.m3u"));
-    EXPECT_EQ(test::read_file(dir.file("list.m3u")), "newer");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
-    EXPECT_FALSE(os::replace_file(u"%app_path%\\new", u"%app_path%\\list.m3u"));
-
     std::filesystem::create_directory(dir.file("real"));
     std::filesystem::create_directory_symlink(dir.file("real"), dir.file("link"));
     const std::u16string real = os::resolve_path(u16(dir.file("real")));
