@@ -113,13 +113,9 @@ bool Id3Tag::write(const std::u16string& path) const
         return false;
     // Only the trailer is rewritten in place: a "TAG" met elsewhere may lie
     // inside the audio, which must not be overwritten.
-    std::int64_t offset = id3_find_trailer(file);
-    if (offset >= 0) {
-        if (!file.seek(std::uint64_t(offset)))
-            return false;
-    } else if (!file.seek(file.size()) || file.write("TAG", 3) != 3) {
-        return false;
-    }
+    const std::int64_t offset = id3_find_trailer(file);
+    const std::uint64_t size = file.size();
+    const std::uint64_t at = offset >= 0 ? std::uint64_t(offset - 3) : size;
     std::array<std::uint8_t, body_size> body {};
     put_field(body, title_field.offset, title_field.width, title);
     put_field(body, artist_field.offset, artist_field.width, artist);
@@ -128,7 +124,15 @@ bool Id3Tag::write(const std::u16string& path) const
     put_field(body, comment_field.offset, comment_with_track, comment);
     body[track_byte] = static_cast<std::uint8_t>(track);
     body[genre_byte] = static_cast<std::uint8_t>(genre);
-    return file.write(body.data(), body.size()) == body.size();
+    std::array<std::uint8_t, trailer_size> tag { 'T', 'A', 'G' };
+    std::copy(body.begin(), body.end(), tag.begin() + 3);
+    // One write of the whole tag, never of the audio before it: a kill finds
+    // the old tag or the new one. A tag a full disk cut short goes again.
+    if (file.seek(at) && file.write(tag.data(), tag.size()) == tag.size())
+        return true;
+    if (offset < 0)
+        file.truncate(size);
+    return false;
 }
 
 }

@@ -119,15 +119,17 @@ bool is_staged_file_name(std::u16string_view name);
 std::size_t remove_stale_staged_files();
 
 // The calls a commit makes to bring the temporary to the disk and to close
-// it: fsync(2) and close(2), and a batch's syncfs(2), unless a test puts in
-// others (a sync or a close that fails, one that holds the process where a
-// kill finds it). Each takes a descriptor and answers as the system call
-// does. step, when set, is called between every two steps of a staged
-// file's life (a test sweeps there). Returns those replaced.
+// it: fsync(2) and close(2), a batch's syncfs(2), and fsync(2) of the
+// folder after the rename, unless a test puts in others (a sync or a close
+// that fails, one that holds the process where a kill finds it). Each takes
+// a descriptor and answers as the system call does. step, when set, is
+// called between every two steps of a staged file's life (a test sweeps
+// there). Returns those replaced.
 struct StagedFileCalls {
     int (*sync)(int fd);
     int (*close)(int fd);
     int (*sync_all)(int fd) = ::syncfs;
+    int (*sync_folder)(int fd) = ::fsync;
     void (*step)() = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "os/File.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -163,6 +164,30 @@ TEST(Id3Tag, WritesTheTrailerAndRewritesItInPlace)
     ASSERT_TRUE(tag.write(path_of(dir.file("new.mp3"))));
     EXPECT_EQ(test::read_file(dir.file("new.mp3")).size(), 128u);
     EXPECT_FALSE(tag.write(path_of(dir.path())));
+}
+
+// A new tag that the disk has no room for whole leaves the file as it was,
+// and a tag rewritten in place needs no room.
+TEST(Id3Tag, ATagThatDoesNotFitWholeLeavesTheFileAsItWas)
+{
+    test::TempDir dir;
+    const std::string audio(1000, 'a');
+    const std::string path = dir.write("song.mp3", audio);
+    Id3Tag tag(path_of(path));
+    tag.title = u"Title";
+    {
+        test::FileSizeLimit full(audio.size() + 50);
+        EXPECT_FALSE(tag.write(path_of(path)));
+    }
+    EXPECT_EQ(test::read_file(path), audio);
+    ASSERT_TRUE(tag.write(path_of(path)));
+    tag.title = u"Another";
+    {
+        test::FileSizeLimit full(audio.size() + 128);
+        EXPECT_TRUE(tag.write(path_of(path)));
+    }
+    EXPECT_EQ(Id3Tag(path_of(path)).title, u"Another");
+    EXPECT_EQ(test::read_file(path).size(), audio.size() + 128);
 }
 
 TEST(Id3Tag, WrittenTagsReadBackInFfprobe)

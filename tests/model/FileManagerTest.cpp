@@ -1183,7 +1183,7 @@ TEST_F(FileManagerTest, OnlyTemporariesWhoseWriterWasKilledAreSwept)
         }
     } manager;
     const platform::StagedFileCalls saved = platform::set_staged_file_calls(
-        { ::fsync, ::close, ::syncfs, +[] { platform::remove_stale_staged_files(); } });
+        { ::fsync, ::close, ::syncfs, ::fsync, +[] { platform::remove_stale_staged_files(); } });
     ASSERT_TRUE(manager.copy_files({ upath("src/box") }, upath("dst")));
     platform::set_staged_file_calls(saved);
     EXPECT_EQ(staged_in(path("dst")).size(), 2u) << "the live one and the user's stay";

@@ -43,7 +43,7 @@ public:
     enum class Where { here_and_elsewhere, here };
 
     explicit SweepsBetweenSteps(Where where = Where::here_and_elsewhere)
-        : m_saved(platform::set_staged_file_calls({ ::fsync, ::close, ::syncfs, +[] { note(); } }))
+        : m_saved(platform::set_staged_file_calls({ ::fsync, ::close, ::syncfs, ::fsync, +[] { note(); } }))
     {
         s_removed = 0;
         s_steps = 0;

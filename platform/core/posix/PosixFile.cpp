@@ -81,12 +81,12 @@ bool make_folders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-int sync_directory_of(const std::string& path)
+int sync_directory_of(const std::string& path, int (*sync)(int fd))
 {
     const int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    const int error = sync(fd) == 0 || errno == EINVAL ? 0 : errno;
     close(fd);
     return error;
 }

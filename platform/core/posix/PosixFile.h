@@ -32,8 +32,9 @@ int rename_path(const std::string& from, const std::string& to, bool replace);
 
 // Flushes the entries of the folder that holds the path to the disk, so that
 // a rename in it survives a crash: 0, or the errno of the failure. A file
-// system that cannot sync a folder (EINVAL) has nothing to flush.
-int sync_directory_of(const std::string& path);
+// system that cannot sync a folder (EINVAL) has nothing to flush. The sync
+// call is fsync(2) unless a test puts in another.
+int sync_directory_of(const std::string& path, int (*sync)(int fd));
 
 // The folder that holds the path: "." for a bare name, "/" for a name in the root.
 std::string folder_of(const std::string& path);

@@ -26,6 +26,7 @@ constexpr std::string_view staged_prefix = ".orvanta-partial-";
 std::atomic<int (*)(int)> sync_call { ::fsync };
 std::atomic<int (*)(int)> sync_all_call { ::syncfs };
 std::atomic<int (*)(int)> close_call { ::close };
+std::atomic<int (*)(int)> sync_folder_call { ::fsync };
 std::atomic<void (*)()> step_call { nullptr };
 
 // A test's sweep, or another write, may come at this point of a write.
@@ -262,7 +263,7 @@ uint32_t StagedFile::commit(bool replace)
     if (!error)
         error = take_name(replace);
     if (!error)
-        error = posix::sync_directory_of(m_target);
+        error = posix::sync_directory_of(m_target, sync_folder_call.load());
     if (error) {
         m_error = win32_error_from_errno(error);
         discard();
@@ -302,7 +303,8 @@ std::size_t remove_stale_staged_files()
 StagedFileCalls set_staged_file_calls(StagedFileCalls calls)
 {
     return { sync_call.exchange(calls.sync), close_call.exchange(calls.close),
-        sync_all_call.exchange(calls.sync_all), step_call.exchange(calls.step) };
+        sync_all_call.exchange(calls.sync_all), sync_folder_call.exchange(calls.sync_folder),
+        step_call.exchange(calls.step) };
 }
 
 }

@@ -184,6 +184,24 @@ TEST_F(StagedFileTest, TheBytesReachTheDiskAndCloseCleanlyBeforeTheName)
     }
 }
 
+// A sync of the folder that fails after the rename fails the write: a move
+// keeps its source, as the name may not be on the disk.
+TEST_F(StagedFileTest, AFolderSyncThatFailsFailsTheWrite)
+{
+    set_staged_file_calls({ ::fsync, ::close, ::syncfs, +[](int) -> int {
+                               errno = EIO;
+                               return -1;
+                           } });
+    EXPECT_EQ(write_file_atomically(u16(dir.file("settings.xml")), "new"), error_io_device);
+    MemoryFolder memory;
+    const std::string other = memory.other_than(dir.path());
+    if (other.empty())
+        GTEST_SKIP() << "no second file system for the move";
+    const std::string source = dir.write("memo.wav", "memo");
+    EXPECT_EQ(move_file(u16(source), u16(other + "/memo.wav")), error_io_device);
+    EXPECT_EQ(test::read_file(source), "memo");
+}
+
 // A move to another file system syncs the copy before the source goes; a
 // sync or close that fails keeps the source and leaves no target.
 TEST_F(StagedFileTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIsOnTheDisk)
