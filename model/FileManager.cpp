@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -135,17 +136,6 @@ bool is_folder(const os::FileInfo& info)
     return info.is_directory() && !info.is_link();
 }
 
-// Makes room for a moved item or a copied link: a file or a link the user
-// agreed to overwrite goes (a link, not what it points to); a folder stays.
-void clear_target(const std::u16string& target)
-{
-    os::FileInfo info(target);
-    if (!info.exists() || is_folder(info))
-        return;
-    info.set_read_only(false);
-    info.remove();
-}
-
 // A folder, or a link to one, stands where a file would go, or the reverse.
 bool kinds_differ(const std::u16string& source, const std::u16string& target)
 {
@@ -153,10 +143,11 @@ bool kinds_differ(const std::u16string& source, const std::u16string& target)
     return there.exists() && os::FileInfo(source).is_directory() != there.is_directory();
 }
 
+// A file or a link the user agreed to overwrite is replaced in one step, and
+// stays when the link cannot be made.
 bool copy_link(const std::u16string& source, const std::u16string& target)
 {
-    clear_target(target);
-    return os::copy_link(native_path(source), native_path(target));
+    return os::copy_link(native_path(source), native_path(target), os::FileInfo(target).exists());
 }
 
 }
@@ -324,13 +315,69 @@ bool FileManager::run_list(const PathList& paths, const std::u16string& destinat
         platform::remove_stale_staged_files();
     on_progress({}, {}, 0.0, 0.0);
     ManagerFinder step(*this, action, destination);
+    bool go_on = true;
+    ++m_lists;
     for (auto& path : paths) {
-        bool go_on = os::FileInfo(path).is_directory() ? step.on_folder(path) : step.on_file(path);
+        go_on = os::FileInfo(path).is_directory() ? step.on_folder(path) : step.on_file(path);
         if (!go_on)
-            return false;
+            break;
     }
-    on_progress({}, {}, 1.0, 1.0);
+    --m_lists;
+    // What was copied whole takes its name, however the list ended.
+    go_on = commit_waiting() && go_on;
+    if (go_on)
+        on_progress({}, {}, 1.0, 1.0);
+    return go_on;
+}
+
+bool FileManager::commit_waiting()
+{
+    const bool go_on = commit_batch();
+    for (const std::u16string& moved : std::exchange(m_moved_folders, {})) {
+        os::FileInfo folder(moved);
+        folder.set_read_only(false);
+        // Fails, harmlessly, while skipped entries remain.
+        folder.remove();
+    }
+    return go_on;
+}
+
+bool FileManager::commit_batch()
+{
+    if (m_batch.size() == 0)
+        return true;
+    const std::vector<uint32_t> results = m_batch.commit();
+    const std::vector<Waiting> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    bool go_on = true;
+    bool told = false;
+    for (std::size_t i = 0; i < waiting.size() && i < results.size(); ++i) {
+        if (results[i] == platform::error_success) {
+            // As the device moves to a card: a source that cannot be removed stays.
+            if (waiting[i].moving)
+                os::FileInfo(waiting[i].source).remove();
+            continue;
+        }
+        if (told)
+            continue;
+        told = true;
+        m_error = results[i];
+        go_on = waiting[i].moving ? on_move_error(waiting[i].source, waiting[i].target)
+                                  : on_copy_error(waiting[i].source, waiting[i].target);
+    }
+    return go_on;
+}
+
+bool FileManager::commit_if_due()
+{
+    if (m_lists == 0 || m_batch.size() >= batch_files || m_batch.bytes() >= batch_bytes)
+        return commit_waiting();
     return true;
+}
+
+bool FileManager::commit_if_waited_for(const std::u16string& target)
+{
+    return !m_batch.has_target(native_path(target)) || commit_waiting();
 }
 
 bool FileManager::delete_files(const PathList& paths)
@@ -417,7 +464,12 @@ bool FileManager::create_target_folder(const std::u16string& target)
     os::FileInfo info(folder);
     if (info.exists())
         return is_folder(info);
-    return os::FileInfo(liba::get_parent_directory(folder)).create_directory(liba::get_file_name(folder));
+    const std::u16string parent = liba::get_parent_directory(folder);
+    if (!os::FileInfo(parent).create_directory(liba::get_file_name(folder)))
+        return false;
+    // The new folder's entry reaches the disk with the copies made in it.
+    m_batch.add_folder(native_path(parent));
+    return true;
 }
 
 bool FileManager::copy_folder(const std::u16string& source, const std::u16string& target)
@@ -438,11 +490,11 @@ bool FileManager::transfer_folder(
         return move ? on_move_error(source, target) : on_copy_error(source, target);
     ManagerFinder finder(*this, action, target);
     finder.find(source, u"*", u"*", false);
+    // The sources moved by a copy go with their batch, and their folder after them.
     if (move) {
-        os::FileInfo folder(source);
-        folder.set_read_only(false);
-        // Fails, harmlessly, while skipped entries remain.
-        folder.remove();
+        m_moved_folders.push_back(source);
+        if (!commit_if_due())
+            return false;
     }
     m_done += folder_work;
     bool progress = on_progress(source, {}, 1.0, get_total_fraction());
@@ -469,6 +521,8 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
         return false;
     if (in_use(target))
         return on_copy_error(source, target);
+    if (!commit_if_waited_for(target))
+        return false;
     bool aborted = false;
     if (confirm_overwrite(aborted, source, target)) {
         os::FileInfo info(source);
@@ -483,6 +537,8 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
         m_carried_out = !aborted;
         if (m_carried_out)
             m_done += file_work;
+        if (!commit_if_due())
+            return false;
     }
     if (!on_progress(source, target, 1.0, get_total_fraction()))
         return false;
@@ -502,8 +558,9 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
         return false;
     const uint64_t size = in.size();
     const bool replace = os::FileInfo(target).exists();
-    // The list swept the folder as it began.
-    platform::StagedFile out(native_path(target), { .sweep = false });
+    // The list swept as it began.
+    auto staged = std::make_unique<platform::StagedFile>(native_path(target), platform::StagedFile::Options { .sweep = false });
+    platform::StagedFile& out = *staged;
     if (out.handle() == platform::no_file) {
         m_error = out.error();
         return false;
@@ -547,12 +604,13 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     }
     if (ok && moving)
         out.take_mode_and_times_of(native_path(source));
-    if (ok)
-        m_error = out.commit(replace);
-    if (ok && m_error == platform::error_success)
-        return true;
-    out.discard();
-    return aborted;
+    if (!ok) {
+        out.discard();
+        return aborted;
+    }
+    m_batch.add(std::move(staged), replace, size);
+    m_waiting.push_back({ source, target, moving });
+    return true;
 }
 
 bool FileManager::move_file(const std::u16string& source, const std::u16string& target)
@@ -570,11 +628,15 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
         if (decision != Decision::Go)
             return decision == Decision::Skip;
     }
+    if (!commit_if_waited_for(target))
+        return false;
     bool aborted = false;
     if (confirm_overwrite(aborted, source, target)) {
         if (!move_item(info, target, aborted))
             return on_move_error(source, target);
         m_carried_out = !aborted;
+        if (!commit_if_due())
+            return false;
     }
     bool progress = on_progress(source, target, 1.0, get_total_fraction());
     return progress && !aborted;
@@ -593,17 +655,16 @@ bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, 
         return false;
     }
     if (source.is_link()) {
-        if (replace)
-            clear_target(target);
-        if (!os::copy_link(native_path(source.path()), native_path(target)))
+        if (!os::copy_link(native_path(source.path()), native_path(target), replace))
             return false;
         m_done += source.size();
+        // As the device moves to a card: a source that cannot be removed stays.
+        source.remove();
     } else if (!stage_copy(source.path(), target, aborted, true) || aborted) {
         // A cancelled copy is no error; the source stays where it was.
         return aborted;
     }
-    // As the device moves to a card: a source that cannot be removed stays.
-    source.remove();
+    // A copy's source goes once the copy has its name (commit_waiting).
     m_done += file_work;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/EndRequest.h"
+#include "platform/core/StagedBatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,11 @@ class FileInfo;
 // it is removed, moved or copied as a link and never walked into, and its
 // target's read-only state is neither asked about nor changed. A file never
 // replaces a folder, nor a folder a file. A copy takes its target's name only
-// once it is whole (platform/core/StagedFile.h).
+// once it is whole and on the disk (platform/core/StagedFile.h); within a
+// list, the copies take their names together (platform/core/StagedBatch.h):
+// after every batch_files files or batch_bytes bytes, before a name waited
+// for is asked about, and at the end of the list, however it ends. A move's
+// source, and a folder moved, is removed only then.
 class FileManager {
 public:
     using PathList = std::vector<std::u16string>;
@@ -41,6 +46,10 @@ public:
     // files' bytes, so that the total moves over empty files too.
     static constexpr uint64_t folder_work = 1000;
     static constexpr uint64_t file_work = 1000;
+    // The most copies that wait for their names (each holds a descriptor),
+    // and the most bytes.
+    static constexpr std::size_t batch_files = 256;
+    static constexpr uint64_t batch_bytes = 64 << 20;
 
     // Whether the path is, or holds, a file that must stay where it is and
     // not be written over (what a running recording writes to).
@@ -106,8 +115,9 @@ public:
     // an item onto one of the other kind, through the matching hook.
     bool check_targets(const PathList& paths, const std::u16string& destination);
     // Copies the bytes into a temporary beside the target, which takes the
-    // target's name (replacing a file there) once whole. False is a copy
-    // error to report; a failed or aborted copy leaves the target as it was.
+    // target's name (replacing a file there) with the batch it joins (at
+    // once outside a list, by copy_file). False is a copy error to report; a
+    // failed or aborted copy leaves the target as it was.
     bool copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted);
 
     uint64_t total() const { return m_total; }
@@ -140,6 +150,15 @@ private:
     bool transfer_folder(const std::u16string& source, const std::u16string& target, EntryAction action);
     // copy_contents; a file moved keeps its mode and times.
     bool stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving);
+    // Gives the waiting copies their names and then removes the sources of
+    // those moved, and the folders moved; a copy that failed is told to
+    // on_copy_error or on_move_error (the first only), whose answer is returned.
+    bool commit_waiting();
+    bool commit_batch();
+    // commit_waiting when the batch is full, or outside a list; else true.
+    bool commit_if_due();
+    // Commits first when a copy waits to take the target's name.
+    bool commit_if_waited_for(const std::u16string& target);
     // Moves a file or a link the user may overwrite at the target. False is a
     // move error; aborted is set when the copy to another file system was cancelled.
     bool move_item(os::FileInfo& source, const std::u16string& target, bool& aborted);
@@ -159,6 +178,19 @@ private:
     uint64_t m_under_way { 0 };
     bool m_carried_out { false };
     uint32_t m_error { 0 };
+    // A copy waiting for its name: what it copies, where, and whether the
+    // source goes once it has it.
+    struct Waiting {
+        std::u16string source;
+        std::u16string target;
+        bool moving = false;
+    };
+    platform::StagedBatch m_batch;
+    std::vector<Waiting> m_waiting;
+    // Folders whose entries were moved, to remove once those have their names.
+    std::vector<std::u16string> m_moved_folders;
+    // List operations under way (a rename deletes through one).
+    int m_lists { 0 };
     InUse m_in_use;
     platform::GiveWay m_give_way;
 };

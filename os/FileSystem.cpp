@@ -65,9 +65,9 @@ std::u16string absolute_path(std::u16string_view path)
     return liba::fold_dot_names(liba::join_path(folder, path));
 }
 
-bool copy_link(std::u16string_view from, std::u16string_view to)
+bool copy_link(std::u16string_view from, std::u16string_view to, bool replace)
 {
-    return platform::copy_symbolic_link(expand_path_macros(from), expand_path_macros(to))
+    return platform::copy_symbolic_link(expand_path_macros(from), expand_path_macros(to), replace)
         == platform::error_success;
 }
 

@@ -40,8 +40,9 @@ bool same_file(std::u16string_view a, std::u16string_view b);
 // cannot be told.
 std::u16string absolute_path(std::u16string_view path);
 
-// Makes a new symbolic link that points where the link `from` points; an
-// existing target is never replaced.
-bool copy_link(std::u16string_view from, std::u16string_view to);
+// Makes a symbolic link at `to` that points where the link `from` points
+// (platform::copy_symbolic_link): with replace, a file or a link there is
+// replaced in one step, and kept when that fails; without, never replaced.
+bool copy_link(std::u16string_view from, std::u16string_view to, bool replace = false);
 
 }

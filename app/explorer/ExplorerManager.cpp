@@ -270,6 +270,10 @@ bool ExplorerManager::run_list(std::u16string_view key, PathList paths, Operatio
     m_carried.clear();
     m_progress.show(false);
     m_parent.window().set_foreground();
+    // Gone from the screen as the work ends, before the caller lists the
+    // folder anew, which takes a while in a large one.
+    skinner::process_pending_messages();
+    platform::present_screen_now();
     return result;
 }
 

@@ -56,9 +56,11 @@ uint32_t resolve_path(std::u16string_view path, std::u16string& resolved);
 bool same_file(std::u16string_view a, std::u16string_view b);
 // The process's current folder, absolute.
 uint32_t current_directory(std::u16string& path);
-// Makes a new symbolic link that points where the link `from` points; an
-// existing target is never replaced.
-uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to);
+// Makes a symbolic link at `to` that points where the link `from` points, as
+// a staged file is made (platform/core/StagedFile.h): with replace, a file
+// or a link there is replaced in one step, and stays as it was when anything
+// fails; without it, an existing target is never replaced.
+uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to, bool replace);
 // Bytes available to the caller on the file system holding the path.
 uint32_t free_space(std::u16string_view path, uint64_t& bytes);
 

@@ -98,6 +98,13 @@ private:
     int close_checked();
     // Gives the closed temporary the target's name: 0 or an errno.
     int take_name(bool replace);
+    // The calls below, through what a test put in: 0 or -1 with errno set,
+    // and the folder's sync 0 or its errno.
+    static int sync_file(int fd);
+    static int sync_file_system(int fd);
+    static int sync_folder(const std::string& path);
+    // Between two steps of a staged file's life.
+    static void step_done();
 
     std::string m_target;
     std::string m_temp;
@@ -110,6 +117,13 @@ private:
     bool m_handed = false;
 };
 
+// Makes a symbolic link that holds `points_to` at the target as a staged file
+// takes its name: made under a temporary's name beside it (noted in the
+// journal as a temporary is), renamed onto it (replace as in
+// StagedFile::commit), then the folder synced. A failure at any step leaves
+// the target as it was.
+uint32_t stage_symbolic_link(std::string_view points_to, std::u16string_view target, bool replace);
+
 // Whether a folder entry's name is that of a staged file's temporary.
 bool is_staged_file_name(std::u16string_view name);
 
@@ -119,8 +133,8 @@ bool is_staged_file_name(std::u16string_view name);
 std::size_t remove_stale_staged_files();
 
 // The calls a commit makes to bring the temporary to the disk and to close
-// it: fsync(2) and close(2), a batch's syncfs(2), and fsync(2) of the
-// folder after the rename, unless a test puts in others (a sync or a close
+// it: fsync(2) and close(2), a batch's syncfs(2), fsync(2) of the folder
+// after the rename, and the making of a staged link, unless a test puts in others (a sync or a close
 // that fails, one that holds the process where a kill finds it). Each takes
 // a descriptor and answers as the system call does. step, when set, is
 // called between every two steps of a staged file's life (a test sweeps
@@ -131,6 +145,8 @@ struct StagedFileCalls {
     int (*sync_all)(int fd) = ::syncfs;
     int (*sync_folder)(int fd) = ::fsync;
     void (*step)() = nullptr;
+    // Makes a staged symbolic link: symlink(2).
+    int (*make_link)(const char* points_to, const char* path) = ::symlink;
 };
 
 StagedFileCalls set_staged_file_calls(StagedFileCalls calls);

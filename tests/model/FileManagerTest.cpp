@@ -671,7 +671,7 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
             EXPECT_TRUE(manager.errors.empty()) << trace;
             EXPECT_TRUE(staged_in(other).empty()) << trace;
             if (stop == Stop::none) {
-                EXPECT_EQ(blocks, 6) << trace;
+                EXPECT_EQ(blocks, 7) << "and the step that ends the file, its copy waiting for its name; " << trace;
                 EXPECT_FALSE(exists(source)) << trace;
                 EXPECT_EQ(test::read_file(target), bytes) << trace;
                 EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) << trace;
@@ -1130,7 +1130,7 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyI
     const std::string& other = memory.path();
     if (other.empty() || same_file_system(other, dir.path()))
         GTEST_SKIP() << "no second file system";
-    const platform::StagedFileCalls saved = platform::set_staged_file_calls({ MoveCalls::sync, MoveCalls::close });
+    const platform::StagedFileCalls saved = platform::set_staged_file_calls({ MoveCalls::sync, MoveCalls::close, MoveCalls::sync });
     for (int failure : { 0, 1, 2 }) {
         MoveCalls::failure = failure;
         MoveCalls::syncs = 0;
@@ -1148,6 +1148,152 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyI
             << failure;
     }
     platform::set_staged_file_calls(saved);
+}
+
+namespace {
+
+// Counts the syncs of a list's batch, and what stood at the first one.
+struct BatchCalls {
+    static inline int file_syncs = 0;
+    static inline int system_syncs = 0;
+    static inline int folder_syncs = 0;
+    static inline bool fail = false;
+    // Names in the watched folders at the sync of the file system.
+    static inline std::vector<std::string> watched;
+    static inline std::vector<std::size_t> names_at_sync;
+
+    static int sync(int fd)
+    {
+        ++file_syncs;
+        return ::fsync(fd);
+    }
+
+    static int sync_all(int fd)
+    {
+        ++system_syncs;
+        names_at_sync.clear();
+        for (const auto& folder : watched)
+            names_at_sync.push_back(names_in(folder));
+        return fail ? (errno = EIO, -1) : ::syncfs(fd);
+    }
+
+    static int sync_folder(int fd)
+    {
+        ++folder_syncs;
+        return ::fsync(fd);
+    }
+
+    // The names that are not temporaries.
+    static std::size_t names_in(const std::string& folder)
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            count += !platform::is_staged_file_name(u16(entry.path().filename().string()));
+        return count;
+    }
+};
+
+}
+
+// A list of files reaches the disk in one sync before any of them takes its
+// name, and each folder that received names is synced once: a copy leaves
+// no name before that sync, a move no source gone. A failed sync fails every
+// file of the batch, told once, and leaves every source and no target.
+TEST_F(FileManagerTest, AListOfFilesReachesTheDiskInOneSyncBeforeAnyName)
+{
+    MemoryFolder memory;
+    const bool two_systems = !memory.path().empty() && !same_file_system(memory.path(), dir.path());
+    const std::string other = two_systems ? memory.path() : mkdir("other");
+    const platform::StagedFileCalls saved = platform::set_staged_file_calls(
+        { BatchCalls::sync, ::close, BatchCalls::sync_all, BatchCalls::sync_folder });
+    for (const bool moving : { false, true }) {
+        // Within one file system a move is a rename.
+        if (moving && !two_systems)
+            continue;
+        for (const bool failing : { false, true }) {
+            const std::string trace = std::string(moving ? "move" : "copy") + (failing ? ", failing" : "");
+            fs::remove_all(path("src"));
+            fs::remove_all(other + "/box");
+            for (int i = 0; i < 10; ++i)
+                write("src/box/" + std::to_string(i) + ".wav", std::string(4096, 'a' + i));
+            write("src/loose.wav", "loose");
+            fs::remove(other + "/loose.wav");
+            BatchCalls::file_syncs = BatchCalls::system_syncs = BatchCalls::folder_syncs = 0;
+            BatchCalls::fail = failing;
+            BatchCalls::watched = { path("src/box"), other };
+            ScriptedManager manager;
+            const std::vector<std::u16string> list { upath("src/box"), upath("src/loose.wav") };
+            const bool done = moving ? manager.move_files(list, u16(other)) : manager.copy_files(list, u16(other));
+            EXPECT_EQ(done, !failing) << trace;
+            EXPECT_EQ(BatchCalls::file_syncs, 0) << trace;
+            EXPECT_EQ(BatchCalls::system_syncs, 1) << trace;
+            EXPECT_EQ(BatchCalls::names_at_sync, (std::vector<std::size_t> { 10, 1 }))
+                << "every source, and only the new folder; " << trace;
+            EXPECT_EQ(manager.errors.size(), failing ? 1u : 0u) << trace;
+            EXPECT_TRUE(staged_in(other + "/box").empty()) << trace;
+            if (failing) {
+                EXPECT_EQ(BatchCalls::names_in(other + "/box"), 0u) << trace;
+                EXPECT_FALSE(exists(other + "/loose.wav")) << trace;
+                EXPECT_EQ(BatchCalls::names_in(path("src/box")), 10u) << trace;
+                continue;
+            }
+            EXPECT_EQ(BatchCalls::folder_syncs, 2) << "the folder made and the one it lies in; " << trace;
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(test::read_file(other + "/box/" + std::to_string(i) + ".wav"), std::string(4096, 'a' + i))
+                    << trace;
+            EXPECT_EQ(test::read_file(other + "/loose.wav"), "loose") << trace;
+            EXPECT_EQ(exists(path("src/box")), !moving) << trace;
+            EXPECT_EQ(exists(path("src/loose.wav")), !moving) << trace;
+        }
+    }
+    platform::set_staged_file_calls(saved);
+}
+
+// A link moved to another file system over a file, or a linked folder
+// pasted over a link, replaces it in one step: when the link cannot be made
+// (a full disk), what was there stays as it was and nothing else is left in
+// the folder.
+TEST_F(FileManagerTest, ALinkPutOverAFileKeepsTheFileWhenTheLinkCannotBeMade)
+{
+    MemoryFolder memory;
+    const bool two_systems = !memory.path().empty() && !same_file_system(memory.path(), dir.path());
+    for (const bool moving : { false, true }) {
+        // Within one file system a move is a rename, which makes no link.
+        if (moving && !two_systems)
+            continue;
+        const std::string trace = moving ? "move" : "copy";
+        const std::string into = moving ? memory.path() : mkdir("dst");
+        const std::string item = moving ? "song.wav" : "box";
+        fs::remove_all(path("src"));
+        mkdir("src/real");
+        if (moving)
+            std::ofstream(into + "/" + item) << "the user's file";
+        else
+            fs::create_directory_symlink(path("src/real"), into + "/" + item);
+        ASSERT_EQ(symlink(moving ? "elsewhere.wav" : "real", path("src/" + item).c_str()), 0);
+        const auto what_is_there = [&] {
+            const std::string there = into + "/" + item;
+            return fs::is_symlink(there) ? "-> " + fs::read_symlink(there).string() : test::read_file(there);
+        };
+        const std::string before = what_is_there();
+        const std::vector<std::u16string> items { upath("src/" + item) };
+        const platform::StagedFileCalls saved = platform::set_staged_file_calls(
+            { ::fsync, ::close, ::syncfs, ::fsync, nullptr, +[](const char*, const char*) -> int {
+                 errno = ENOSPC;
+                 return -1;
+             } });
+        {
+            ScriptedManager manager;
+            EXPECT_FALSE(moving ? manager.move_files(items, u16(into)) : manager.copy_files(items, u16(into)))
+                << trace;
+        }
+        platform::set_staged_file_calls(saved);
+        EXPECT_EQ(what_is_there(), before) << trace;
+        EXPECT_EQ(std::distance(fs::directory_iterator(into), fs::directory_iterator()), 1) << trace;
+        ScriptedManager manager;
+        EXPECT_TRUE(moving ? manager.move_files(items, u16(into)) : manager.copy_files(items, u16(into))) << trace;
+        EXPECT_EQ(what_is_there(), moving ? "-> elsewhere.wav" : "-> real") << trace;
+    }
 }
 
 // A temporary that a live copy writes is its own, never swept, even by a

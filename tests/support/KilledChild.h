@@ -41,11 +41,7 @@ public:
             close(told[0]);
             s_tell = told[1];
             if (where == Hold::at_sync)
-                platform::set_staged_file_calls({ +[](int) -> int {
-                                                     hold();
-                                                     return 0;
-                                                 },
-                    ::close });
+                platform::set_staged_file_calls({ held_sync, ::close, held_sync });
             work();
             _exit(0);
         }
@@ -61,6 +57,12 @@ public:
     }
 
 private:
+    static int held_sync(int)
+    {
+        hold();
+        return 0;
+    }
+
     static inline int s_tell = -1;
 };
 

@@ -214,7 +214,7 @@ uint32_t current_directory(std::u16string& path)
     return error_success;
 }
 
-uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to)
+uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to, bool replace)
 {
     std::string source = to_utf8(from);
 
@@ -232,7 +232,7 @@ uint32_t copy_symbolic_link(std::u16string_view from, std::u16string_view to)
     if (static_cast<size_t>(length) >= link.size())
         return error_invalid_parameter;
     link.resize(static_cast<size_t>(length));
-    return symlink(link.c_str(), to_utf8(to).c_str()) == 0 ? error_success : last_error();
+    return stage_symbolic_link(link, to, replace);
 }
 
 uint32_t free_space(std::u16string_view path, uint64_t& bytes)

@@ -28,6 +28,7 @@ std::atomic<int (*)(int)> sync_all_call { ::syncfs };
 std::atomic<int (*)(int)> close_call { ::close };
 std::atomic<int (*)(int)> sync_folder_call { ::fsync };
 std::atomic<void (*)()> step_call { nullptr };
+std::atomic<int (*)(const char*, const char*)> make_link_call { ::symlink };
 
 // A test's sweep, or another write, may come at this point of a write.
 void step()
@@ -219,6 +220,26 @@ void StagedFile::take_mode_and_times_of(std::u16string_view source)
     [[maybe_unused]] const int timed = futimens(m_fd, times);
 }
 
+int StagedFile::sync_file(int fd)
+{
+    return sync_call.load()(fd);
+}
+
+int StagedFile::sync_file_system(int fd)
+{
+    return sync_all_call.load()(fd);
+}
+
+int StagedFile::sync_folder(const std::string& path)
+{
+    return posix::sync_directory_of(path, sync_folder_call.load());
+}
+
+void StagedFile::step_done()
+{
+    step();
+}
+
 int StagedFile::check_written() const
 {
     // A writer that opened it by its path takes the file layer's lock, and
@@ -255,7 +276,7 @@ uint32_t StagedFile::commit(bool replace)
     // The bytes reach the disk before the name does, and a close that
     // reports what a network file system could not store is a failure.
     int error = check_written();
-    if (!error && sync_call.load()(m_fd) != 0)
+    if (!error && sync_file(m_fd) != 0)
         error = errno;
     step();
     if (!error)
@@ -263,7 +284,7 @@ uint32_t StagedFile::commit(bool replace)
     if (!error)
         error = take_name(replace);
     if (!error)
-        error = posix::sync_directory_of(m_target, sync_folder_call.load());
+        error = sync_folder(m_target);
     if (error) {
         m_error = win32_error_from_errno(error);
         discard();
@@ -282,6 +303,38 @@ void StagedFile::discard()
     if (m_fd != no_file)
         close(m_fd);
     m_fd = no_file;
+}
+
+uint32_t stage_symbolic_link(std::string_view points_to, std::u16string_view target, bool replace)
+{
+    const std::string native = to_utf8(target);
+    const std::string folder = posix::folder_of(native);
+    const posix::StagedJournal journal(posix::StagedJournal::of_program());
+    const std::string text(points_to);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = temporary_name(folder);
+        if (make_link_call.load()(text.c_str(), path.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno == ENOENT ? posix::not_found_error(native) : last_error();
+        }
+
+        struct stat st { };
+
+        lstat(path.c_str(), &st);
+        const posix::StagedJournal::Temporary noted { path, static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino) };
+        journal.note_made(noted);
+        step();
+        int error = posix::rename_path(path, native, replace);
+        if (error)
+            unlink(path.c_str());
+        journal.note_gone(noted);
+        if (!error)
+            error = posix::sync_directory_of(native, sync_folder_call.load());
+        return error ? win32_error_from_errno(error) : error_success;
+    }
+    return error_already_exists;
 }
 
 bool is_staged_file_name(std::u16string_view name)
@@ -304,7 +357,7 @@ StagedFileCalls set_staged_file_calls(StagedFileCalls calls)
 {
     return { sync_call.exchange(calls.sync), close_call.exchange(calls.close),
         sync_all_call.exchange(calls.sync_all), sync_folder_call.exchange(calls.sync_folder),
-        step_call.exchange(calls.step) };
+        step_call.exchange(calls.step), make_link_call.exchange(calls.make_link) };
 }
 
 }

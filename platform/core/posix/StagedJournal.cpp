@@ -245,7 +245,7 @@ Fate fate_of(const Record& record, const Maker& self)
         return absent && stat(folder_of(temporary.path).c_str(), &folder) == 0 ? Fate::dropped : Fate::kept;
     }
     // The name leads elsewhere now: not ours to touch.
-    if (!S_ISREG(st.st_mode) || st.st_dev != temporary.device || st.st_ino != temporary.inode
+    if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_dev != temporary.device || st.st_ino != temporary.inode
         || st.st_nlink != 1)
         return Fate::dropped;
     if (unlink(temporary.path.c_str()) == 0)

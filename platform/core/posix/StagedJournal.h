@@ -9,8 +9,9 @@
 // before it has a name, with the device and inode it was made as and who
 // made it (the host, the boot, the process id and its start time), and as
 // gone once it took its target's name or was discarded. A sweep removes a
-// temporary only when it is noted as made and not gone, its maker has ended,
-// and its path still leads to that device and inode, the file's only name.
+// temporary (a file, or a staged link) only when it is noted as made and not
+// gone, its maker has ended, and its path still leads to that device and
+// inode, the file's only name.
 // A file of any other name or origin is never opened, let alone removed.
 namespace platform::posix {
 

@@ -140,14 +140,24 @@ TEST(FileSystem, LinksCopyAsLinksAndPathsResolve)
     make_links(dir);
 
     // The link's own text is copied, relative or dangling as it is.
-    EXPECT_EQ(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("copy"))), error_success);
-    EXPECT_EQ(copy_symbolic_link(u16(dir.file("dangling")), u16(dir.file("copy2"))), error_success);
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("copy")), false), error_success);
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("dangling")), u16(dir.file("copy2")), false), error_success);
     char text[64] = {};
     ASSERT_EQ(readlink(dir.file("copy").c_str(), text, sizeof text - 1), 6);
     EXPECT_STREQ(text, "target");
-    EXPECT_EQ(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("copy"))), error_already_exists);
-    EXPECT_EQ(copy_symbolic_link(u16(dir.file("target/keep")), u16(dir.file("x"))), error_invalid_parameter);
-    EXPECT_EQ(copy_symbolic_link(u16(dir.file("missing")), u16(dir.file("x"))), error_file_not_found);
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("copy")), false), error_already_exists);
+    // Asked to, it replaces a file or a link in one step, never a folder.
+    dir.write("file", "a file");
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("dangling")), u16(dir.file("file")), true), error_success);
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("file")), true), error_success);
+    ASSERT_EQ(readlink(dir.file("file").c_str(), text, sizeof text - 1), 6);
+    EXPECT_NE(copy_symbolic_link(u16(dir.file("link")), u16(dir.file("target")), true), error_success);
+    struct stat folder { };
+
+    ASSERT_EQ(lstat(dir.file("target").c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("target/keep")), u16(dir.file("x")), false), error_invalid_parameter);
+    EXPECT_EQ(copy_symbolic_link(u16(dir.file("missing")), u16(dir.file("x")), false), error_file_not_found);
 
     char* real_dir = realpath(dir.path().c_str(), nullptr);
     std::string base = real_dir;
