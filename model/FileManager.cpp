@@ -569,7 +569,8 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     // Zero blocks are skipped and the length set at the end, so a sparse
     // source stays sparse; the copy is never sized before it holds its bytes.
     bool ok = true;
-    std::vector<char> buffer(block_size);
+    // No larger than the file: a small file's copy clears no more than it reads.
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<uint64_t>(std::max<uint64_t>(size, 1), block_size)));
     uint64_t position = 0;
     while (position < size) {
         std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size - position, block_size));
