@@ -6,6 +6,7 @@
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/StagedFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tool.h"
 
@@ -1040,6 +1041,7 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
 // left is removed by the next copy into that folder.
 TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
 {
+    const test::PrivateStagedJournal journal;
     MemoryFolder memory;
     const bool other_file_system = !memory.path().empty() && !same_file_system(memory.path(), dir.path());
     const std::string bytes(4 << 20, 'k');

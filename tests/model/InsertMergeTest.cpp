@@ -225,6 +225,7 @@ TEST_F(InsertMerge, AFailureAtAnyStepLosesNoFile)
 // here or in another process between any two of its steps.
 TEST_F(InsertMerge, ASweepAtEveryStepLeavesTheNewFileBeingWritten)
 {
+    const test::PrivateStagedJournal journal;
     const std::string head_and_tail = audio_of(target);
     const std::string inserted = audio_of(part);
     const test::SweepsBetweenSteps sweeps;
@@ -241,6 +242,7 @@ TEST_F(InsertMerge, ASweepAtEveryStepLeavesTheNewFileBeingWritten)
 // writing goes with the next write into that folder.
 TEST_F(InsertMerge, AMergeKilledLeavesEverythingAndItsTemporaryGoesWithTheNextWrite)
 {
+    const test::PrivateStagedJournal journal;
     RangeMarkList part_marks;
     part_marks.insert(100, u"said", true);
     ASSERT_TRUE(test::KilledChild::run([&] { merge_insert(media, u16(target), u16(part), 1000, part_marks); },

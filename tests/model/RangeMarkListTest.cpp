@@ -513,6 +513,7 @@ TEST_F(BookmarkFile, AFileChangedSinceTheLastSaveIsReadBeforeItIsSavedOver)
 // goes with the next save into that folder.
 TEST_F(BookmarkFile, AKilledSaveLeavesTheOldMarksAndItsTemporaryGoesWithTheNext)
 {
+    const test::PrivateStagedJournal journal;
     const std::u16string path = wide(m_dir.file("memo.wav.bm"));
     ASSERT_TRUE(make_list({ { 2000, true } }).save(path));
     const std::string before = test::read_file(m_dir.file("memo.wav.bm"));

@@ -15,6 +15,7 @@ using test::u16;
 // with the next save into that folder.
 TEST(PlayListSave, AKilledSaveLeavesTheOldListAndItsTemporaryGoesWithTheNext)
 {
+    const test::PrivateStagedJournal journal;
     using Make = std::function<std::unique_ptr<playlist::List>(const std::u16string& path)>;
     const std::pair<std::string, Make> kinds[] = {
         { "list.m3u", [](const std::u16string&) { return std::make_unique<playlist::ListM3U>(); } },

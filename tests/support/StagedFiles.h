@@ -2,6 +2,8 @@
 
 #include "platform/core/StagedFile.h"
 #include "platform/core/Utf8.h"
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/TempDir.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,6 +22,21 @@ inline std::size_t staged_files_in(const std::string& folder)
         count += platform::is_staged_file_name(platform::from_utf8(entry.path().filename().string()));
     return count;
 }
+
+// A journal of staged files of the test's own, in a program folder of its
+// own, for its life: a test that looks for what a killed write left is not
+// swept by other tests running beside it, which share the test program's.
+class PrivateStagedJournal {
+public:
+    PrivateStagedJournal()
+        : m_app("ORVANTA_APP_PATH", m_program.path().c_str())
+    {
+    }
+
+private:
+    TempDir m_program;
+    EnvironmentOverride m_app;
+};
 
 // Sweeps the staged files' temporaries here and in another process (a
 // second copy of the program); the number both removed.

@@ -381,6 +381,7 @@ public:
 // any write of the MP3 writer, nor between any two steps of the staged file.
 TEST_F(Convert, ASweepAtEveryStepLeavesTheFileBeingWritten)
 {
+    const test::PrivateStagedJournal journal;
     const std::string source = tone("memo.wav", "40");
     const std::string target = dir.write("memo.mp3", "an older file");
     SweptFile::swept = 0;
@@ -401,6 +402,7 @@ TEST_F(Convert, ASweepAtEveryStepLeavesTheFileBeingWritten)
 // with the next conversion into that folder.
 TEST_F(Convert, AConversionKilledInItsMiddleLeavesTheOldTargetAndItsTemporaryGoesWithTheNext)
 {
+    const test::PrivateStagedJournal journal;
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not follow a process with threads into a fork";
 #endif
