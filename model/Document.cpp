@@ -70,6 +70,8 @@ Document::Document()
 // The play path lets go of its position probe and its last link as it goes.
 Document::~Document()
 {
+    // The program is closing: a recording is kept whole, without its end beep.
+    m_recording->set_closing();
     stop();
     save_settings();
     // A timed start whose registration failed is tried once more.

@@ -70,7 +70,8 @@ public:
     // one that does not read as settings is kept aside (told) and the
     // defaults are saved in its place.
     Document();
-    // Stops playback and recording and writes the settings file.
+    // Stops playback and recording and writes the settings file. It goes as
+    // the program closes: a recording is closed whole without its end beep.
     ~Document();
 
     static Document* instance();

@@ -330,15 +330,38 @@ RangeMarkList RangeMarkList::partial_list()
     return list;
 }
 
+// A load keeps marks at one position in file order, and the last of them owns
+// the segment: an unplayed mark before a played one at its position, written
+// after every played mark, would read back last and take that segment. Such
+// marks go in just before the played one; played marks at one position stand
+// in play order (a load and from_marks make them so), so every mark reads
+// back where it stood. Without them the file is the played marks, then the
+// others.
 std::vector<std::pair<const RangeMark*, bool>> RangeMarkList::written() const
 {
+    const auto unplayed = [this](std::size_t index) { return m_marks[index].play == RangeMark::not_played; };
+    // For each mark, the first of its position; at that index, the first
+    // mark of the position not looked at yet.
+    std::vector<std::size_t> first(m_marks.size());
+    for (std::size_t index = 0; index < m_marks.size(); ++index)
+        first[index] = index > 0 && m_marks[index - 1].position == m_marks[index].position ? first[index - 1] : index;
+    std::vector<std::size_t> next = first;
+    std::vector<bool> done(m_marks.size(), false);
     std::vector<std::pair<const RangeMark*, bool>> marks;
     marks.reserve(m_marks.size());
-    for (int index : m_play_order)
+    for (const int played : m_play_order) {
+        const auto index = static_cast<std::size_t>(played);
+        for (std::size_t& before = next[first[index]]; before < index; ++before) {
+            if (unplayed(before)) {
+                marks.emplace_back(&m_marks[before], false);
+                done[before] = true;
+            }
+        }
         marks.emplace_back(&m_marks[index], true);
-    for (const RangeMark& mark : m_marks) {
-        if (mark.play == RangeMark::not_played)
-            marks.emplace_back(&mark, false);
+    }
+    for (std::size_t index = 0; index < m_marks.size(); ++index) {
+        if (unplayed(index) && !done[index])
+            marks.emplace_back(&m_marks[index], false);
     }
     return marks;
 }

@@ -64,7 +64,10 @@ public:
     // Whether the two would write the same file: the same marks played in
     // the same order, and the same ones not played.
     bool holds_same(const RangeMarkList& other) const;
-    // Played marks first in play order, then the others in position order.
+    // Played marks first in play order, then the others in position order;
+    // but an unplayed mark that comes before a played one at its position
+    // goes just before that one, so the file reads back with the same mark
+    // last at the position, owning its segment.
     // A file there that does not read as bookmarks (an empty one does) is
     // never written over: it is kept aside first (model/DamagedFile.h) and
     // kept_aside gets where; when it cannot be moved nothing is saved. Nor
@@ -79,7 +82,8 @@ private:
     static RangeMarkList sorted(std::vector<RangeMark> marks, const GiveWay& give_way = {});
     static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
-    // The marks in the order the file holds them, each with whether it plays.
+    // The marks in the order the file holds them, each with whether it plays
+    // (see save).
     std::vector<std::pair<const RangeMark*, bool>> written() const;
     int checked_slot(int slot, std::u16string_view location) const;
 

@@ -235,7 +235,10 @@ RecordingSession::End RecordingSession::close(DrainProgress progress)
     m_record_chain.reset();
     m_started = false;
     m_stop_time = liba::DateTime();
-    play_system_sound(u"RecEnd.wav");
+    // The beep plays to its end before it returns: a closing program would
+    // wait for it, with nobody there to hear it.
+    if (!m_closing)
+        play_system_sound(u"RecEnd.wav");
     return end;
 }
 

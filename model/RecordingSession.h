@@ -138,6 +138,10 @@ public:
     // recording that failed (lost, nothing recorded, or what it wrote kept),
     // a kept part and the target's bookmark file kept aside.
     FinishedRecording finish(DrainProgress progress, DocumentMedia& media, const RangeMarkList& marks);
+    // The program is closing: a recording finished from now on is closed
+    // whole as ever, but without the end beep, which would hold the close up
+    // for as long as it plays.
+    void set_closing() { m_closing = true; }
 
     const std::u16string& file() const { return m_file; }
 
@@ -201,5 +205,6 @@ private:
     std::optional<audio::StreamJoin> m_insert_join;
     liba::DateTime m_stop_time;
     bool m_started { false };
+    bool m_closing { false };
     int m_known_bitrate { 0 };
 };

@@ -143,8 +143,10 @@ void BookmarksForm::move_row(std::int32_t from, std::int32_t to)
     m_grid.refresh();
 }
 
-// The segment before a deleted bookmark (by position) runs on to the next
-// bookmark that is left; of rows at one position, the first keeps the length.
+// The segment before a deleted bookmark (by position), or at its position,
+// runs on to the next bookmark that is left; of rows at one position, the
+// last in row order has it, as the mark that owns the segment once the rows
+// are marks again.
 void BookmarksForm::delete_selected()
 {
     auto& rows = m_grid.items;
@@ -160,7 +162,7 @@ void BookmarksForm::delete_selected()
     }
     rows = std::move(kept);
 
-    // The rows left by position, the first of equal ones in row order first.
+    // The rows left by position, equal ones in row order.
     std::vector<std::size_t> by_start(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index)
         by_start[index] = index;
@@ -168,17 +170,14 @@ void BookmarksForm::delete_selected()
         [&rows](std::size_t a, std::size_t b) { return rows[a].start < rows[b].start; });
     const auto start_of = [&rows](std::size_t index) { return rows[index].start; };
     for (const std::int64_t start : deleted) {
-        // The last row before the deleted start, then the first of its position.
-        auto before = std::lower_bound(by_start.begin(), by_start.end(), start,
-            [&](std::size_t index, std::int64_t value) { return start_of(index) < value; });
-        if (before == by_start.begin())
-            continue;
-        const std::int64_t at = start_of(*std::prev(before));
-        before = std::lower_bound(by_start.begin(), before, at,
-            [&](std::size_t index, std::int64_t value) { return start_of(index) < value; });
-        const auto next = std::upper_bound(by_start.begin(), by_start.end(), at,
+        // The last row left up to the deleted start (the last of its
+        // position, which may be the deleted one's) runs on to the first after it.
+        const auto next = std::upper_bound(by_start.begin(), by_start.end(), start,
             [&](std::int64_t value, std::size_t index) { return value < start_of(index); });
-        set_length(rows[*before], (next == by_start.end() ? m_total : start_of(*next)) - at);
+        if (next == by_start.begin())
+            continue;
+        const std::size_t owner = *std::prev(next);
+        set_length(rows[owner], (next == by_start.end() ? m_total : start_of(*next)) - start_of(owner));
     }
     m_grid.unselect_all();
     m_grid.refresh();

@@ -222,15 +222,28 @@ const std::u16string* ExplorerManager::audio_of(const std::u16string& path) cons
     return found == m_companions.end() ? nullptr : &found->second;
 }
 
+void ExplorerManager::remove_marks_of(const std::u16string& audio_file)
+{
+    const std::u16string bookmarks = bookmark_file_name(audio_file);
+    if (is_plain_file(bookmarks) && writable(bookmarks))
+        os::FileInfo(bookmarks).remove();
+}
+
 template<typename Step>
 bool ExplorerManager::follow(
     const std::u16string& source, const std::u16string& target, bool source_goes, Step step)
 {
     const std::u16string* audio = audio_of(source);
     if (!audio) {
+        // A file that replaces another without marks of its own takes the
+        // other's marks away: they marked audio that is gone.
+        const bool replaces = !target.empty() && is_plain_file(target);
+        const bool brings_marks = is_plain_file(bookmark_file_name(source));
         const bool go_on = step();
         if (carried_out() && m_companions.contains(bookmark_file_name(source)))
             m_carried.insert(source);
+        if (carried_out() && replaces && !brings_marks)
+            remove_marks_of(target);
         return go_on;
     }
     if (!m_carried.contains(*audio))

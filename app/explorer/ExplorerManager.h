@@ -97,12 +97,15 @@ private:
     // The audio file of a bookmark file that the running list carries along;
     // null for any other path.
     const std::u16string* audio_of(const std::u16string& path) const;
-    // Runs a file step (source_goes: a delete or move); a bookmark file carried
-    // along takes its audio file's answer: it goes where the audio file went,
-    // or stays where it stayed.
     // Gives the item, and its bookmark file, the new spelling of its name where
     // the file system ignores case.
     bool respell(const std::u16string& item, const std::u16string& new_name);
+    // Removes the bookmark file of the audio file, read-only or not.
+    static void remove_marks_of(const std::u16string& audio_file);
+    // Runs a file step (source_goes: a delete or move); a bookmark file carried
+    // along takes its audio file's answer: it goes where the audio file went,
+    // or stays where it stayed. An audio file without one that replaced a file
+    // takes the replaced file's bookmark file away.
     template<typename Step>
     bool follow(const std::u16string& source, const std::u16string& target, bool source_goes, Step step);
 

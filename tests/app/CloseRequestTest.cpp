@@ -82,6 +82,7 @@ TEST_F(CloseRequest, WithSettingsAQuestionAndBookmarksOpenEndsTheProgramThroughE
     saved.load(Settings::file_path());
     EXPECT_EQ(platform::to_utf8(saved.prefix), "Closed") << "the settings form saved its pages";
     EXPECT_TRUE(std::filesystem::is_regular_file(recording)) << "the recording was stopped and kept";
+    EXPECT_EQ(sounds->sounds().size(), 1u) << "the start's beep alone: a close plays no end beep";
 }
 
 // The desktop unmaps a window it closes, which reads as minimised: nothing is

@@ -653,6 +653,32 @@ TEST_F(DocumentRecording, TheBeepsPlayFromTheSystemFolder)
     EXPECT_EQ(played[1].bytes, 2205u);
 }
 
+// A program that closes during a recording keeps it whole and ends without the end
+// beep, which plays to its end before it returns: only the start's beep was played.
+TEST_F(DocumentRecording, ADocumentThatGoesDuringARecordingKeepsItWithoutTheEndBeep)
+{
+    test::EnvironmentOverride data("XDG_DATA_HOME", dir.file("data").c_str());
+    ASSERT_EQ(test::run_tool({ "mkdir", "-p", dir.file("data/orvanta") }).exit_code, 0);
+    test::make_file(dir, "data/orvanta/Voicbeep.wav",
+        { "sox", "-n", "-r", "8000", "-b", "16", "-c", "1", "%o", "synth", "0.1", "sine", "1000" });
+    test::make_file(dir, "data/orvanta/RecEnd.wav",
+        { "sox", "-n", "-r", "11025", "-b", "8", "-c", "1", "%o", "synth", "0.2", "sine", "500" });
+    std::u16string recording;
+    {
+        Document document;
+        use_format(document, u"PCM");
+        ASSERT_TRUE(document.record(u16(dir.path())));
+        recording = document.get_record_file();
+        ASSERT_TRUE(driver->capture(captured("1", 0.5)));
+        ASSERT_TRUE(recorded_seconds(document, 0.625));
+        ASSERT_EQ(sounds->sounds().size(), 1u) << "the start's beep";
+    }
+    const auto played = sounds->sounds();
+    ASSERT_EQ(played.size(), 1u) << "no end beep";
+    EXPECT_EQ(played[0].format, (platform::WaveFormat { 1, 16, 8000 }));
+    EXPECT_EQ(audio::FileReaderWAVPCM(recording).get_length_bytes(), 16000) << "the recording is whole";
+}
+
 TEST_F(DocumentRecording, WhileRecordingTheQueriesReadTheRecording)
 {
     Document document;

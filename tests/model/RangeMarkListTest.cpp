@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -353,6 +354,55 @@ TEST_F(BookmarkFile, SaveAndLoadRoundTrip)
         EXPECT_EQ(loaded.mark(i).position, list.mark(i).position);
     }
     EXPECT_EQ(loaded.play_order(), list.play_order());
+}
+
+// Marks at one position read back in the places they had, so the last of them
+// still owns the segment: the unplayed ones before a played one stay before it.
+// The first case is the bookmarks form's: A unplayed and B played at 0, where B
+// plays up to C; one written after B took its segment. The rest, built as the
+// form builds them, hold many marks at few positions.
+TEST_F(BookmarkFile, MarksAtOnePositionKeepTheirPlacesAndSegments)
+{
+    std::vector<std::vector<RangeMark>> cases {
+        { { u"A", 0, RangeMark::not_played }, { u"B", 0, 0 }, { u"C", 100000, RangeMark::not_played } },
+        { { u"X", 3000, 0 }, { u"U1", 1000, RangeMark::not_played }, { u"P1", 1000, 0 },
+            { u"U2", 1000, RangeMark::not_played }, { u"P2", 1000, 0 }, { u"U3", 1000, RangeMark::not_played } },
+    };
+    std::uint32_t seed = 777;
+    for (int list = 0; list < 20; ++list) {
+        std::vector<RangeMark> marks;
+        for (int i = 0; i < 200; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const bool played = (seed >> 4) % 3 == 0;
+            marks.push_back({ u"m" + wide(std::to_string(i)), std::int64_t(seed >> 8) % 10 * 1000,
+                played ? 0 : RangeMark::not_played });
+        }
+        cases.push_back(std::move(marks));
+    }
+    // What plays: each played segment's name, start and length, in play order.
+    const auto segments = [](const RangeMarkList& list) {
+        std::vector<std::tuple<std::u16string, std::int64_t, std::int64_t>> played;
+        for (int slot = 0; slot < list.play_count(); ++slot)
+            played.emplace_back(list.play_mark(slot).name, list.play_mark(slot).position, list.play_length(slot, 200000));
+        return played;
+    };
+    const std::u16string path = wide(m_dir.file("ties.bm"));
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        const RangeMarkList list = RangeMarkList::from_marks(cases[c]);
+        ASSERT_TRUE(list.save(path));
+        const RangeMarkList loaded = RangeMarkList::load(path);
+        ASSERT_EQ(loaded.mark_count(), list.mark_count());
+        for (int i = 0; i < list.mark_count(); ++i) {
+            ASSERT_EQ(loaded.mark(i).name, list.mark(i).name) << i;
+            ASSERT_EQ(loaded.mark(i).play == RangeMark::not_played, list.mark(i).play == RangeMark::not_played) << i;
+        }
+        EXPECT_EQ(loaded.play_order(), list.play_order());
+        EXPECT_EQ(segments(loaded), segments(list));
+        EXPECT_TRUE(loaded.holds_same(list));
+    }
+    const RangeMarkList issue = RangeMarkList::from_marks(cases[0]);
+    ASSERT_EQ(segments(issue), (std::vector<std::tuple<std::u16string, std::int64_t, std::int64_t>> { { u"B", 0, 100000 } }));
 }
 
 // A list whose file a load would refuse as too large is not written: the file keeps the

@@ -992,6 +992,22 @@ TEST_F(EndToEndDesktop, TheXServerEndingUnderARecordingClosesItWhole)
     expect_closed_whole(file);
 }
 
+// A closing program keeps its recording whole and plays no end beep, which would hold the
+// close up for as long as it plays: the sound output never comes to hold it.
+TEST_F(EndToEndDesktop, ATerminationSignalUnderARecordingClosesItWholeWithoutTheEndBeep)
+{
+    const platform::Point record = screen_position_of(u"btnRecord");
+    const std::string folder = record_into_folder();
+    start();
+    const std::string file = recording(folder, record);
+    ASSERT_FALSE(file.empty());
+    expect_orderly_end([&] { program->kill(SIGTERM); }, "a termination signal");
+    expect_closed_whole(file);
+    const std::string beep = wav_data(test::app_folder() + "/RecEnd.wav").substr(0, 4096);
+    ASSERT_FALSE(beep.empty());
+    EXPECT_EQ(played().find(beep), std::string::npos) << "the end beep played";
+}
+
 // A period of the schedule with the program closed: at its begin the waiter the program left
 // becomes the program (keeping the waiter's process id), which records until the period's end,
 // arms the next period's start in place of the waiter it was without ending itself, and runs on.

@@ -241,19 +241,22 @@ struct PasteCase {
     const char* command; // "Copy" or "Cut"
     const char16_t* answer; // the button of the one question about the audio file
     bool replaced;
+    bool own_marks; // the pasted file has a bookmark file
 };
 
 class ExplorerPasteOver : public ExplorerFileOperations, public ::testing::WithParamInterface<PasteCase> { };
 
 // A paste onto a file of the same name asks about the audio file alone: its
 // bookmark file, which the list never shows, is replaced or kept with it, a
-// read-only old one too.
+// read-only old one too. A replaced file's marks go with it when the pasted
+// file brings none: they marked audio that is gone.
 TEST_P(ExplorerPasteOver, TheBookmarkFileTakesItsAudioFilesAnswer)
 {
     const PasteCase& c = GetParam();
     make_folder("to");
     make_file("song.mp3", 10, 'n');
-    make_file("song.mp3.bm", 10, 'N');
+    if (c.own_marks)
+        make_file("song.mp3.bm", 10, 'N');
     make_file("to/song.mp3", 10, 'o');
     const std::string old_marks = make_file("to/song.mp3.bm", 10, 'O');
     fs::permissions(old_marks, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -272,19 +275,27 @@ TEST_P(ExplorerPasteOver, TheBookmarkFileTakesItsAudioFilesAnswer)
     EXPECT_EQ(seen[0].message.find(u".bm"), std::u16string::npos);
     const char fill = c.replaced ? 'n' : 'o';
     EXPECT_EQ(test::read_file(dir.file("files/to/song.mp3")), std::string(10, fill));
-    EXPECT_EQ(test::read_file(dir.file("files/to/song.mp3.bm")), std::string(10, char(std::toupper(fill))));
+    if (c.replaced && !c.own_marks)
+        EXPECT_FALSE(exists("to/song.mp3.bm")) << "the replaced file's marks stayed";
+    else
+        EXPECT_EQ(test::read_file(dir.file("files/to/song.mp3.bm")), std::string(10, char(std::toupper(fill))));
     const bool sources_stay = std::string_view(c.command) == "Copy" || !c.replaced;
     EXPECT_EQ(exists("song.mp3"), sources_stay);
-    EXPECT_EQ(exists("song.mp3.bm"), sources_stay);
+    EXPECT_EQ(exists("song.mp3.bm"), sources_stay && c.own_marks);
     EXPECT_EQ(names(panel->file_list()), Names { "song.mp3" });
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExplorerPasteOver,
-    ::testing::Values(PasteCase { "CopyNo", "Copy", u"btnNo", false },
-        PasteCase { "CopyYes", "Copy", u"btnYes", true }, PasteCase { "MoveNo", "Cut", u"btnNo", false },
-        PasteCase { "MoveYes", "Cut", u"btnYes", true },
-        PasteCase { "CopyNoToAll", "Copy", u"btnNoAll", false },
-        PasteCase { "MoveYesToAll", "Cut", u"btnYesAll", true }),
+    ::testing::Values(PasteCase { "CopyNo", "Copy", u"btnNo", false, true },
+        PasteCase { "CopyYes", "Copy", u"btnYes", true, true }, PasteCase { "MoveNo", "Cut", u"btnNo", false, true },
+        PasteCase { "MoveYes", "Cut", u"btnYes", true, true },
+        PasteCase { "CopyNoToAll", "Copy", u"btnNoAll", false, true },
+        PasteCase { "MoveYesToAll", "Cut", u"btnYesAll", true, true },
+        PasteCase { "CopyNoWithoutMarks", "Copy", u"btnNo", false, false },
+        PasteCase { "CopyYesWithoutMarks", "Copy", u"btnYes", true, false },
+        PasteCase { "MoveNoWithoutMarks", "Cut", u"btnNo", false, false },
+        PasteCase { "MoveYesWithoutMarks", "Cut", u"btnYes", true, false },
+        PasteCase { "CopyYesToAllWithoutMarks", "Copy", u"btnYesAll", true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bookmark file follows its audio file into a folder where only an old
@@ -300,6 +311,29 @@ TEST_F(ExplorerFileOperations, AStrayBookmarkFileAtTheTargetGivesWayUnasked)
     EXPECT_TRUE(copier.copy_files({ file("memo.wav") }, file("to")));
     EXPECT_TRUE(copier.asked.empty());
     EXPECT_EQ(test::read_file(dir.file("files/to/memo.wav.bm")), std::string(10, 'N'));
+}
+
+// Within a pasted folder too: a file that replaces one without bringing marks takes the
+// replaced file's away, and one that brings its own leaves them in their place.
+TEST_F(ExplorerFileOperations, AFolderPastedOverAnotherTakesTheMarksOfTheFilesItReplaces)
+{
+    make_folder("x");
+    make_folder("to");
+    make_folder("to/x");
+    make_file("x/tone.wav", 10, 'n');
+    make_file("x/memo.wav", 10, 'm');
+    make_file("x/memo.wav.bm", 10, 'M');
+    make_file("to/x/tone.wav", 10, 'o');
+    make_file("to/x/tone.wav.bm", 10, 'O');
+    make_file("to/x/memo.wav", 10, 'p');
+    make_file("to/x/memo.wav.bm", 10, 'P');
+    open();
+    ScriptedManager copier = manager();
+    copier.answers = { 2 }; // yes to all
+    EXPECT_TRUE(copier.copy_files({ file("x") }, file("to")));
+    EXPECT_EQ(test::read_file(dir.file("files/to/x/tone.wav")), std::string(10, 'n'));
+    EXPECT_FALSE(exists("to/x/tone.wav.bm"));
+    EXPECT_EQ(test::read_file(dir.file("files/to/x/memo.wav.bm")), std::string(10, 'M'));
 }
 
 TEST_F(ExplorerFileOperations, DeletingARecordingTakesItsReadOnlyBookmarkFileUnasked)

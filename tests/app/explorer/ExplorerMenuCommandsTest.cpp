@@ -16,6 +16,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -175,6 +176,61 @@ TEST_F(ExplorerMenuCommands, BookmarksKeepTwoMarksAtOnePosition)
     EXPECT_EQ(stored.mark(2).position, 16000);
     ASSERT_EQ(stored.play_count(), 1);
     EXPECT_EQ(stored.play_mark(0).name, u"Intro");
+}
+
+// A played mark that shares its position with an unplayed one before it (B after A, at 0)
+// owns the segment up to C. An edit of another mark leaves what plays as it was, in the
+// form and in the file; deleting C, where B's segment ends, lengthens it to D.
+TEST_F(ExplorerMenuCommands, AnEditOfAnotherMarkLeavesTheSegmentsThatPlay)
+{
+    using Segments = std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>;
+    const std::string wav = make_wav("memo.wav", "4"); // 64000 bytes of audio
+    const std::string held = "<Bookmarks><Bookmark Name=\"A\" Position=\"0\" Play=\"false\"/>"
+                             "<Bookmark Name=\"B\" Position=\"0\" Play=\"true\"/>"
+                             "<Bookmark Name=\"C\" Position=\"16000\" Play=\"false\"/>"
+                             "<Bookmark Name=\"D\" Position=\"48000\" Play=\"false\"/></Bookmarks>";
+    const auto select_and = [](std::int32_t row, const char16_t* button) {
+        return [row, button](BookmarksForm& form) {
+            form.grid().select_only(row);
+            form.on_selection_changed(form.grid());
+            form.on_click(*form.get_control(button));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BookmarksForm&)> act;
+        Segments plays;
+    };
+    const Case cases[] = {
+        { "A deleted", select_and(0, u"btnDelete"), { { "B", 0, 16000 } } },
+        { "D deleted", select_and(3, u"btnDelete"), { { "B", 0, 16000 } } },
+        { "C deleted", select_and(2, u"btnDelete"), { { "B", 0, 48000 } } },
+        { "D checked", [](BookmarksForm& form) { check_row(form, 3); }, { { "B", 0, 16000 }, { "D", 48000, 16000 } } },
+        { "C renamed", [](BookmarksForm& form) { form.grid().items[2].name = u"Chorus"; }, { { "B", 0, 16000 } } },
+    };
+    open_with_real_media();
+    select(panel->file_list(), { "memo.wav" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string marks = dir.write("files/memo.wav.bm", held);
+        Segments shown;
+        EXPECT_EQ(in_bookmarks_form([&](BookmarksForm& form) {
+            c.act(form);
+            for (const RangeGridRow& row : form.grid().items) {
+                if (row.played)
+                    shown.emplace_back(test::narrow(row.name), row.start, row.length);
+            }
+            press_ok(form);
+        }),
+            (Names { "A", "B", "C", "D" }));
+        EXPECT_EQ(shown, c.plays) << "what the form shows";
+        const RangeMarkList stored = RangeMarkList::load(test::wide(marks));
+        Segments plays;
+        for (int slot = 0; slot < stored.play_count(); ++slot)
+            plays.emplace_back(test::narrow(stored.play_mark(slot).name), stored.play_mark(slot).position,
+                stored.play_length(slot, 64000));
+        EXPECT_EQ(plays, c.plays) << "what plays from the file";
+    }
 }
 
 // Edits the form cannot save are told; a file whose marks are only looked
