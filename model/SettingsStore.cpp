@@ -2,6 +2,7 @@
 
 #include "liba/Path.h"
 #include "model/DamagedSettings.h"
+#include "os/FileInfo.h"
 #include "os/PathMacros.h"
 #include "platform/core/StagedFile.h"
 
@@ -29,9 +30,10 @@ void SettingsStore::load(Settings& settings)
 
 bool SettingsStore::save(const Settings& settings)
 {
-    if (m_held && m_held->stores_same(settings))
-        return true;
     const std::u16string path = Settings::file_path();
+    // A file removed behind the program's back is written again.
+    if (m_held && m_held->stores_same(settings) && os::FileInfo(path).exists())
+        return true;
     if (settings.save(path)) {
         m_held = settings;
         m_failures.clear(path);

@@ -23,7 +23,7 @@ public:
     // left beside it goes first; a file that does not read as settings is
     // kept aside (told) before the defaults are written in its place.
     void load(Settings& settings);
-    // Writes the settings unless the file holds them already. A file that
+    // Writes the settings unless the file holds them already (and is still there). A file that
     // cannot be written (a full disk, a folder in its place) is told once,
     // until a save succeeds again; false then.
     bool save(const Settings& settings);

@@ -258,6 +258,11 @@ TEST_F(DocumentTest, TheSettingsAreWrittenOnlyWhenTheyChange)
         EXPECT_EQ(writes.count(), 2) << "a slider's step";
     }
     EXPECT_EQ(writes.count(), 2) << "the end wrote nothing new";
+    {
+        Document document;
+        std::filesystem::remove(dir.file("Orvanta.xml"));
+    }
+    EXPECT_EQ(writes.count(), 3) << "a file removed while the program ran is written at the end";
     Settings saved;
     saved.load(Settings::file_path());
     EXPECT_EQ(saved.explorer_folder, u"/");
