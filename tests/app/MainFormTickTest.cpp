@@ -433,7 +433,16 @@ TEST_F(MainFormTick, AFollowingItemThatDoesNotPlayIsToldByTheTick)
     make_wav("a.wav", 0.2);
     home.write("b.wav", test::with_rate(make_wav("tone.wav", 0.5), 1, 2));
     const std::string list = home.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.wav\n#EXTINF:1,B\nb.wav\n");
-    screen->call([&] { driver->play(22050 * 2); }, 200);
+    // The loop's time is the fake clock's and does not wait for the player's thread: the
+    // first item has played to its end, its device closed, before the ticks go on.
+    screen->call(
+        [&] {
+            ASSERT_TRUE(test::eventually([&] {
+                driver->play_queued(1 << 20);
+                return driver->count("out close") > 0;
+            }));
+        },
+        200);
     inside_loop([&](MainForm&) { EXPECT_FALSE(Document::instance()->is_playing()); }, 4000);
     Startup::run(u16(list));
     EXPECT_THAT(box->shown, ::testing::ElementsAre("Playback|" + home.file("b.wav") + " cannot be played."))
