@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -85,6 +87,50 @@ std::size_t found_in_order(const std::string& played, const std::vector<std::str
     }
     return at;
 }
+
+// Every item's first block comes late, as from a busy disk: a chain's output
+// that waits before it hands out its first chunk.
+class SlowFirstBlock : public audio::PlayChain, private audio::Provider<audio::PCMData> {
+public:
+    explicit SlowFirstBlock(std::unique_ptr<audio::PlayChain> chain)
+        : m_chain(std::move(chain))
+    {
+    }
+
+    audio::Provider<audio::PCMData>* get_output() override { return this; }
+    audio::FileReader* get_reader() override { return m_chain->get_reader(); }
+    double get_held_seconds() override { return m_chain->get_held_seconds(); }
+    void drop_held() override { m_chain->drop_held(); }
+    std::u16string get_format_name() override { return m_chain->get_format_name(); }
+    std::u16string get_title() override { return m_chain->get_title(); }
+
+private:
+    audio::PCMData get_data(std::int32_t size) override
+    {
+        if (!std::exchange(m_started, true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return m_chain->get_output()->get_data(size);
+    }
+
+    std::unique_ptr<audio::PlayChain> m_chain;
+    bool m_started = false;
+};
+
+class SlowFirstBlockMedia : public DocumentMedia {
+public:
+    std::unique_ptr<audio::PlayChain> open_play_chain(
+        const std::u16string& path, const RangeMarkList* bookmarks) override
+    {
+        auto chain = DocumentMedia::open_play_chain(path, bookmarks);
+        if (!chain)
+            return chain;
+        opened.push_back(path);
+        return std::make_unique<SlowFirstBlock>(std::move(chain));
+    }
+
+    // The items started, in order.
+    std::vector<std::u16string> opened;
+};
 
 }
 
@@ -190,5 +236,63 @@ TEST_F(DocumentPlayback, AMusepackFileCutShortStops)
             continue;
         EXPECT_TRUE(tick_until_stopped(document));
         document.stop();
+    }
+}
+
+// Each play mode, its items shorter than what the player holds, each of them slow to give
+// its first block: every item that starts plays whole, in the order they started, and
+// nothing is started that is not heard.
+TEST_F(DocumentPlayback, EveryPlayModePlaysEveryItemWholeAndInOrder)
+{
+    const std::string files[] = { tone("a.wav", "0.5", "300"), tone("b.wav", "0.5", "500"),
+        tone("c.wav", "0.5", "700") };
+    std::map<std::u16string, std::string> decoded_of;
+    std::vector<playlist::Entry> list;
+    for (const auto& file : files) {
+        decoded_of[test::u16(file)] = without_silence(decoded(file));
+        list.emplace_back().path = test::u16(file);
+    }
+    struct Case {
+        PlayMode mode;
+        // How many items start before the mode is set to stop after the one playing.
+        std::size_t items;
+    } cases[] = {
+        { PlayMode::SingleOnce, 1 },
+        { PlayMode::SingleRepeat, 3 },
+        { PlayMode::PlaylistOnce, 3 },
+        { PlayMode::PlaylistRepeat, 5 },
+        { PlayMode::PlaylistShuffle, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        platform::ScopedService<platform::WaveDriver, test::DiskDriver> driver(platform::wave_driver_slot(), dir);
+        std::vector<std::u16string> started;
+        {
+            Document document;
+            auto media = std::make_unique<SlowFirstBlockMedia>();
+            const std::vector<std::u16string>& opened = media->opened;
+            document.set_media(std::move(media));
+            document.set_play_mode(c.mode);
+            document.set_play_list(test::u16(dir.path()), list, 0, false);
+            ASSERT_TRUE(document.play_item(0));
+            // Ticks as the main form does; once enough items have started, the one playing
+            // is the last.
+            EXPECT_TRUE(test::eventually(
+                [&] {
+                    document.on_timer();
+                    if (opened.size() >= c.items)
+                        document.set_play_mode(PlayMode::SingleOnce);
+                    return !document.is_playing();
+                },
+                std::chrono::seconds(60), std::chrono::milliseconds(20)));
+            started = opened;
+        }
+        std::vector<std::string> expected;
+        for (const auto& path : started)
+            expected.push_back(decoded_of[path]);
+        EXPECT_EQ(started.size(), c.items);
+        test::eventually([&] { return found_in_order(without_silence(driver->played()), expected) != std::string::npos; });
+        EXPECT_NE(found_in_order(without_silence(driver->played()), expected), std::string::npos)
+            << "every item that started, whole and in order";
     }
 }
