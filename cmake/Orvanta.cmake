@@ -55,6 +55,7 @@ function(orvanta_test_suite name)
   include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
   orvanta_write_test_groups(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]
     WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] NAME ${name} OUTPUT [==[${groups_file}]==]
+    CMAKE [==[${CMAKE_COMMAND}]==] RESULTS_DIR [==[${PROJECT_BINARY_DIR}/test-results]==]
     LABELS ${name} ${A_LABELS} LOCK [==[${A_LOCK}]==] SEPARATE ${A_SEPARATE}
     ENVIRONMENT [==[ORVANTA_REGISTRY_FILE=${PROJECT_BINARY_DIR}/tests/registry]==])
   include([==[${groups_file}]==])

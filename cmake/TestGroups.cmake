@@ -4,16 +4,19 @@
 # process. A sanitized suite's start (the sanitizers' globals, the fonts, the skins) and its
 # leak check at exit cost about as much as a typical test: started once per test, they took
 # most of a run. The list is written again when the executable or the way it is grouped changed.
+# Each group runs through cmake/RunTestGroup.cmake, which fails it when a test of it failed or
+# did not finish and writes what each test did into RESULTS_DIR, a file per group.
 cmake_minimum_required(VERSION 3.25)
 set(ORVANTA_GROUP_SIZE 8)
 
 # orvanta_write_test_groups(EXECUTABLE <path> WORKING_DIR <dir> NAME <suite> OUTPUT <file>
-#                           [LABELS <label>...] [LOCK <resource>] [ENVIRONMENT <var=value>]
+#                           CMAKE <cmake> RESULTS_DIR <dir> [LABELS <label>...] [LOCK <resource>] [ENVIRONMENT <var=value>]
 #                           [SEPARATE <test suite>...])
 # The tests of a SEPARATE test suite each run in a process of their own: they try what happens
 # once per process.
 function(orvanta_write_test_groups)
-  cmake_parse_arguments(A "" "EXECUTABLE;WORKING_DIR;NAME;OUTPUT;LOCK;ENVIRONMENT" "LABELS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(A "" "EXECUTABLE;WORKING_DIR;NAME;OUTPUT;CMAKE;RESULTS_DIR;LOCK;ENVIRONMENT" "LABELS;SEPARATE" ${ARGN})
+  set(runner "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunTestGroup.cmake")
   foreach(source "${A_EXECUTABLE}" "${CMAKE_CURRENT_LIST_FILE}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
     if(NOT EXISTS "${A_OUTPUT}" OR NOT "${A_OUTPUT}" IS_NEWER_THAN "${source}")
       set(stale TRUE)
@@ -32,7 +35,8 @@ function(orvanta_write_test_groups)
   string(REGEX REPLACE "  *#[^\n]*" "" output "${output}")
   string(REPLACE "\n" ";" lines "${output}")
 
-  set(properties "LABELS \"${A_LABELS}\"")
+  # A group all of whose tests were skipped shows in ctest's summary as skipped.
+  set(properties "LABELS \"${A_LABELS}\" SKIP_REGULAR_EXPRESSION [==[test group: every test skipped]==]")
   if(A_LOCK)
     string(APPEND properties " RESOURCE_LOCK [==[${A_LOCK}]==]")
   endif()
@@ -46,8 +50,10 @@ function(orvanta_write_test_groups)
     if(line MATCHES "^  (.+)$")
       list(APPEND members "${suite}.${CMAKE_MATCH_1}")
     elseif(line MATCHES "^([^ ].*)\\.$")
+      # Before the groups are written: writing them matches other patterns.
+      set(next "${CMAKE_MATCH_1}")
       _orvanta_add_groups()
-      set(suite "${CMAKE_MATCH_1}")
+      set(suite "${next}")
     endif()
   endforeach()
   _orvanta_add_groups()
@@ -61,29 +67,40 @@ macro(_orvanta_add_groups)
   if(count EQUAL 0)
   elseif(suite IN_LIST A_SEPARATE)
     foreach(member IN LISTS members)
-      _orvanta_add_group("${A_NAME}:${member}" "${member}" 1)
+      _orvanta_add_group("${A_NAME}:${member}" "${member}" "${member}")
     endforeach()
   elseif(count LESS_EQUAL ORVANTA_GROUP_SIZE)
-    _orvanta_add_group("${A_NAME}:${suite}" "${suite}.*" ${count})
+    list(JOIN members ":" tests)
+    _orvanta_add_group("${A_NAME}:${suite}" "${suite}.*" "${tests}")
   else()
     set(part 0)
     math(EXPR last "${count} - 1")
     foreach(first RANGE 0 ${last} ${ORVANTA_GROUP_SIZE})
       math(EXPR part "${part} + 1")
       list(SUBLIST members ${first} ${ORVANTA_GROUP_SIZE} group)
-      list(LENGTH group size)
       list(JOIN group ":" filter)
-      _orvanta_add_group("${A_NAME}:${suite}#${part}" "${filter}" ${size})
+      _orvanta_add_group("${A_NAME}:${suite}#${part}" "${filter}" "${filter}")
     endforeach()
   endif()
   set(members "")
 endmacro()
 
-macro(_orvanta_add_group test_name filter size)
-  # A hang shows after five minutes, and one more for each further test of the group.
-  math(EXPR timeout "300 + 60 * (${size} - 1)")
+# tests: the group's test names joined by ':'.
+macro(_orvanta_add_group test_name filter tests)
+  # A hang shows after five minutes, and one more for each further test of the group. The runner
+  # stops the executable a little earlier, so that it can still say which test hung.
+  string(REGEX MATCHALL ":" separators "${tests}")
+  list(LENGTH separators size)
+  math(EXPR timeout "300 + 60 * ${size}")
+  math(EXPR run_timeout "${timeout} - 20")
+  # The group's results file: its name made safe for a file name, and unique by its hash.
+  string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" safe_name "${test_name}")
+  string(MD5 hash "${test_name}")
+  string(SUBSTRING "${hash}" 0 8 hash)
   string(APPEND script
-    "add_test([==[${test_name}]==] [==[${A_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${test_name}]==] [==[${A_CMAKE}]==] [==[-DEXECUTABLE=${A_EXECUTABLE}]==]"
+    " [==[-DFILTER=${filter}]==] [==[-DTESTS=${tests}]==] -DTIMEOUT=${run_timeout}"
+    " [==[-DRESULTS=${A_RESULTS_DIR}/${safe_name}-${hash}.txt]==] -P [==[${runner}]==])\n"
     "set_tests_properties([==[${test_name}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIR}]==]"
     " TIMEOUT ${timeout} ${properties})\n")
 endmacro()
