@@ -1,6 +1,5 @@
 #include "app/LanguageCheck.h"
 
-#include "liba/StringTranslator.h"
 #include "os/LanguageFile.h"
 #include "skinner/skin/PropertiesImpl.h"
 #include "skinner/skin/SkinTexts.h"
@@ -20,6 +19,11 @@ std::u16string LanguageCheck::problem(const std::u16string& path) const
     liba::StringTranslator language;
     if (!os::load_language_file(language, path))
         return u"it cannot be read";
+    return problem(language);
+}
+
+std::u16string LanguageCheck::problem(const liba::StringTranslator& language) const
+{
     for (const std::u16string& key : m_keys) {
         if (!language.has_key(key))
             return u"it has no text for " + key;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "liba/StringTranslator.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ public:
     // Empty when the language file at the path reads and has every key (an empty text
     // counts); otherwise why not, for the log: that it does not read, or a key it lacks.
     std::u16string problem(const std::u16string& path) const;
+    // The same for a language file read before: empty, or the key it lacks.
+    std::u16string problem(const liba::StringTranslator& language) const;
 
 private:
     std::vector<std::u16string> m_keys;

@@ -10,9 +10,11 @@
 #include "os/Application.h"
 #include "os/FatalRescue.h"
 #include "os/FileSystem.h"
+#include "os/LanguageFile.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
 #include "os/Registry.h"
+#include "platform/core/EndRequest.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Thread.h"
 #include "platform/core/TimedStart.h"
@@ -24,6 +26,7 @@
 #include "skinner/skin/SkinLayouts.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,26 +93,37 @@ std::u16string english_language_file()
     return liba::join_path(u"%app_path%", u"English.lng");
 }
 
-// The configured language, else English, as a skin falls back to the default one; empty
-// when neither serves. A language serves when it has every text of the program's own skins:
-// one cut short, or of another kind, would show raw keys.
-std::u16string usable_language(const Settings& settings)
+// A language file that serves: its path (empty when none does) and its table.
+struct Language {
+    std::u16string path;
+    liba::StringTranslator table;
+};
+
+// The configured language, else English, as a skin falls back to the default one; none when
+// neither serves. A language serves when it has every text of the program's own skins: one cut
+// short, or of another kind, would show raw keys. Each file is read once, and the reading gives
+// way to a termination signal (then none, and platform::end_requested()).
+Language usable_language(const Settings& settings)
 {
     const LanguageCheck check({ settings_skin_path(), dialogs_skin_path(), fallback_skin() });
     for (const std::u16string& path : { settings.language_file(), english_language_file() }) {
-        const std::u16string problem = check.problem(path);
+        Language language { path, {} };
+        const bool read = os::load_language_file(language.table, path, platform::end_requested);
+        if (platform::end_requested())
+            return {};
+        const std::u16string problem = read ? check.problem(language.table) : u"it cannot be read";
         if (problem.empty())
-            return path;
+            return language;
         os::log() << u"Startup: the language file {" << path << u"} is damaged or missing: " << problem
                   << u"\n";
     }
     return {};
 }
 
-void run_main_form(Document& document, skinner::Properties& skin, const std::u16string& language,
+void run_main_form(Document& document, skinner::Properties& skin, liba::StringTranslator language,
     std::u16string_view command_line, os::Application& application)
 {
-    skin.load_language(language);
+    skin.set_language(std::move(language));
     rescue_recording_on_fatal_error(document);
     auto form = std::make_unique<MainForm>(skin, u"Main");
     recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin(), form.get()));
@@ -171,13 +185,16 @@ int Startup::run(std::u16string_view given_command_line)
     Document document;
     const skinner::Size screen = skinner::get_screen_size();
     // Every box from here on is the settings skin's error form: its texts come first.
-    const std::u16string language = usable_language(document.get_settings());
-    if (!language.empty())
-        get_settings_skin().load_language(language);
+    Language language = usable_language(document.get_settings());
+    // A termination signal during the long read: nothing has shown, nothing to keep.
+    if (platform::end_requested())
+        return 0;
+    if (!language.path.empty())
+        get_settings_skin().set_language(language.table);
     const std::u16string dialogs_problem = dialog_skin_problem(screen);
     if (!dialogs_problem.empty())
         return refuse_start(application, dialogs_problem);
-    if (language.empty())
+    if (language.path.empty())
         return refuse_start(application,
             u"The language file is damaged or missing: " + os::expand_path_macros(english_language_file()));
     // What the document found as it loaded (a damaged settings file kept aside), in the words
@@ -189,7 +206,7 @@ int Startup::run(std::u16string_view given_command_line)
         if (!skinner::has_layout(skin, skin_version, screen, u"Main"))
             return refuse_start(application, main_skin_problem(skin, screen));
     }
-    run_main_form(document, skin, language, command_line, application);
+    run_main_form(document, skin, std::move(language.table), command_line, application);
     // The document saves the settings as it goes; a save that fails is told
     // here, where a box can still show.
     document.save_settings();

@@ -18,10 +18,13 @@ const char16_t* end_of_line(const char16_t* p, const char16_t* end)
 
 }
 
-void StringTranslator::load(ResourceReader& file, std::u16string path)
+bool StringTranslator::load(ResourceReader& file, std::u16string path, const platform::GiveWay& give_way)
 {
-    add_entries(read_text_file(file));
+    const std::optional<std::u16string> text = read_text_file(file, std::numeric_limits<std::uint64_t>::max(), give_way);
+    if (!text || !add_entries(*text, give_way))
+        return false;
     m_path = std::move(path);
+    return true;
 }
 
 std::u16string StringTranslator::translate(std::u16string_view key, std::u16string_view default_text) const
@@ -30,12 +33,17 @@ std::u16string StringTranslator::translate(std::u16string_view key, std::u16stri
     return it != m_table.end() ? it->second : std::u16string(default_text);
 }
 
-void StringTranslator::add_entries(std::u16string_view text)
+bool StringTranslator::add_entries(std::u16string_view text, const platform::GiveWay& give_way)
 {
     const char16_t* p = text.data();
     const char16_t* end = p + text.size();
     std::u16string word;
+    // Into a table of its own first, so that one that gives way leaves this one as it was.
+    std::map<std::u16string, std::u16string, std::less<>> added;
+    platform::GiveWayEvery stops(give_way);
     for (;;) {
+        if (stops())
+            return false;
         p = skip_spaces(p, end);
         if (p == end)
             break;
@@ -53,9 +61,13 @@ void StringTranslator::add_entries(std::u16string_view text)
         }
         const char16_t* line_end = end_of_line(p, end);
         if (!key.empty())
-            m_table[key] = std::u16string(p, line_end);
+            added[key] = std::u16string(p, line_end);
         p = line_end;
     }
+    // The file's entries replace the table's.
+    added.merge(m_table);
+    m_table = std::move(added);
+    return true;
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "liba/ResourceReader.h"
+#include "platform/core/EndRequest.h"
 
 #include <cstddef>
 #include <functional>
@@ -23,8 +24,9 @@ public:
     virtual ~StringTranslator() = default;
 
     // Adds the entries of the open file to the table and keeps path as the
-    // path of the file last loaded.
-    void load(ResourceReader& file, std::u16string path);
+    // path of the file last loaded. give_way is asked now and then as the file is read; when
+    // it says to stop, false, and the table has not changed.
+    bool load(ResourceReader& file, std::u16string path, const platform::GiveWay& give_way = {});
     // The text of the key, or the default when the table has none.
     std::u16string translate(std::u16string_view key, std::u16string_view default_text) const;
 
@@ -35,7 +37,8 @@ public:
     const std::u16string& path() const { return m_path; }
 
 private:
-    void add_entries(std::u16string_view text);
+    // False, adding nothing, when give_way said to stop.
+    bool add_entries(std::u16string_view text, const platform::GiveWay& give_way);
 
     std::map<std::u16string, std::u16string, std::less<>> m_table;
     std::u16string m_path;

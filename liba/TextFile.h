@@ -1,9 +1,11 @@
 #pragma once
 
 #include "liba/ResourceReader.h"
+#include "platform/core/EndRequest.h"
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace liba {
@@ -16,5 +18,10 @@ namespace liba {
 // ANSI code page. Empty when the file yields fewer bytes than it claims.
 std::u16string read_text_file(
     ResourceReader& file, std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
+
+// The same, asking give_way between pieces of the 8-bit text (every few hundred lines, and
+// every 64 KB of a longer line): nothing when it said to stop.
+std::optional<std::u16string> read_text_file(
+    ResourceReader& file, std::uint64_t max_bytes, const platform::GiveWay& give_way);
 
 }

@@ -4,13 +4,11 @@
 
 namespace os {
 
-bool load_language_file(liba::StringTranslator& translator, const std::u16string& path)
+bool load_language_file(
+    liba::StringTranslator& translator, const std::u16string& path, const platform::GiveWay& give_way)
 {
     File file(path, File::Mode::read);
-    if (!file.is_ok())
-        return false;
-    translator.load(file, path);
-    return true;
+    return file.is_ok() && translator.load(file, path, give_way);
 }
 
 liba::StringTranslator read_language_file(const std::u16string& path)

@@ -7,6 +7,8 @@
 #include "playlist/EntryPath.h"
 #include "playlist/TimeText.h"
 
+#include <optional>
+
 namespace playlist {
 
 namespace {
@@ -64,7 +66,12 @@ void ListM3U::read(const std::u16string& path, const platform::GiveWay& give_way
     const char16_t* p = nullptr;
     if (!starts_with_header(liba::read_text_file(file, sniff_bytes), p) || !file.seek(0))
         return;
-    std::u16string text = liba::read_text_file(file, max_bytes);
+    const std::optional<std::u16string> read = liba::read_text_file(file, max_bytes, give_way);
+    if (!read) {
+        m_gave_way = true;
+        return;
+    }
+    const std::u16string& text = *read;
     if (!starts_with_header(text, p))
         return;
     const char16_t* end = text.data() + text.size();

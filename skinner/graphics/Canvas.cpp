@@ -9,8 +9,6 @@ namespace skinner {
 
 namespace {
 
-constexpr char16_t ellipsis = u'\u2026';
-
 std::uint32_t alignment_flags(std::int32_t horizontal, std::int32_t vertical)
 {
     static constexpr std::uint32_t horizontal_flags[]
@@ -23,42 +21,11 @@ std::uint32_t alignment_flags(std::int32_t horizontal, std::int32_t vertical)
     return pick(horizontal_flags, horizontal) | pick(vertical_flags, vertical);
 }
 
-// The most characters n, searched by halving, for which width(n) plus the
-// ellipsis stays below the limit; 0 when none does.
-template<class Width>
-std::size_t longest_fitting(std::size_t length, std::int32_t ellipsis_width, std::int32_t limit, Width width)
-{
-    std::size_t lo = 0, hi = length;
-    for (;;) {
-        const std::size_t mid = (hi + lo) / 2;
-        if (std::int64_t { width(mid) } + ellipsis_width >= limit) {
-            if (hi == mid)
-                break;
-            hi = mid;
-        } else {
-            if (lo == mid)
-                break;
-            lo = mid;
-        }
-    }
-    return lo;
-}
-
-// The text, or when it is not narrower than the width, the most of it that
-// fits beside the ellipsis, kept from its start, its end or both ends, with the
-// ellipsis where the rest was.
+// The text as it fits in the width, cut with an ellipsis (TextParts.h).
 std::u16string shortened(const Font& font, std::u16string_view text, std::int32_t width, TextKeep keep)
 {
-    if (text.empty() || measure_text(font, text).width < width)
-        return std::u16string(text);
-    const auto part_width = [&](std::size_t n) {
-        const TextParts part = kept_parts(text, n, keep);
-        return measure_text(font, part.head).width + measure_text(font, part.tail).width;
-    };
-    const std::int32_t ellipsis_width = measure_text(font, std::u16string_view(&ellipsis, 1)).width;
-    const TextParts part
-        = kept_parts(text, longest_fitting(text.size(), ellipsis_width, width, part_width), keep);
-    return std::u16string(part.head) + ellipsis + std::u16string(part.tail);
+    return shortened_text(
+        text, width, keep, [&font](std::u16string_view piece) { return measure_text(font, piece).width; });
 }
 
 }

@@ -67,12 +67,17 @@ bool Properties::load_skin(const std::u16string& path, Size screen)
 
 bool Properties::load_language(const std::u16string& path)
 {
-    auto loaded = std::make_unique<liba::StringTranslator>();
-    if (!os::load_language_file(*loaded, path))
+    liba::StringTranslator loaded;
+    if (!os::load_language_file(loaded, path))
         return false;
-    m_translator = std::move(loaded);
-    refresh_skin();
+    set_language(std::move(loaded));
     return true;
+}
+
+void Properties::set_language(liba::StringTranslator language)
+{
+    m_translator = std::make_unique<liba::StringTranslator>(std::move(language));
+    refresh_skin();
 }
 
 bool Properties::load_skin_and_language(

@@ -40,6 +40,9 @@ public:
     // Loads a language file in place of the current table and refreshes
     // every attached form; a file that cannot be read changes nothing and gives false.
     bool load_language(const std::u16string& path);
+    // Takes a language table read before in place of the current one and refreshes every
+    // attached form.
+    void set_language(liba::StringTranslator language);
     // Takes the language file (empty when it cannot be read), then loads the skin.
     bool load_skin_and_language(
         const std::u16string& skin_path, const std::u16string& language_path, Size screen);

@@ -5,6 +5,7 @@
 #include "model/ScheduleTask.h"
 #include "os/Log.h"
 #include "os/PathMacros.h"
+#include "platform/core/EndRequest.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShellMessageBox.h"
@@ -223,6 +224,23 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartupWithDamagedLanguage,
         DamagedLanguage { "NotText",
             [](const test::TempDir& d) { d.write("English.lng", std::string("\xff\xfe\x01\xd8\0\0", 6)); } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A termination signal while the language file is read stops the read, which asks every few
+// hundred lines and through a long line, and the start ends before anything shows. The request
+// holds for the rest of the process: the suite runs each test in a process of its own.
+class StartupEndRequested : public StartupTest {
+};
+
+TEST_F(StartupEndRequested, DuringTheLanguagesReadTheStartEndsShowingNothing)
+{
+    platform::request_end();
+    bool ran = false;
+    inside_loop([&](MainForm&) { ran = true; });
+    EXPECT_EQ(Startup::run(u""), 0);
+    EXPECT_FALSE(ran) << "no main form";
+    EXPECT_TRUE(box->shown.empty());
+    EXPECT_EQ(Document::instance(), nullptr);
+}
 
 // A language whose file is missing falls back to English, as a skin falls back to the default
 // one; the setting stays.

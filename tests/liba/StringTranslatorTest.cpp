@@ -107,3 +107,22 @@ TEST(StringTranslator, ExpandsPathMacros)
     ASSERT_TRUE(os::load_language_file(translator, u"%app_path%\\English.lng"));
     EXPECT_EQ(translator.translate(u"Hello", absent), u"Hi");
 }
+
+// A close asked for while a language file is read stops the read, and the table stays as it
+// was: a language file with a line of many megabytes cannot hold the start.
+TEST(StringTranslator, AReadThatGivesWayChangesNothing)
+{
+    test::TempDir dir;
+    StringTranslator translator = os::read_language_file(u16(dir.write("base.lng", "Open Open\n")));
+    const std::u16string path = u16(dir.write("long.lng", "Save Keep\nLong " + std::string(1 << 20, 'x') + "\n"));
+    std::size_t asked = 0;
+    EXPECT_FALSE(os::load_language_file(translator, path, [&asked] { return ++asked == 2; }));
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(translator.translate(u"Save", absent), absent);
+    EXPECT_EQ(translator.translate(u"Open", absent), u"Open");
+    EXPECT_EQ(translator.path(), u16(dir.file("base.lng")));
+
+    EXPECT_TRUE(os::load_language_file(translator, path, [] { return false; }));
+    EXPECT_EQ(translator.translate(u"Save", absent), u"Keep");
+    EXPECT_EQ(translator.translate(u"Long", absent).size(), std::size_t(1) << 20);
+}

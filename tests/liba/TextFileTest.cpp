@@ -71,3 +71,37 @@ TEST(ReadTextFile, FailedFileGivesEmptyText)
     os::File file(platform::from_utf8(dir.file("missing")), os::File::Mode::read);
     EXPECT_EQ(liba::read_text_file(file), u"");
 }
+
+// A long line is read in pieces: the pieces join to the same text wherever a piece ends
+// (inside a three-byte sequence, or in a line of the code page), and give_way is asked between
+// them, so that a close stops a line of many megabytes.
+TEST(ReadTextFile, ALongLineReadsInPiecesThatGiveWay)
+{
+    std::string euros, ansi;
+    std::u16string euros_text, ansi_text;
+    for (int i = 0; i < 100'000; ++i) {
+        euros += "\xE2\x82\xAC";
+        euros_text += u'\u20AC';
+        ansi += "\xE9";
+        ansi_text += u'\u00E9';
+    }
+    const std::string bytes = "a\n" + euros + "\n" + ansi;
+    const std::u16string expected = u"a\n" + euros_text + u"\n" + ansi_text;
+    test::TempDir dir;
+    os::File file(platform::from_utf8(dir.write("long", bytes)), os::File::Mode::read);
+
+    std::size_t asked = 0;
+    const platform::GiveWay never = [&asked] { return ++asked, false; };
+    const std::optional<std::u16string> whole = liba::read_text_file(file, UINT64_MAX, never);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(*whole == expected) << "the pieces join to the text read at once";
+    EXPECT_TRUE(read_text(bytes) == expected);
+    // Each long line's check and its conversion, piece by piece.
+    EXPECT_GE(asked, 2 * (euros.size() + ansi.size()) / (1 << 16) - 4);
+
+    ASSERT_TRUE(file.seek(0));
+    std::size_t until_stop = 0;
+    const platform::GiveWay stop_at_third = [&until_stop] { return ++until_stop == 3; };
+    EXPECT_FALSE(liba::read_text_file(file, UINT64_MAX, stop_at_third)) << "stopped inside the long line";
+    EXPECT_EQ(until_stop, 3u);
+}
