@@ -120,10 +120,11 @@ Language usable_language(const Settings& settings)
     return {};
 }
 
-void run_main_form(Document& document, skinner::Properties& skin, liba::StringTranslator language,
-    std::u16string_view command_line, os::Application& application)
+void run_main_form(Document& document, skinner::Properties& skin,
+    const std::shared_ptr<const liba::StringTranslator>& language, std::u16string_view command_line,
+    os::Application& application)
 {
-    skin.set_language(std::move(language));
+    skin.set_language(language);
     rescue_recording_on_fatal_error(document);
     auto form = std::make_unique<MainForm>(skin, u"Main");
     recording_drain_slot().install(std::make_unique<CompletionDrain>(get_settings_skin(), form.get()));
@@ -189,8 +190,10 @@ int Startup::run(std::u16string_view given_command_line)
     // A termination signal during the long read: nothing has shown, nothing to keep.
     if (platform::end_requested())
         return 0;
+    // One table for the settings skin and the main skin.
+    const auto table = std::make_shared<const liba::StringTranslator>(std::move(language.table));
     if (!language.path.empty())
-        get_settings_skin().set_language(language.table);
+        get_settings_skin().set_language(table);
     const std::u16string dialogs_problem = dialog_skin_problem(screen);
     if (!dialogs_problem.empty())
         return refuse_start(application, dialogs_problem);
@@ -206,7 +209,7 @@ int Startup::run(std::u16string_view given_command_line)
         if (!skinner::has_layout(skin, skin_version, screen, u"Main"))
             return refuse_start(application, main_skin_problem(skin, screen));
     }
-    run_main_form(document, skin, std::move(language.table), command_line, application);
+    run_main_form(document, skin, table, command_line, application);
     // The document saves the settings as it goes; a save that fails is told
     // here, where a box can still show.
     document.save_settings();

@@ -22,6 +22,11 @@ class StringTranslator {
 public:
     StringTranslator() = default;
     virtual ~StringTranslator() = default;
+    // Moved, not copied, where it can be: a table may hold long texts.
+    StringTranslator(const StringTranslator&) = default;
+    StringTranslator(StringTranslator&&) = default;
+    StringTranslator& operator=(const StringTranslator&) = default;
+    StringTranslator& operator=(StringTranslator&&) = default;
 
     // Adds the entries of the open file to the table and keeps path as the
     // path of the file last loaded. give_way is asked now and then as the file is read; when

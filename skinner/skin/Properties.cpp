@@ -40,13 +40,13 @@ Point scaled(Point point, std::uint32_t scale)
 
 Properties::Properties()
     : m_impl(std::make_unique<PropertiesImpl>())
-    , m_translator(std::make_unique<liba::StringTranslator>())
+    , m_translator(std::make_shared<const liba::StringTranslator>())
 {
 }
 
 Properties::Properties(const std::u16string& skin_path, Size screen)
     : m_impl(std::make_unique<PropertiesImpl>(skin_path, screen))
-    , m_translator(std::make_unique<liba::StringTranslator>())
+    , m_translator(std::make_shared<const liba::StringTranslator>())
 {
 }
 
@@ -70,20 +70,20 @@ bool Properties::load_language(const std::u16string& path)
     liba::StringTranslator loaded;
     if (!os::load_language_file(loaded, path))
         return false;
-    set_language(std::move(loaded));
+    set_language(std::make_shared<const liba::StringTranslator>(std::move(loaded)));
     return true;
 }
 
-void Properties::set_language(liba::StringTranslator language)
+void Properties::set_language(std::shared_ptr<const liba::StringTranslator> language)
 {
-    m_translator = std::make_unique<liba::StringTranslator>(std::move(language));
+    m_translator = std::move(language);
     refresh_skin();
 }
 
 bool Properties::load_skin_and_language(
     const std::u16string& skin_path, const std::u16string& language_path, Size screen)
 {
-    m_translator = std::make_unique<liba::StringTranslator>(os::read_language_file(language_path));
+    m_translator = std::make_shared<const liba::StringTranslator>(os::read_language_file(language_path));
     return load_skin(skin_path, screen);
 }
 

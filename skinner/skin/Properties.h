@@ -41,8 +41,8 @@ public:
     // every attached form; a file that cannot be read changes nothing and gives false.
     bool load_language(const std::u16string& path);
     // Takes a language table read before in place of the current one and refreshes every
-    // attached form.
-    void set_language(liba::StringTranslator language);
+    // attached form; skins given the same table share it.
+    void set_language(std::shared_ptr<const liba::StringTranslator> language);
     // Takes the language file (empty when it cannot be read), then loads the skin.
     bool load_skin_and_language(
         const std::u16string& skin_path, const std::u16string& language_path, Size screen);
@@ -97,7 +97,7 @@ public:
 
 private:
     std::unique_ptr<PropertiesImpl> m_impl;
-    std::unique_ptr<liba::StringTranslator> m_translator;
+    std::shared_ptr<const liba::StringTranslator> m_translator;
     std::vector<SkinClient*> m_clients;
 };
 
