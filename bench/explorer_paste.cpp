@@ -3,6 +3,7 @@
 // the same disk, round by round: 2,000 files of 4 KB (the aim: at most 2)
 // and one file of 1 GB (the aim: at most 1.2).
 #include "bench/support/Compare.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/Spread.h"
 #include "model/FileManager.h"
 #include "platform/core/Utf8.h"
@@ -18,32 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder on the disk (the temporary folder, not one in memory), removed at the end.
-class DiskFolder {
-public:
-    DiskFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvanta-bench-paste-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-
-    ~DiskFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-
-    DiskFolder(const DiskFolder&) = delete;
-    DiskFolder& operator=(const DiskFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Bytes that are no zero block, which a copy would skip.
 std::string filled(std::size_t size, int seed)
@@ -65,7 +40,7 @@ void empty_folder(const fs::path& folder)
 
 // The medians and the ratio of pasting `source` (a folder or a file) into a
 // fresh folder, by the manager and by `cp -r` and `sync`.
-void paste_against_cp(benchmark::State& state, const DiskFolder& root, const fs::path& source, int rounds)
+void paste_against_cp(benchmark::State& state, const bench::ScratchFolder& root, const fs::path& source, int rounds)
 {
     const fs::path ours_into = root.path() / "ours";
     const fs::path cp_into = root.path() / "cp";
@@ -102,7 +77,7 @@ void paste_against_cp(benchmark::State& state, const DiskFolder& root, const fs:
 
 void Paste2000FilesOf4KB(benchmark::State& state)
 {
-    const DiskFolder root;
+    const bench::ScratchFolder root;
     if (root.path().empty()) {
         state.SkipWithError("cannot make the folder");
         return;
@@ -118,7 +93,7 @@ BENCHMARK(Paste2000FilesOf4KB)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 void PasteAFileOf1GB(benchmark::State& state)
 {
-    const DiskFolder root;
+    const bench::ScratchFolder root;
     if (root.path().empty()) {
         state.SkipWithError("cannot make the folder");
         return;

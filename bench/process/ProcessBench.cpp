@@ -17,6 +17,7 @@
 #include "bench/process/ProcessFigures.h"
 #include "bench/process/SessionBus.h"
 #include "bench/process/XServer.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/Spawn.h"
 #include "bench/support/Spread.h"
 
@@ -38,23 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// A folder for the programs' settings and runtime files, removed at exit.
-struct Scratch {
-    Scratch()
-    {
-        std::string name = (fs::temp_directory_path() / "orvanta-process-bench-XXXXXX").string();
-        if (mkdtemp(name.data()))
-            path = name;
-    }
-    ~Scratch()
-    {
-        std::error_code error;
-        if (!path.empty())
-            fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 struct Contender {
     std::string name;
@@ -136,15 +120,15 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--baseline") == 0)
             baseline = argv[i + 1];
     }
-    Scratch scratch;
+    const bench::ScratchFolder scratch;
     bench::XServer x;
     bench::SessionBus bus;
-    if (scratch.path.empty() || !x.is_running()) {
+    if (scratch.path().empty() || !x.is_running()) {
         std::fprintf(stderr, "process bench: no scratch folder or no Xvfb\n");
         return 1;
     }
     const auto home_of = [&](const std::string& who) {
-        const fs::path home = scratch.path / ("home-" + who);
+        const fs::path home = scratch.path() / ("home-" + who);
         fs::create_directories(home / "run");
         fs::permissions(home / "run", fs::perms::owner_all);
         return std::vector<std::string> { "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
@@ -153,13 +137,13 @@ int main(int argc, char** argv)
     };
     // A build of ours from a copy of its program folder's data, with settings of its own.
     const auto program = [&](const std::string& who, const fs::path& executable) {
-        const fs::path folder = scratch.path / who;
+        const fs::path folder = scratch.path() / who;
         fs::create_directories(folder);
         fs::copy(executable.parent_path() / "skins", folder / "skins", fs::copy_options::recursive);
         fs::copy_file(executable.parent_path() / "English.lng", folder / "English.lng");
         Contender c { who, { executable.string() }, home_of(who) };
         c.environment.push_back("ORVANTA_APP_PATH=" + folder.string());
-        c.environment.push_back("ORVANTA_REGISTRY_FILE=" + (scratch.path / ("home-" + who) / "registry").string());
+        c.environment.push_back("ORVANTA_REGISTRY_FILE=" + (scratch.path() / ("home-" + who) / "registry").string());
         return c;
     };
     std::vector<Contender> contenders { program("ours", ORVANTA_PROGRAM) };
@@ -171,7 +155,7 @@ int main(int argc, char** argv)
         contenders.push_back(program("baseline", baseline));
     if (have("ffplay")) {
         // A still gray picture of the device screen's size.
-        const fs::path picture = scratch.path / "gray.ppm";
+        const fs::path picture = scratch.path() / "gray.ppm";
         std::ofstream(picture, std::ios::binary) << "P6 240 320 255\n" << std::string(240 * 320 * 3, char(128));
         contenders.push_back({ "ffplay",
             { "ffplay", "-hide_banner", "-loglevel", "quiet", "-x", "240", "-y", "320", picture.string() },
