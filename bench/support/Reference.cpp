@@ -1,4 +1,5 @@
 #include "bench/support/Reference.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -37,28 +38,6 @@ bool run(const std::vector<std::string>& argv)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class InputFolder {
-public:
-    InputFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-
-    ~InputFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 }
 
 double measure(benchmark::State& state, const std::function<void()>& work)
@@ -76,13 +55,13 @@ double measure(benchmark::State& state, const std::function<void()>& work)
 
 std::string generated_input(const std::string& name, std::vector<std::string> argv)
 {
-    static InputFolder folder;
+    static const ScratchFolder folder;
     static std::map<std::string, std::string> made;
     if (auto it = made.find(name); it != made.end())
         return it->second;
     if (folder.path().empty())
         return {};
-    std::string path = folder.path() + "/" + name;
+    std::string path = (folder.path() / name).string();
     for (auto& arg : argv) {
         if (arg == "%o")
             arg = path;
