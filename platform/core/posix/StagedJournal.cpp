@@ -3,6 +3,7 @@
 #include "platform/core/Folders.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/posix/PosixFile.h"
+#include "platform/core/posix/WaiterRecord.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -37,13 +38,11 @@ struct Record {
     StagedJournal::Temporary temporary;
 };
 
-std::string read_small_file(const std::string& path)
+// What is left to read of the descriptor.
+std::string read_rest(int fd)
 {
     std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -52,6 +51,16 @@ std::string read_small_file(const std::string& path)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
+    return text;
+}
+
+// Nothing when the file does not open, errno telling why.
+std::optional<std::string> read_small_file(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text = read_rest(fd);
     close(fd);
     return text;
 }
@@ -65,24 +74,14 @@ std::string token(std::string text)
     return text.empty() ? "-" : text;
 }
 
-// The start time in /proc/<pid>/stat (its 22nd field, after the name in
-// parentheses, which may hold anything); nullopt when the process is gone,
-// 0 when it cannot be told.
+// The start time of the process; nullopt when it is gone, 0 when it cannot
+// be told.
 std::optional<std::uint64_t> start_time_of(std::uint64_t pid)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const std::optional<std::string> stat = read_small_file("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
         return errno == ENOENT ? std::nullopt : std::optional<std::uint64_t>(0);
-    close(fd);
-    const std::string stat = read_small_file(path);
-    std::size_t at = stat.rfind(')');
-    for (int field = 2; at != std::string::npos && field < 22; ++field)
-        at = stat.find(' ', at + 1);
-    std::uint64_t start = 0;
-    if (at != std::string::npos)
-        std::from_chars(stat.data() + at + 1, stat.data() + stat.size(), start);
-    return start;
+    return detail::stat_start_time(*stat);
 }
 
 Maker this_maker()
@@ -96,7 +95,7 @@ Maker this_maker()
         char host[256] = {};
         gethostname(host, sizeof host - 1);
         known.host = token(host);
-        std::string boot = read_small_file("/proc/sys/kernel/random/boot_id");
+        std::string boot = read_small_file("/proc/sys/kernel/random/boot_id").value_or("");
         while (!boot.empty() && boot.back() == '\n')
             boot.pop_back();
         known.boot = token(boot);
@@ -309,16 +308,7 @@ std::size_t StagedJournal::sweep() const
     const int fd = open_locked(m_path, LOCK_EX, false);
     if (fd < 0)
         return 0;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    const std::string text = read_rest(fd);
     // Noted as made and not as gone, in the order made.
     std::vector<Record> records = RecordReader(text).all();
     using Key = std::tuple<std::uint64_t, std::uint64_t, std::string>;
