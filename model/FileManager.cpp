@@ -12,12 +12,17 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// A copy skips the blocks of zeros, so that a sparse source stays sparse.
 constexpr std::size_t block_size = 32768;
+// A large file is read a megabyte at a time: a block at a time, its system
+// calls and progress steps cost a quarter more than cp takes.
+constexpr std::size_t largest_step = 1 << 20;
 
 bool is_link(const std::u16string& path)
 {
@@ -112,10 +117,11 @@ std::u16string resolved_item(std::u16string_view path)
     return liba::join_path(resolved_folder(parent), liba::get_file_name(native));
 }
 
-// Whether two paths name one item, also when a linked folder leads to it.
-bool same_item(const std::u16string& a, const std::u16string& b)
+// Whether the item at a is the one found at b, also when a linked folder
+// leads to it. Nothing is at b: then b is not a, and needs no resolving.
+bool same_item(const std::u16string& a, const os::FileInfo& b)
 {
-    return native_path(a) == native_path(b) || resolved_item(a) == resolved_item(b);
+    return native_path(a) == native_path(b.path()) || (b.exists() && resolved_item(a) == resolved_item(b.path()));
 }
 
 bool is_plain_name(std::u16string_view name)
@@ -128,6 +134,34 @@ bool is_zero(const char* data, std::size_t size)
 {
     static const char zeros[block_size] {};
     return std::memcmp(data, zeros, size) == 0;
+}
+
+// What a step of a copy reads: a block for files of up to 64 blocks, so that
+// the progress of each moves in steps, up to a megabyte for large ones.
+std::size_t copy_step(uint64_t size)
+{
+    return static_cast<std::size_t>(std::clamp<uint64_t>(size / 64 / block_size * block_size, block_size, largest_step));
+}
+
+// Writes what was read at the copy's position: a block of zeros is passed
+// over, and the blocks between are written in one call. skipped tells
+// whether the last block was passed over, which leaves the copy short.
+bool write_skipping_zeros(platform::FileHandle out, const char* data, std::size_t size, bool& skipped)
+{
+    const auto write = [&](std::size_t from, std::size_t to) {
+        return from == to || platform::write_file(out, data + from, to - from) == static_cast<int64_t>(to - from);
+    };
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < size; at += block_size) {
+        const std::size_t n = std::min(size - at, block_size);
+        skipped = is_zero(data + at, n);
+        if (!skipped)
+            continue;
+        if (!write(run, at) || platform::seek_file(out, static_cast<int64_t>(n), platform::SeekOrigin::Current) < 0)
+            return false;
+        run = at + n;
+    }
+    return write(run, size);
 }
 
 // A folder itself, not a link to one.
@@ -375,9 +409,13 @@ bool FileManager::commit_if_due()
     return true;
 }
 
-bool FileManager::commit_if_waited_for(const std::u16string& target)
+bool FileManager::commit_if_waited_for(os::FileInfo& there)
 {
-    return !m_batch.has_target(native_path(target)) || commit_waiting();
+    if (!m_batch.has_target(native_path(there.path())))
+        return true;
+    const bool go_on = commit_waiting();
+    there = os::FileInfo(there.path());
+    return go_on;
 }
 
 bool FileManager::delete_files(const PathList& paths)
@@ -397,8 +435,13 @@ bool FileManager::move_files(const PathList& paths, const std::u16string& destin
 
 bool FileManager::confirm_overwrite(bool& aborted, const std::u16string& source, const std::u16string& target)
 {
+    return confirm_overwrite(aborted, source, os::FileInfo(target));
+}
+
+bool FileManager::confirm_overwrite(bool& aborted, const std::u16string& source, const os::FileInfo& info)
+{
     aborted = false;
-    os::FileInfo info(target);
+    const std::u16string& target = info.path();
     if (!info.exists())
         return true;
     if (clashes(source, target)) {
@@ -501,37 +544,40 @@ bool FileManager::transfer_folder(
     return progress && !finder.stopped();
 }
 
-bool FileManager::begin_transfer(const std::u16string& source, const std::u16string& target, double fraction)
+std::optional<os::FileInfo> FileManager::begin_transfer(
+    const std::u16string& source, const std::u16string& target, double fraction)
 {
     m_error = platform::error_success;
     if (!on_progress(source, target, fraction, get_total_fraction()))
-        return false;
+        return std::nullopt;
+    os::FileInfo there(target);
     // Reached through a linked folder, the target may be the source itself.
-    if (same_item(source, target)) {
+    if (same_item(source, there)) {
         on_self_operation_error(source, target);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return there;
 }
 
 bool FileManager::copy_file(const std::u16string& source, const std::u16string& target)
 {
     m_carried_out = false;
-    if (!begin_transfer(source, target, 0.0))
+    std::optional<os::FileInfo> there = begin_transfer(source, target, 0.0);
+    if (!there)
         return false;
     if (in_use(target))
         return on_copy_error(source, target);
-    if (!commit_if_waited_for(target))
+    if (!commit_if_waited_for(*there))
         return false;
     bool aborted = false;
-    if (confirm_overwrite(aborted, source, target)) {
+    if (confirm_overwrite(aborted, source, *there)) {
         os::FileInfo info(source);
         bool copied = false;
         // What is there stays until the copy is whole.
         if (info.is_link() && info.is_directory())
             copied = copy_link(source, target);
         else
-            copied = copy_contents(source, target, aborted);
+            copied = stage_copy(source, target, there->exists(), false, aborted);
         if (!copied)
             return on_copy_error(source, target);
         m_carried_out = !aborted;
@@ -545,19 +591,14 @@ bool FileManager::copy_file(const std::u16string& source, const std::u16string& 
     return !aborted;
 }
 
-bool FileManager::copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted)
-{
-    return stage_copy(source, target, aborted, false);
-}
-
-bool FileManager::stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving)
+bool FileManager::stage_copy(const std::u16string& source, const std::u16string& target, bool replace, bool moving,
+    bool& aborted)
 {
     aborted = false;
     os::File in(source, os::File::Mode::read);
     if (!in.is_ok())
         return false;
     const uint64_t size = in.size();
-    const bool replace = os::FileInfo(target).exists();
     // The list swept as it began.
     auto staged = std::make_unique<platform::StagedFile>(native_path(target), platform::StagedFile::Options { .sweep = false });
     platform::StagedFile& out = *staged;
@@ -569,20 +610,19 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     // Zero blocks are skipped and the length set at the end, so a sparse
     // source stays sparse; the copy is never sized before it holds its bytes.
     bool ok = true;
+    const std::size_t step = copy_step(size);
     // No larger than the file: a small file's copy clears no more than it reads.
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<uint64_t>(std::max<uint64_t>(size, 1), block_size)));
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<uint64_t>(std::max<uint64_t>(size, 1), step)));
     uint64_t position = 0;
+    bool skipped = false;
     while (position < size) {
-        std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size - position, block_size));
+        std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size - position, step));
         // A short read (the source shrank or failed) must not leave stale bytes in the copy.
         if (in.read(buffer.data(), n) != n) {
             ok = false;
             break;
         }
-        const bool written = is_zero(buffer.data(), n)
-            ? platform::seek_file(out.handle(), static_cast<int64_t>(position + n), platform::SeekOrigin::Begin) >= 0
-            : platform::write_file(out.handle(), buffer.data(), n) == static_cast<int64_t>(n);
-        if (!written) {
+        if (!write_skipping_zeros(out.handle(), buffer.data(), n, skipped)) {
             m_error = platform::last_file_error();
             ok = false;
             break;
@@ -599,7 +639,7 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
     m_under_way = 0;
     m_done += size;
     ok = ok && !aborted;
-    if (ok && !out.set_length(size)) {
+    if (ok && skipped && !out.set_length(size)) {
         m_error = platform::last_file_error();
         ok = false;
     }
@@ -617,7 +657,8 @@ bool FileManager::stage_copy(const std::u16string& source, const std::u16string&
 bool FileManager::move_file(const std::u16string& source, const std::u16string& target)
 {
     m_carried_out = false;
-    if (!begin_transfer(source, target, 0.5))
+    std::optional<os::FileInfo> there = begin_transfer(source, target, 0.5);
+    if (!there)
         return false;
     if (in_use(source) || in_use(target))
         return on_move_error(source, target);
@@ -629,11 +670,11 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
         if (decision != Decision::Go)
             return decision == Decision::Skip;
     }
-    if (!commit_if_waited_for(target))
+    if (!commit_if_waited_for(*there))
         return false;
     bool aborted = false;
-    if (confirm_overwrite(aborted, source, target)) {
-        if (!move_item(info, target, aborted))
+    if (confirm_overwrite(aborted, source, *there)) {
+        if (!move_item(info, *there, aborted))
             return on_move_error(source, target);
         m_carried_out = !aborted;
         if (!commit_if_due())
@@ -643,10 +684,11 @@ bool FileManager::move_file(const std::u16string& source, const std::u16string& 
     return progress && !aborted;
 }
 
-bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, bool& aborted)
+bool FileManager::move_item(os::FileInfo& source, const os::FileInfo& there, bool& aborted)
 {
+    const std::u16string& target = there.path();
     // What the user agreed to overwrite stays until the source takes its place.
-    const bool replace = os::FileInfo(target).exists();
+    const bool replace = there.exists();
     if (source.rename_to(target, replace)) {
         m_done += source.size() + file_work;
         return true;
@@ -661,7 +703,7 @@ bool FileManager::move_item(os::FileInfo& source, const std::u16string& target, 
         m_done += source.size();
         // As the device moves to a card: a source that cannot be removed stays.
         source.remove();
-    } else if (!stage_copy(source.path(), target, aborted, true) || aborted) {
+    } else if (!stage_copy(source.path(), target, replace, true, aborted) || aborted) {
         // A cancelled copy is no error; the source stays where it was.
         return aborted;
     }
@@ -684,7 +726,7 @@ bool FileManager::rename(const std::u16string& path, const std::u16string& new_n
     std::u16string target = liba::join_path(liba::get_directory(item), new_name);
     if (in_use(item) || in_use(target))
         return false;
-    if (same_item(item, target))
+    if (same_item(item, os::FileInfo(target)))
         return true;
     bool aborted = false;
     if (!confirm_overwrite(aborted, item, target))

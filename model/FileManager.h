@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,11 @@ public:
     // questions allow it. aborted is set when the user aborted, and when a
     // file would replace a folder or a folder a file (refused unasked).
     bool confirm_overwrite(bool& aborted, const std::u16string& source, const std::u16string& target);
+    // The same for what was found at the target.
+    bool confirm_overwrite(bool& aborted, const std::u16string& source, const os::FileInfo& there);
     // Refuses copying or moving an item onto itself, a folder into itself, or
     // an item onto one of the other kind, through the matching hook.
     bool check_targets(const PathList& paths, const std::u16string& destination);
-    // Copies the bytes into a temporary beside the target, which takes the
-    // target's name (replacing a file there) with the batch it joins (at
-    // once outside a list, by copy_file). False is a copy error to report; a
-    // failed or aborted copy leaves the target as it was.
-    bool copy_contents(const std::u16string& source, const std::u16string& target, bool& aborted);
 
     uint64_t total() const { return m_total; }
 
@@ -144,12 +142,18 @@ private:
 
     bool run_list(const PathList& paths, const std::u16string& destination, EntryAction action);
     bool create_target_folder(const std::u16string& target);
-    // The first step of copying or moving one item: progress, then the self check.
-    bool begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);
+    // The first step of copying or moving one item: progress, then the self
+    // check. What is at the target, or nothing when the step ends there.
+    std::optional<os::FileInfo> begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);
     // Copies or moves a folder entry by entry into the target folder.
     bool transfer_folder(const std::u16string& source, const std::u16string& target, EntryAction action);
-    // copy_contents; a file moved keeps its mode and times.
-    bool stage_copy(const std::u16string& source, const std::u16string& target, bool& aborted, bool moving);
+    // Copies the bytes into a temporary beside the target, which takes the
+    // target's name (replacing a file there, when replace) with the batch it
+    // joins (at once outside a list). False is a copy error to report; a
+    // failed or aborted copy leaves the target as it was. A file moved keeps
+    // its mode and times.
+    bool stage_copy(const std::u16string& source, const std::u16string& target, bool replace, bool moving,
+        bool& aborted);
     // Gives the waiting copies their names and then removes the sources of
     // those moved, and the folders moved; a copy that failed is told to
     // on_copy_error or on_move_error (the first only), whose answer is returned.
@@ -157,11 +161,12 @@ private:
     bool commit_batch();
     // commit_waiting when the batch is full, or outside a list; else true.
     bool commit_if_due();
-    // Commits first when a copy waits to take the target's name.
-    bool commit_if_waited_for(const std::u16string& target);
+    // Commits first when a copy waits to take the target's name, and looks
+    // at the target again.
+    bool commit_if_waited_for(os::FileInfo& there);
     // Moves a file or a link the user may overwrite at the target. False is a
     // move error; aborted is set when the copy to another file system was cancelled.
-    bool move_item(os::FileInfo& source, const std::u16string& target, bool& aborted);
+    bool move_item(os::FileInfo& source, const os::FileInfo& there, bool& aborted);
     bool in_use(const std::u16string& path) const;
     // Whether the source at the target would put a file in a folder's place
     // or a folder in a file's; tells on_kind_clash when so.

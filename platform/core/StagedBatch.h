@@ -19,6 +19,10 @@
 // failure of the sync of a file system fails every file on it.
 namespace platform {
 
+namespace posix {
+class StagedJournal;
+}
+
 class StagedBatch {
 public:
     // Written whole, it takes its target's name at the next commit (replace
@@ -49,11 +53,15 @@ private:
 
     // Brings the items' bytes to the disk; an errno per item.
     void sync_items();
+    // Gives a temporary name to each file without one that replaces its
+    // target, all noted in the journal at once.
+    void name_replacing(const posix::StagedJournal& journal);
     // Syncs each folder that received a name, and those noted; the errno of
     // the first that failed, or 0.
     int sync_folders();
 
     std::vector<Item> m_items;
+    std::set<std::string> m_targets;
     std::set<std::string> m_folders;
     std::uint64_t m_bytes = 0;
 };

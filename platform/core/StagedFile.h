@@ -16,9 +16,13 @@
 // never leaves a file under the target's name that is not whole, and a file
 // it replaces stays as it was until then.
 //
-// The temporary's name is hidden (it begins with '.') and marked as one
-// (is_staged_file_name), so listings leave it out. Each temporary is noted
-// in the program's journal of them before it has a name
+// Where the file system allows, the temporary has no name until the commit:
+// a new target takes its name straight from it, and a kill before leaves
+// nothing. A temporary that needs a name (a replacing commit renames it over
+// the target; a writer opens it by its path; a file system without nameless
+// files) gets a hidden one (it begins with '.'), marked as a temporary's
+// (is_staged_file_name) so listings leave it out. Each such name is noted in
+// the program's journal of them before it is given
 // (platform/core/posix/StagedJournal.h), and a sweep
 // (remove_stale_staged_files) removes only what that journal lists as made
 // by a process that has ended: never a live temporary, never a file that the
@@ -63,12 +67,13 @@ public:
 
     uint32_t error() const { return m_error; }
 
-    // The temporary's path, empty when there is none.
+    // The temporary's path, empty while it has none.
     std::u16string path() const;
     // Lets a writer that opens the temporary by its path (the file layer's,
     // which takes a writer's lock of its own) have it: the commit then
     // refuses a temporary that writer still holds open, or that is no longer
-    // the file made here. The path, empty when there is none.
+    // the file made here. Names the temporary; its path, empty when there is
+    // none (error() tells why).
     std::u16string hand_to_writer();
 
     // Cuts or extends the temporary to the length (a copy that skipped the
@@ -80,11 +85,12 @@ public:
     void take_mode_and_times_of(std::u16string_view source);
     // Brings the temporary's bytes to the disk and closes it, each checked
     // (a sync that fails, as on a card pulled, or a close that reports an
-    // error, as a network file system over its quota does, is a failure),
-    // then gives it the target's name and brings the folder to the disk.
-    // With replace, what is there is replaced in one step (a file or a link;
-    // never a folder); without it, an existing target is never replaced
-    // (error_already_exists). On failure the temporary is removed.
+    // error, as a network file system over its quota does, is a failure: the
+    // file keeps no name), gives it the target's name and brings the folder
+    // to the disk. With replace, what is there is replaced in one step (a
+    // file or a link; never a folder); without it, an existing target is
+    // never replaced (error_already_exists). On failure the temporary is
+    // removed.
     uint32_t commit(bool replace);
     // Removes the temporary.
     void discard();
@@ -92,12 +98,23 @@ public:
 private:
     friend class StagedBatch;
 
+    // The program's journal of temporaries, looked up when first needed.
+    const std::string& journal();
+    // Picks a name for the temporary beside the target.
+    void choose_temporary_name();
+    // Gives the file, made without a name, a temporary's name: noted in the
+    // journal first, unless the caller noted the name chosen. 0 or an errno.
+    int name_temporary(bool noted);
     // Whether the temporary is whole and the file made here: 0 or an errno.
     int check_written() const;
     // Closes the temporary, the result checked: 0 or an errno.
     int close_checked();
-    // Gives the closed temporary the target's name: 0 or an errno.
-    int take_name(bool replace);
+    // Gives the file without a name the target's name, never replacing,
+    // then closes it (checked): 0 or an errno.
+    int link_to_target();
+    // Closes the temporary (checked) and gives it the target's name, noting
+    // its temporary name as gone unless the caller does: 0 or an errno.
+    int close_and_name(bool replace, bool note_gone);
     // The calls below, through what a test put in: 0 or -1 with errno set,
     // and the folder's sync 0 or its errno.
     static int sync_file(int fd);
@@ -107,8 +124,10 @@ private:
     static void step_done();
 
     std::string m_target;
+    // Empty while the file has no name (made with O_TMPFILE): a kill then
+    // leaves nothing behind. It has one once a writer needs a path, or as a
+    // replacing commit renames it over the target.
     std::string m_temp;
-    // The journal it is noted in, and the file noted.
     std::string m_journal;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;

@@ -268,9 +268,9 @@ TEST_F(DocumentTest, TheSettingsAreWrittenOnlyWhenTheyChange)
     EXPECT_EQ(saved.explorer_folder, u"/");
 }
 
-// A settings save killed (kill -9) as its bytes are about to reach the disk
-// leaves the settings as they were; the hidden temporary it left goes at the
-// next start.
+// A settings save killed (kill -9) as it closes its new file, the bytes on
+// the disk and not yet under the file's name, leaves the settings as they
+// were; the hidden temporary it left goes at the next start.
 TEST_F(DocumentTest, ASettingsSaveKilledLeavesTheOldSettingsAndItsTemporaryGoesAtStart)
 {
     {
@@ -283,7 +283,7 @@ TEST_F(DocumentTest, ASettingsSaveKilledLeavesTheOldSettingsAndItsTemporaryGoesA
             Document document;
             document.set_volume(0.75);
         },
-        test::KilledChild::Hold::at_sync));
+        test::KilledChild::Hold::at_close));
     EXPECT_EQ(test::read_file(dir.file("Orvanta.xml")), before);
     EXPECT_EQ(test::staged_files_in(dir.path()), 1u) << "the killed save's temporary";
     Document document;

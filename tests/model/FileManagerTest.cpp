@@ -658,7 +658,7 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
             ScriptedManager manager(nullptr, [&] { return stop == Stop::close && blocks >= 2; });
             // A step of the copy is one taken while its temporary is there.
             manager.on_step = [&](const ProgressCall&) {
-                if (staged_in(other).empty())
+                if (test::unnamed_files_in(other).empty())
                     return true;
                 ++blocks;
                 EXPECT_EQ(test::read_file(source), bytes) << trace;
@@ -911,6 +911,41 @@ TEST_F(FileManagerTest, CopiesASparseFileOverFourGigabytes)
 }
 
 
+// A large file is copied in steps of many blocks: its bytes come whole, and
+// its blocks of zeros (one within a step, a run across two steps, the last
+// ones, short) become holes.
+TEST_F(FileManagerTest, ALargeFileCopiesWholeWithItsBlocksOfZerosLeftOut)
+{
+    constexpr std::size_t block = 32768;
+    const std::size_t size = 300 * block + 1000;
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + i % 23);
+    const std::vector<std::pair<std::size_t, std::size_t>> zero_blocks { { 5, 1 }, { 15, 3 }, { 298, 3 } };
+    std::size_t zero_bytes = 0;
+    for (const auto& [first, count] : zero_blocks) {
+        const std::size_t end = std::min(size, (first + count) * block);
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(first * block), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0');
+        zero_bytes += end - first * block;
+    }
+    write("src/large.wav", bytes);
+    mkdir("dst");
+    int steps = 0;
+    ScriptedManager manager;
+    manager.on_step = [&](const ProgressCall& call) {
+        steps += call.file > 0.0 && call.file < 1.0;
+        return true;
+    };
+    ASSERT_TRUE(manager.copy_files({ upath("src/large.wav") }, upath("dst")));
+    EXPECT_EQ(test::read_file(path("dst/large.wav")), bytes);
+    EXPECT_LT(steps, 100) << "steps of many blocks";
+
+    struct stat copied { };
+
+    ASSERT_EQ(stat(path("dst/large.wav").c_str(), &copied), 0);
+    EXPECT_LE(static_cast<std::size_t>(copied.st_blocks) * 512, size - zero_bytes + 4 * block);
+}
+
 // A file never takes a folder's place, nor a folder a file's, by rename, copy
 // or move, at the top of the list or inside a folder: refused before any
 // question, the one there named, and neither item changed.
@@ -992,8 +1027,9 @@ TEST_F(FileManagerTest, TheOverwriteQuestionStillGuardsAFileOfTheSameKind)
 }
 
 
-// While a copy runs, its bytes are under a temporary name: a new target does
-// not exist yet, a replaced one is whole as it was; cancelled, both stay so.
+// While a copy runs, its bytes are in a file without a name: a new target
+// does not exist yet, a replaced one is whole as it was; cancelled, both stay
+// so.
 TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
 {
     const std::string source = write("src/big.wav", std::string(200000, 'n'));
@@ -1015,7 +1051,8 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
                 if (replace) {
                     EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
                 }
-                const auto staged = staged_in(path("dst"));
+                EXPECT_TRUE(staged_in(path("dst")).empty()) << "no name before its commit";
+                const auto staged = test::unnamed_files_in(path("dst"));
                 EXPECT_EQ(staged.size(), 1u);
                 if (!staged.empty()) {
                     EXPECT_EQ(fs::file_size(staged.front()), 2 * 32768u);
@@ -1037,8 +1074,8 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
 
 // A copy, or a move to another file system, killed in its middle (kill -9)
 // leaves no file under the target's name that is not the source, a file it
-// was replacing whole and the source of a move where it was; the temporary it
-// left is removed by the next copy into that folder.
+// was replacing whole and the source of a move where it was, and nothing
+// else: its temporary has no name yet.
 TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
 {
     const test::PrivateStagedJournal journal;
@@ -1085,12 +1122,6 @@ TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
             else
                 EXPECT_FALSE(exists(folder + "/big.wav")) << trace;
             EXPECT_EQ(test::read_file(source), bytes) << trace;
-            ASSERT_EQ(staged_in(folder).size(), 1u) << "the killed copy's temporary; " << trace;
-
-            // The next copy into the folder takes the place of what was left.
-            write("src/small.wav", "s");
-            ScriptedManager manager;
-            ASSERT_TRUE(manager.copy_files({ upath("src/small.wav") }, u16(folder))) << trace;
             EXPECT_TRUE(staged_in(folder).empty()) << trace;
         }
     }
@@ -1307,22 +1338,28 @@ TEST_F(FileManagerTest, OnlyTemporariesWhoseWriterWasKilledAreSwept)
     test::EnvironmentOverride app("ORVANTA_APP_PATH", program.path().c_str());
     mkdir("dst/box");
     mkdir("src/box");
+    // Each killed as it replaces a file, which leaves a named temporary.
     for (const char* killed : { "dst/killed.wav", "dst/box/killed.wav", "src/box/killed.wav" }) {
-        const std::string source = write("memo", std::string(70000, 'k'));
+        const std::string source = write("killed.wav", std::string(70000, 'k'));
+        write(killed, "replaced");
         ASSERT_TRUE(test::KilledChild::run(
             [&] {
-                FileManager manager;
-                manager.copy_files({ upath("memo") }, upath(fs::path(killed).parent_path().string()));
+                struct Replacing : FileManager {
+                    Answer on_overwrite(const std::u16string&, const std::u16string&) override { return Answer::yes; }
+                } manager;
+                manager.copy_files({ upath("killed.wav") }, upath(fs::path(killed).parent_path().string()));
             },
-            test::KilledChild::Hold::at_sync))
+            test::KilledChild::Hold::at_close))
             << killed;
         fs::remove(source);
+        EXPECT_EQ(test::read_file(path(killed)), "replaced");
+        fs::remove(path(killed));
     }
     ASSERT_EQ(staged_in(path("src/box")).size(), 1u);
     write("dst/.orvanta-partial-12-34", "a user's own file");
     write("src/box/song.wav", "song");
     platform::StagedFile live(upath("dst/live.wav"), { .sweep = false });
-    ASSERT_NE(live.handle(), platform::no_file);
+    ASSERT_FALSE(live.hand_to_writer().empty());
     struct Sweeping : ScriptedManager {
         bool on_progress(const std::u16string& a, const std::u16string& b, double file, double total) override
         {

@@ -558,9 +558,10 @@ TEST_F(BookmarkFile, AFileChangedSinceTheLastSaveIsReadBeforeItIsSavedOver)
     EXPECT_EQ(RangeMarkList::load(path).mark_count(), 2);
 }
 
-// A save of many marks killed (kill -9) as its bytes are about to reach the
-// disk leaves the old file whole under its name; the hidden temporary it left
-// goes with the next save into that folder.
+// A save of many marks killed (kill -9) as it closes its new file, the bytes
+// on the disk and not yet under the file's name, leaves the old file whole
+// under its name; the hidden temporary it left goes with the next save into
+// that folder.
 TEST_F(BookmarkFile, AKilledSaveLeavesTheOldMarksAndItsTemporaryGoesWithTheNext)
 {
     const test::PrivateStagedJournal journal;
@@ -570,7 +571,7 @@ TEST_F(BookmarkFile, AKilledSaveLeavesTheOldMarksAndItsTemporaryGoesWithTheNext)
     RangeMarkList many;
     for (int i = 1; i <= 2000; ++i)
         many.insert(i * 100, u"Bookmark", true);
-    ASSERT_TRUE(test::KilledChild::run([&] { many.save(path); }, test::KilledChild::Hold::at_sync));
+    ASSERT_TRUE(test::KilledChild::run([&] { many.save(path); }, test::KilledChild::Hold::at_close));
     EXPECT_EQ(test::read_file(m_dir.file("memo.wav.bm")), before);
     EXPECT_EQ(test::staged_files_in(m_dir.path()), 1u) << "the killed save's temporary";
     ASSERT_TRUE(make_list({ { 3000, true } }).save(wide(m_dir.file("other.wav.bm"))));

@@ -10,9 +10,10 @@
 
 using test::u16;
 
-// A play list save killed (kill -9) as its bytes are about to reach the disk
-// leaves the old list whole under its name; the hidden temporary it left goes
-// with the next save into that folder.
+// A play list save killed (kill -9) as it closes its new file, the bytes on
+// the disk and not yet under the file's name, leaves the old list whole under
+// its name; the hidden temporary it left goes with the next save into that
+// folder.
 TEST(PlayListSave, AKilledSaveLeavesTheOldListAndItsTemporaryGoesWithTheNext)
 {
     const test::PrivateStagedJournal journal;
@@ -32,7 +33,7 @@ TEST(PlayListSave, AKilledSaveLeavesTheOldListAndItsTemporaryGoesWithTheNext)
         ASSERT_TRUE(list_of(u"old.mp3")->save(path)) << name;
         const std::string before = test::read_file(dir.file(name));
         ASSERT_TRUE(test::KilledChild::run(
-            [&] { list_of(u"new.mp3")->save(path); }, test::KilledChild::Hold::at_sync))
+            [&] { list_of(u"new.mp3")->save(path); }, test::KilledChild::Hold::at_close))
             << name;
         EXPECT_EQ(test::read_file(dir.file(name)), before) << name;
         EXPECT_EQ(test::staged_files_in(dir.path()), 1u) << "the killed save's temporary; " << name;

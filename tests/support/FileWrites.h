@@ -10,9 +10,10 @@
 namespace test {
 
 // Counts the times a file of a folder was written, from construction on, as
-// the kernel tells them: the renames onto its name, which is how the program
-// writes every file of its own (platform/core/StagedFile.h). The kernel queues
-// an event as the call makes it, so a count taken after the calls holds them all.
+// the kernel tells them: the renames onto its name and the links made to it,
+// which is how the program writes every file of its own
+// (platform/core/StagedFile.h). The kernel queues an event as the call makes
+// it, so a count taken after the calls holds them all.
 class FileWrites {
 public:
     FileWrites(const std::string& folder, std::string name)
@@ -20,7 +21,7 @@ public:
         , m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
-            inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO);
+            inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CREATE);
     }
 
     ~FileWrites()

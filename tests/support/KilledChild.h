@@ -10,13 +10,14 @@
 namespace test {
 
 // Work run in a child process that is killed (SIGKILL) at a point it
-// reaches: where it calls hold() (a test's double does), or, held at the
-// sync, where a staged file is about to reach the disk, every byte written
-// and not yet under the target's name. The parent waits for the child to
-// tell it got there, never for a time.
+// reaches: where it calls hold() (a test's double does); held at the sync,
+// where a staged file is about to reach the disk, every byte written and not
+// yet under the target's name; or held at the close, where its bytes are on
+// the disk and a file that replaces its target has a temporary's name. The
+// parent waits for the child to tell it got there, never for a time.
 class KilledChild {
 public:
-    enum class Hold { at_hold, at_sync };
+    enum class Hold { at_hold, at_sync, at_close };
 
     // Tells the parent and waits there for the kill.
     static void hold()
@@ -41,7 +42,9 @@ public:
             close(told[0]);
             s_tell = told[1];
             if (where == Hold::at_sync)
-                platform::set_staged_file_calls({ held_sync, ::close, held_sync });
+                platform::set_staged_file_calls({ held_call, ::close, held_call });
+            if (where == Hold::at_close)
+                platform::set_staged_file_calls({ ::fsync, held_call, ::syncfs });
             work();
             _exit(0);
         }
@@ -57,7 +60,7 @@ public:
     }
 
 private:
-    static int held_sync(int)
+    static int held_call(int)
     {
         hold();
         return 0;

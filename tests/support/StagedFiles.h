@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,21 @@ inline std::size_t staged_files_in(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         count += platform::is_staged_file_name(platform::from_utf8(entry.path().filename().string()));
     return count;
+}
+
+// The files a process (this one by default) holds open that were made in the
+// folder without a name (a staged file's temporary before its commit), as
+// paths through its /proc/<pid>/fd that lead to them.
+inline std::vector<std::string> unnamed_files_in(const std::string& folder, const std::string& process = "self")
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(folder + "/#") && target.ends_with(" (deleted)"))
+            found.push_back(entry.path().string());
+    }
+    return found;
 }
 
 // A journal of staged files of the test's own, in a program folder of its

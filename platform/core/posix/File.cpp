@@ -48,8 +48,9 @@ FileHandle open_file(std::u16string_view path, FileAccess access, FileCreation c
     if (path.empty() || path.find(u'\0') != std::u16string_view::npos)
         return no_file;
     std::string name = to_utf8(path);
+    const int flags = open_flags(access, creation);
     int fd;
-    while ((fd = open(name.c_str(), open_flags(access, creation), 0666)) < 0 && errno == EINTR) { }
+    while ((fd = open(name.c_str(), flags, 0666)) < 0 && errno == EINTR) { }
     if (fd < 0)
         return no_file;
     struct stat st;
@@ -58,7 +59,7 @@ FileHandle open_file(std::u16string_view path, FileAccess access, FileCreation c
         usable = ftruncate(fd, 0) == 0;
     // O_NONBLOCK only kept a FIFO from blocking the open; regular files ignore it.
     if (usable)
-        usable = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+        usable = fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
     if (!usable) {
         close(fd);
         return no_file;

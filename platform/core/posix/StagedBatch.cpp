@@ -3,6 +3,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
 #include "platform/core/posix/PosixFile.h"
+#include "platform/core/posix/StagedJournal.h"
 
 #include <cerrno>
 #include <map>
@@ -13,6 +14,7 @@ namespace platform {
 std::size_t StagedBatch::add(std::unique_ptr<StagedFile> file, bool replace, std::uint64_t bytes)
 {
     m_bytes += bytes;
+    m_targets.insert(file->m_target);
     m_items.push_back({ std::move(file), replace, 0 });
     return m_items.size() - 1;
 }
@@ -24,44 +26,49 @@ void StagedBatch::add_folder(std::u16string_view folder)
 
 bool StagedBatch::has_target(std::u16string_view target) const
 {
-    const std::string native = to_utf8(target);
-    for (const Item& item : m_items)
-        if (item.file->m_target == native)
-            return true;
-    return false;
+    return m_targets.contains(to_utf8(target));
 }
 
 void StagedBatch::sync_items()
 {
     // The first file made on each file system: a sync through it reports
     // every failure to write back since it was opened.
-    std::map<dev_t, int> first_on;
+    std::map<std::uint64_t, int> first_on;
     for (Item& item : m_items) {
         item.error = item.file->m_fd == no_file ? EIO : item.file->check_written();
-
-        struct stat st { };
-
-        if (!item.error && fstat(item.file->m_fd, &st) != 0)
-            item.error = errno;
         if (!item.error)
-            first_on.try_emplace(st.st_dev, item.file->m_fd);
+            first_on.try_emplace(item.file->m_device, item.file->m_fd);
     }
-    std::map<dev_t, int> failed;
+    std::map<std::uint64_t, int> failed;
     for (const auto& [device, fd] : first_on) {
         const int synced = m_items.size() == 1 ? StagedFile::sync_file(fd) : StagedFile::sync_file_system(fd);
         if (synced != 0)
             failed[device] = errno;
     }
     StagedFile::step_done();
-    if (failed.empty())
-        return;
+    for (Item& item : m_items)
+        if (!item.error && failed.contains(item.file->m_device))
+            item.error = failed[item.file->m_device];
+}
+
+void StagedBatch::name_replacing(const posix::StagedJournal& journal)
+{
+    // Their temporary names noted in one write, then given.
+    std::vector<Item*> naming;
+    std::vector<posix::StagedJournal::Temporary> names;
     for (Item& item : m_items) {
-
-        struct stat st { };
-
-        if (!item.error && fstat(item.file->m_fd, &st) == 0 && failed.contains(st.st_dev))
-            item.error = failed[st.st_dev];
+        StagedFile& file = *item.file;
+        if (item.error || !item.replace || !file.m_temp.empty())
+            continue;
+        file.choose_temporary_name();
+        naming.push_back(&item);
+        names.push_back({ file.m_temp, file.m_device, file.m_inode });
     }
+    if (naming.empty())
+        return;
+    journal.note_made(names);
+    for (Item* item : naming)
+        item->error = item->file->name_temporary(true);
 }
 
 int StagedBatch::sync_folders()
@@ -77,15 +84,23 @@ int StagedBatch::sync_folders()
 
 std::vector<uint32_t> StagedBatch::commit()
 {
+    const posix::StagedJournal journal(posix::StagedJournal::of_program());
     sync_items();
+    name_replacing(journal);
+    std::vector<posix::StagedJournal::Temporary> gone;
     for (Item& item : m_items) {
-        if (!item.error)
-            item.error = item.file->close_checked();
-        if (!item.error)
-            item.error = item.file->take_name(item.replace);
-        if (!item.error)
-            m_folders.insert(posix::folder_of(item.file->m_target));
+        if (item.error)
+            continue;
+        StagedFile& file = *item.file;
+        const posix::StagedJournal::Temporary temporary { file.m_temp, file.m_device, file.m_inode };
+        item.error = file.close_and_name(item.replace, false);
+        if (item.error)
+            continue;
+        if (!temporary.path.empty())
+            gone.push_back(temporary);
+        m_folders.insert(posix::folder_of(file.m_target));
     }
+    journal.note_gone(gone);
     // A name whose folder did not reach the disk may not be there after a crash.
     const int folder_error = sync_folders();
     std::vector<uint32_t> results;
@@ -96,6 +111,7 @@ std::vector<uint32_t> StagedBatch::commit()
         results.push_back(error ? win32_error_from_errno(error) : error_success);
     }
     m_items.clear();
+    m_targets.clear();
     m_folders.clear();
     m_bytes = 0;
     return results;

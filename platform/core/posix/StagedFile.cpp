@@ -86,57 +86,43 @@ std::string temporary_name(const std::string& folder)
         + std::to_string(counter++);
 }
 
-posix::StagedJournal::Temporary noted_as(int fd, const std::string& path)
+// Whether a file made without a name (O_TMPFILE) can be given one later:
+// through its descriptor's entry in /proc.
+bool can_name_later()
 {
-    struct stat st { };
-
-    fstat(fd, &st);
-    return { path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
 }
 
-// Made without a name where the file system can (O_TMPFILE), noted in the
-// journal, and only then named: a kill at any moment leaves nothing or a
-// noted temporary.
-int make_unnamed(const std::string& folder, mode_t mode, const posix::StagedJournal& journal,
-    posix::StagedJournal::Temporary& noted)
+// Gives the open file a name, never replacing one: 0 or an errno.
+int link_descriptor(int fd, const std::string& path)
 {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        noted = noted_as(fd, temporary_name(folder));
-        journal.note_made(noted);
-        step();
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, noted.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return fd;
-        const int error = errno;
-        journal.note_gone(noted);
-        if (error != EEXIST)
-            break;
-    }
-    close(fd);
-    return -1;
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Made without a name where the file system can: a kill before it has one
+// leaves nothing behind.
+int make_unnamed(const std::string& folder, mode_t mode)
+{
+    if (!can_name_later())
+        return -1;
+    return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 // Elsewhere (a memory card's file system, a network one, no /proc) it is
 // named as it is made and noted just after: a kill between the two leaves an
 // empty temporary that no sweep removes.
-int make_named(const std::string& folder, mode_t mode, const posix::StagedJournal& journal,
-    posix::StagedJournal::Temporary& noted)
+int make_named(const std::string& folder, mode_t mode, std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = temporary_name(folder);
+        path = temporary_name(folder);
         // O_EXCL fails on a link as on any name that is there.
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            noted = noted_as(fd, path);
-            journal.note_made(noted);
+        if (fd >= 0 || errno != EEXIST)
             return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
     }
+    path.clear();
     errno = EEXIST;
     return -1;
 }
@@ -145,7 +131,6 @@ int make_named(const std::string& folder, mode_t mode, const posix::StagedJourna
 
 StagedFile::StagedFile(std::u16string_view target, Options options)
     : m_target(to_utf8(target))
-    , m_journal(posix::StagedJournal::of_program())
 {
     struct stat st { };
 
@@ -164,19 +149,19 @@ StagedFile::StagedFile(std::u16string_view target, Options options)
         remove_stale_staged_files();
     const bool replaces_file = there && S_ISREG(st.st_mode);
     const mode_t mode = replaces_file ? (st.st_mode & 07777) | S_IWUSR : options.new_file_mode;
-    const posix::StagedJournal journal(m_journal);
-    posix::StagedJournal::Temporary noted;
-    m_fd = make_unnamed(folder, mode, journal, noted);
+    m_fd = make_unnamed(folder, mode);
     if (m_fd < 0)
-        m_fd = make_named(folder, mode, journal, noted);
+        m_fd = make_named(folder, mode, m_temp);
     if (m_fd < 0) {
         m_error = errno == ENOENT ? posix::not_found_error(m_target) : last_error();
         m_fd = no_file;
         return;
     }
-    m_temp = noted.path;
-    m_device = noted.device;
-    m_inode = noted.inode;
+    fstat(m_fd, &st);
+    m_device = static_cast<std::uint64_t>(st.st_dev);
+    m_inode = static_cast<std::uint64_t>(st.st_ino);
+    if (!m_temp.empty())
+        posix::StagedJournal(journal()).note_made({ m_temp, m_device, m_inode });
     step();
     // The umask narrowed the mode; the file replaced keeps its own.
     if (replaces_file && fchmod(m_fd, mode) != 0) {
@@ -199,6 +184,13 @@ std::u16string StagedFile::hand_to_writer()
 {
     if (m_fd == no_file)
         return {};
+    if (m_temp.empty()) {
+        if (const int error = name_temporary(false)) {
+            m_error = win32_error_from_errno(error);
+            discard();
+            return {};
+        }
+    }
     m_handed = true;
     return path();
 }
@@ -240,13 +232,47 @@ void StagedFile::step_done()
     step();
 }
 
+const std::string& StagedFile::journal()
+{
+    if (m_journal.empty())
+        m_journal = posix::StagedJournal::of_program();
+    return m_journal;
+}
+
+void StagedFile::choose_temporary_name()
+{
+    m_temp = temporary_name(posix::folder_of(m_target));
+}
+
+int StagedFile::name_temporary(bool noted)
+{
+    const posix::StagedJournal listed(journal());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (!noted) {
+            choose_temporary_name();
+            listed.note_made({ m_temp, m_device, m_inode });
+        }
+        noted = false;
+        step();
+        const int error = link_descriptor(m_fd, m_temp);
+        if (!error)
+            return 0;
+        listed.note_gone({ m_temp, m_device, m_inode });
+        m_temp.clear();
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
 int StagedFile::check_written() const
 {
     // A writer that opened it by its path takes the file layer's lock, and
     // holds it until it closed.
     if (m_handed && !lock(m_fd))
         return EBUSY;
-    return names(m_fd, m_temp) ? 0 : ENOENT;
+    // Without a name, nothing but this descriptor reaches it.
+    return m_temp.empty() || names(m_fd, m_temp) ? 0 : ENOENT;
 }
 
 int StagedFile::close_checked()
@@ -258,12 +284,40 @@ int StagedFile::close_checked()
     return closed == 0 ? 0 : error;
 }
 
-int StagedFile::take_name(bool replace)
+int StagedFile::link_to_target()
 {
-    const int error = posix::rename_path(m_temp, m_target, replace);
+    if (const int error = link_descriptor(m_fd, m_target))
+        return error;
+    step();
+    const int error = close_checked();
+    // What was not stored whole keeps no name; the name is taken back only
+    // while it still leads to this file.
+    struct stat st { };
+
+    if (error && lstat(m_target.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == m_device
+        && static_cast<std::uint64_t>(st.st_ino) == m_inode)
+        unlink(m_target.c_str());
+    return error;
+}
+
+int StagedFile::close_and_name(bool replace, bool note_gone)
+{
+    // A file without a name that finds none at the target takes it straight,
+    // never replacing anything; one that replaces goes by a temporary name.
+    if (m_temp.empty()) {
+        const int error = link_to_target();
+        if (error != EEXIST || !replace)
+            return error;
+        if (const int named = name_temporary(false))
+            return named;
+    }
+    int error = close_checked();
+    if (!error)
+        error = posix::rename_path(m_temp, m_target, replace);
     if (error)
         return error;
-    posix::StagedJournal(m_journal).note_gone({ m_temp, m_device, m_inode });
+    if (note_gone)
+        posix::StagedJournal(journal()).note_gone({ m_temp, m_device, m_inode });
     m_temp.clear();
     step();
     return 0;
@@ -280,9 +334,7 @@ uint32_t StagedFile::commit(bool replace)
         error = errno;
     step();
     if (!error)
-        error = close_checked();
-    if (!error)
-        error = take_name(replace);
+        error = close_and_name(replace, true);
     if (!error)
         error = sync_folder(m_target);
     if (error) {
@@ -297,7 +349,7 @@ void StagedFile::discard()
 {
     if (!m_temp.empty()) {
         unlink(m_temp.c_str());
-        posix::StagedJournal(m_journal).note_gone({ m_temp, m_device, m_inode });
+        posix::StagedJournal(journal()).note_gone({ m_temp, m_device, m_inode });
     }
     m_temp.clear();
     if (m_fd != no_file)

@@ -293,12 +293,30 @@ bool StagedJournal::append(const std::string& record) const
 
 bool StagedJournal::note_made(const Temporary& temporary) const
 {
-    return append(made_record(this_maker(), temporary));
+    return note_made(std::vector<Temporary> { temporary });
 }
 
 void StagedJournal::note_gone(const Temporary& temporary) const
 {
-    append("gone " + temporary_fields(temporary));
+    note_gone(std::vector<Temporary> { temporary });
+}
+
+bool StagedJournal::note_made(const std::vector<Temporary>& temporaries) const
+{
+    const Maker maker = this_maker();
+    std::string records;
+    for (const Temporary& temporary : temporaries)
+        records += made_record(maker, temporary);
+    return !records.empty() && append(records);
+}
+
+void StagedJournal::note_gone(const std::vector<Temporary>& temporaries) const
+{
+    std::string records;
+    for (const Temporary& temporary : temporaries)
+        records += "gone " + temporary_fields(temporary);
+    if (!records.empty())
+        append(records);
 }
 
 std::size_t StagedJournal::sweep() const

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The list of the staged files' temporaries that the program made, kept
 // beside its settings: what a sweep may remove. A temporary is noted as made
@@ -37,6 +38,9 @@ public:
     // made unlisted, and a kill leaves it for good.
     bool note_made(const Temporary& temporary) const;
     void note_gone(const Temporary& temporary) const;
+    // The same for many, in one write.
+    bool note_made(const std::vector<Temporary>& temporaries) const;
+    void note_gone(const std::vector<Temporary>& temporaries) const;
 
     // Removes the temporaries whose maker has ended; the number removed. The
     // journal then lists only what may still be live (or lies in a folder

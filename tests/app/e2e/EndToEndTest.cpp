@@ -21,6 +21,7 @@
 #include "tests/support/Edition.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/StagedFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1244,11 +1245,12 @@ TEST_F(EndToEndDesktop, ARegistryFolderThatNeverFallsQuietHoldsUpNoClose)
 }
 
 // A termination signal in the middle of a long paste (1 GB) stops the copy at
-// its next block: the program ends in order, and neither a file under the
+// its next step: the program ends in order, and neither a file under the
 // copy's name nor the temporary it was written to is left. The paste is made
 // as a user makes it, from the list's menus; the program is held still
-// (SIGSTOP) once the temporary has grown, and the signal comes while it is
-// held, so the copy cannot have run on to its end before it.
+// (SIGSTOP) once the temporary (a file without a name it holds open) has
+// grown, and the signal comes while it is held, so the copy cannot have run
+// on to its end before it.
 TEST_F(EndToEndDesktop, ATerminationSignalStopsALongPasteAndLeavesNoPartialFile)
 {
     namespace fs = std::filesystem;
@@ -1298,13 +1300,8 @@ TEST_F(EndToEndDesktop, ATerminationSignalStopsALongPasteAndLeavesNoPartialFile)
     choose(rows[0], { "Down", "Return" }); // Paste, the first enabled
 
     const auto temporary = [&] {
-        std::error_code error;
-        for (auto entry = fs::directory_iterator(target, error); !error && entry != fs::directory_iterator();
-             entry.increment(error)) {
-            if (entry->path().filename().string().starts_with(".orvanta-partial-"))
-                return entry->path();
-        }
-        return fs::path();
+        const auto open = test::unnamed_files_in(target, std::to_string(program->pid()));
+        return open.empty() ? fs::path() : fs::path(open.front());
     };
     const bool growing = test::eventually(
         [&] {

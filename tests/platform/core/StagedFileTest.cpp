@@ -324,7 +324,7 @@ TEST_F(StagedFileTest, ASweepRemovesWhatAKilledWriteLeftAndNothingElse)
 {
     const std::string target = dir.write("settings.xml", "old and whole");
     ASSERT_TRUE(test::KilledChild::run(
-        [&] { write_file_atomically(u16(target), "new"); }, test::KilledChild::Hold::at_sync));
+        [&] { write_file_atomically(u16(target), "new"); }, test::KilledChild::Hold::at_close));
     ASSERT_EQ(staged_in(dir.path()).size(), 1u);
     const std::string left = staged_in(dir.path())[0];
     {
@@ -393,38 +393,51 @@ TEST_F(StagedFileTest, ALiveTemporaryIsNeverSwept)
 }
 
 // A save or a move to another file system killed (kill -9) as its bytes are
-// about to reach the disk leaves the target as it was and a hidden
-// temporary, which the next write into that folder removes.
-TEST_F(StagedFileTest, AWriteKilledBeforeItsNameLeavesATemporaryThatTheNextWriteRemoves)
+// about to reach the disk leaves the target as it was and nothing else: the
+// temporary has no name yet. Killed at the close, a save that replaces its
+// target leaves a hidden temporary, which the next write into that folder
+// removes; a move's new file already has its name, whole, and its source
+// stays.
+TEST_F(StagedFileTest, AWriteKilledBeforeItsNameLeavesTheTargetAsItWas)
 {
+    using Hold = test::KilledChild::Hold;
     MemoryFolder memory;
     const std::string other = memory.other_than(dir.path());
+    const std::string bytes(100000, 'k');
     for (bool move : { false, true }) {
         if (move && other.empty())
             continue;
-        const std::string folder = move ? other : dir.path();
-        const std::string target = folder + "/settings.xml";
-        if (!move)
-            dir.write("settings.xml", "old and whole");
-        const std::string source = dir.write("memo.wav", std::string(100000, 'k'));
-        ASSERT_TRUE(test::KilledChild::run(
-            [&] {
-                if (move)
-                    move_file(u16(source), u16(target));
-                else
-                    write_file_atomically(u16(target), "new");
-            },
-            test::KilledChild::Hold::at_sync))
-            << "move " << move;
-        if (move) {
-            EXPECT_FALSE(exists(target));
-            EXPECT_EQ(test::read_file(source), std::string(100000, 'k'));
-        } else {
-            EXPECT_EQ(test::read_file(target), "old and whole");
+        for (Hold hold : { Hold::at_sync, Hold::at_close }) {
+            const std::string trace = "move " + std::to_string(move) + " at close " + std::to_string(hold == Hold::at_close);
+            const std::string folder = move ? other : dir.path();
+            const std::string target = folder + "/settings.xml";
+            fs::remove(target);
+            if (!move)
+                dir.write("settings.xml", "old and whole");
+            const std::string source = dir.write("memo.wav", bytes);
+            ASSERT_TRUE(test::KilledChild::run(
+                [&] {
+                    if (move)
+                        move_file(u16(source), u16(target));
+                    else
+                        write_file_atomically(u16(target), "new");
+                },
+                hold))
+                << trace;
+            if (move) {
+                EXPECT_EQ(exists(target), hold == Hold::at_close) << trace;
+                if (exists(target)) {
+                    EXPECT_EQ(test::read_file(target), bytes) << trace;
+                }
+                EXPECT_EQ(test::read_file(source), bytes) << trace;
+            } else {
+                EXPECT_EQ(test::read_file(target), "old and whole") << trace;
+            }
+            const std::size_t left = !move && hold == Hold::at_close ? 1 : 0;
+            ASSERT_EQ(staged_in(folder).size(), left) << "the killed write's temporaries; " << trace;
+            EXPECT_EQ(write_file_atomically(u16(folder + "/other.xml"), "next"), error_success);
+            EXPECT_TRUE(staged_in(folder).empty()) << trace;
         }
-        ASSERT_EQ(staged_in(folder).size(), 1u) << "the killed write's temporary; move " << move;
-        EXPECT_EQ(write_file_atomically(u16(folder + "/other.xml"), "next"), error_success);
-        EXPECT_TRUE(staged_in(folder).empty()) << "move " << move;
     }
     if (other.empty())
         GTEST_SKIP() << "no second file system for the move";
