@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -21,9 +22,6 @@ constexpr std::u16string_view mark_name = u"Bookmark";
 constexpr std::u16string_view name_attribute = u"Name";
 constexpr std::u16string_view position_attribute = u"Position";
 constexpr std::u16string_view play_attribute = u"Play";
-// About what a mark's line holds besides its name: the room for the text is
-// taken at once, so that a long one is not moved as it grows.
-constexpr std::size_t mark_bytes = 64;
 // Nodes walked between two questions whether to give way: a few
 // milliseconds of a load.
 constexpr std::size_t give_way_interval = 4096;
@@ -131,12 +129,20 @@ RangeMark read_mark(const os::XmlNode& node, int& played)
     return mark;
 }
 
-void write_mark(os::XmlWriter& file, const RangeMark& mark, bool play)
+// The names of a mark's element and attributes, made once for a whole file.
+struct MarkNames {
+    os::XmlWriter::Name mark { mark_name };
+    os::XmlWriter::Name name { name_attribute };
+    os::XmlWriter::Name position { position_attribute };
+    os::XmlWriter::Name play { play_attribute };
+};
+
+void write_mark(os::XmlWriter& file, const MarkNames& names, const RangeMark& mark, bool play)
 {
-    file.element(mark_name);
-    file.attribute(name_attribute, mark.name);
-    file.attribute(position_attribute, mark.position);
-    file.attribute(play_attribute, play);
+    file.element(names.mark);
+    file.attribute(names.name, mark.name);
+    file.attribute(names.position, mark.position);
+    file.attribute(names.play, play);
 }
 
 }
@@ -337,32 +343,47 @@ RangeMarkList RangeMarkList::partial_list()
 // in play order (a load and from_marks make them so), so every mark reads
 // back where it stood. Without them the file is the played marks, then the
 // others.
-std::vector<std::pair<const RangeMark*, bool>> RangeMarkList::written() const
+template <typename Visit>
+void RangeMarkList::for_each_written(const Visit& visit) const
 {
     const auto unplayed = [this](std::size_t index) { return m_marks[index].play == RangeMark::not_played; };
-    // For each mark, the first of its position; at that index, the first
-    // mark of the position not looked at yet.
-    std::vector<std::size_t> first(m_marks.size());
-    for (std::size_t index = 0; index < m_marks.size(); ++index)
-        first[index] = index > 0 && m_marks[index - 1].position == m_marks[index].position ? first[index - 1] : index;
-    std::vector<std::size_t> next = first;
-    std::vector<bool> done(m_marks.size(), false);
-    std::vector<std::pair<const RangeMark*, bool>> marks;
-    marks.reserve(m_marks.size());
+    const auto first_at_position = [this](std::size_t index) {
+        if (index == 0 || m_marks[index - 1].position != m_marks[index].position)
+            return index;
+        const auto found = std::lower_bound(m_marks.begin(), m_marks.begin() + static_cast<std::ptrdiff_t>(index),
+            m_marks[index].position, [](const RangeMark& mark, std::int64_t value) { return mark.position < value; });
+        return static_cast<std::size_t>(found - m_marks.begin());
+    };
+    // For a position of several marks, by its first mark: the first of them
+    // not looked at yet. Those before it that do not play have been written.
+    std::unordered_map<std::size_t, std::size_t> next;
     for (const int played : m_play_order) {
         const auto index = static_cast<std::size_t>(played);
-        for (std::size_t& before = next[first[index]]; before < index; ++before) {
-            if (unplayed(before)) {
-                marks.emplace_back(&m_marks[before], false);
-                done[before] = true;
+        if (const std::size_t first = first_at_position(index); first < index) {
+            for (std::size_t& before = next.try_emplace(first, first).first->second; before < index; ++before) {
+                if (unplayed(before))
+                    visit(m_marks[before], false);
             }
         }
-        marks.emplace_back(&m_marks[index], true);
+        visit(m_marks[index], true);
     }
+    std::size_t first = 0;
     for (std::size_t index = 0; index < m_marks.size(); ++index) {
-        if (unplayed(index) && !done[index])
-            marks.emplace_back(&m_marks[index], false);
+        if (index > 0 && m_marks[index - 1].position != m_marks[index].position)
+            first = index;
+        if (!unplayed(index))
+            continue;
+        const auto looked_at = next.empty() ? next.end() : next.find(first);
+        if (looked_at == next.end() || index >= looked_at->second)
+            visit(m_marks[index], false);
     }
+}
+
+std::vector<std::pair<const RangeMark*, bool>> RangeMarkList::written() const
+{
+    std::vector<std::pair<const RangeMark*, bool>> marks;
+    marks.reserve(m_marks.size());
+    for_each_written([&marks](const RangeMark& mark, bool play) { marks.emplace_back(&mark, play); });
     return marks;
 }
 
@@ -389,15 +410,11 @@ bool RangeMarkList::save(const std::u16string& path, std::u16string* kept_aside)
             *kept_aside = kept;
     }
     // Written straight into its text: a tree of a large list costs many times the text.
-    os::XmlWriter file(root_name);
-    const std::vector<std::pair<const RangeMark*, bool>> marks = written();
-    std::size_t bytes = 64;
-    for (const auto& [mark, play] : marks)
-        bytes += mark_bytes + mark->name.size();
-    file.reserve(bytes);
-    for (const auto& [mark, play] : marks)
-        write_mark(file, *mark, play);
-    if (!file.save_file(path))
+    const auto write_marks = [this](os::XmlWriter& file) {
+        const MarkNames names;
+        for_each_written([&](const RangeMark& mark, bool play) { write_mark(file, names, mark, play); });
+    };
+    if (!os::XmlWriter::save_file(path, root_name, write_marks))
         return false;
     remember_bookmark_save(path);
     return true;

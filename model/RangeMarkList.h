@@ -82,8 +82,11 @@ private:
     static RangeMarkList sorted(std::vector<RangeMark> marks, const GiveWay& give_way = {});
     static RangeMarkList partial_list();
     int checked_index(int index, std::u16string_view location) const;
-    // The marks in the order the file holds them, each with whether it plays
-    // (see save).
+    // Calls visit(mark, plays) for each mark in the order the file holds
+    // them (see save); a save writes them so, without a list of them.
+    template <typename Visit>
+    void for_each_written(const Visit& visit) const;
+    // The same as a list.
     std::vector<std::pair<const RangeMark*, bool>> written() const;
     int checked_slot(int slot, std::u16string_view location) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -14,5 +15,15 @@ namespace platform {
 // exists keeps its mode; a new one gets new_file_mode, narrowed by the umask.
 // Returns a Win32 error code (platform/Win32Error.h).
 uint32_t write_file_atomically(std::u16string_view path, std::string_view bytes, unsigned new_file_mode = 0666);
+
+// Appends bytes to the file being written: false once a write failed, after
+// which nothing more is written.
+using AppendBytes = std::function<bool(std::string_view bytes)>;
+// The same for bytes made part by part, so that a large file is never held
+// whole: `fill` hands them to the append it is given and says whether the
+// file is to take them. A write that failed gives its error; a fill that
+// said no, error_operation_aborted; either leaves the file as it was.
+uint32_t write_file_atomically_in_parts(std::u16string_view path,
+    const std::function<bool(const AppendBytes& append)>& fill, unsigned new_file_mode = 0666);
 
 }

@@ -88,3 +88,38 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileWhole)
     EXPECT_EQ(test::read_file(path), "old contents");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::u16string> { u"settings.xml" });
 }
+
+// Bytes made part by part make the file only when all of them went and the
+// maker says so; otherwise the old file stays whole and no temporary is left.
+TEST(AtomicFile, InPartsTheWholeOrNothing)
+{
+    test::TempDir dir;
+    auto path = dir.write("list.xml", "old");
+    const auto parts = [](bool take) {
+        return [take](const AppendBytes& append) { return append("one ") && append("") && append("two") && take; };
+    };
+    EXPECT_EQ(write_file_atomically_in_parts(u16(path), parts(false)), error_operation_aborted);
+    EXPECT_EQ(test::read_file(path), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::u16string> { u"list.xml" });
+    EXPECT_EQ(write_file_atomically_in_parts(u16(path), parts(true)), error_success);
+    EXPECT_EQ(test::read_file(path), "one two");
+
+    // A write that fails (a full disk) after parts went: nothing after it is written.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<bool> appended;
+    const uint32_t error = write_file_atomically_in_parts(u16(path), [&](const AppendBytes& append) {
+        for (int part = 0; part < 4; ++part)
+            appended.push_back(append(std::string(3000, 'x')));
+        return true;
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(error, error_disk_full);
+    EXPECT_EQ(appended, (std::vector<bool> { true, false, false, false }));
+    EXPECT_EQ(test::read_file(path), "one two");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::u16string> { u"list.xml" });
+}
