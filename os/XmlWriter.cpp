@@ -118,7 +118,11 @@ XmlWriter::XmlWriter(std::u16string_view root, const Append& append)
 
 void XmlWriter::element(const Name& name)
 {
-    put(m_has_elements ? " />\n\t<" : ">\n\t<");
+    // Each of a known length, so that it is copied without a call.
+    if (m_has_elements)
+        put(" />\n\t<");
+    else
+        put(">\n\t<");
     m_has_elements = true;
     put(name.m_utf8);
 }
@@ -144,7 +148,10 @@ void XmlWriter::attribute(const Name& name, std::int64_t value)
 void XmlWriter::attribute(const Name& name, bool value)
 {
     start_attribute(name);
-    put(value ? "true\"" : "false\"");
+    if (value)
+        put("true\"");
+    else
+        put("false\"");
 }
 
 bool XmlWriter::finish()
