@@ -404,7 +404,7 @@ bool FileManager::commit_batch()
 
 bool FileManager::commit_if_due()
 {
-    if (m_lists == 0 || m_batch.size() >= batch_files || m_batch.bytes() >= batch_bytes)
+    if (m_lists == 0 || m_batch.size() >= platform::StagedBatch::most_files() || m_batch.bytes() >= batch_bytes)
         return commit_waiting();
     return true;
 }

@@ -26,7 +26,8 @@ class FileInfo;
 // replaces a folder, nor a folder a file. A copy takes its target's name only
 // once it is whole and on the disk (platform/core/StagedFile.h); within a
 // list, the copies take their names together (platform/core/StagedBatch.h):
-// after every batch_files files or batch_bytes bytes, before a name waited
+// once the batch holds all the files it may (StagedBatch::most_files) or
+// batch_bytes bytes, before a name waited
 // for is asked about, and at the end of the list, however it ends. A move's
 // source, and a folder moved, is removed only then.
 class FileManager {
@@ -47,9 +48,7 @@ public:
     // files' bytes, so that the total moves over empty files too.
     static constexpr uint64_t folder_work = 1000;
     static constexpr uint64_t file_work = 1000;
-    // The most copies that wait for their names (each holds a descriptor),
-    // and the most bytes.
-    static constexpr std::size_t batch_files = 256;
+    // The most bytes of the copies that wait for their names.
     static constexpr uint64_t batch_bytes = 64 << 20;
 
     // Whether the path is, or holds, a file that must stay where it is and

@@ -34,6 +34,10 @@ public:
 
     std::size_t size() const { return m_items.size(); }
 
+    // The most files a batch should hold, each an open descriptor until its
+    // commit: a quarter of those the process may have open, from 64 to 1024.
+    static std::size_t most_files();
+
     std::uint64_t bytes() const { return m_bytes; }
 
     // Whether a file waits to take this name (the path as added).

@@ -5,8 +5,10 @@
 #include "platform/core/posix/PosixFile.h"
 #include "platform/core/posix/StagedJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -22,6 +24,17 @@ std::size_t StagedBatch::add(std::unique_ptr<StagedFile> file, bool replace, std
 void StagedBatch::add_folder(std::u16string_view folder)
 {
     m_folders.insert(to_utf8(folder));
+}
+
+std::size_t StagedBatch::most_files()
+{
+    static const std::size_t most = [] {
+        struct rlimit limit { };
+
+        const rlim_t open = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 256;
+        return static_cast<std::size_t>(std::clamp<rlim_t>(open / 4, 64, 1024));
+    }();
+    return most;
 }
 
 bool StagedBatch::has_target(std::u16string_view target) const
