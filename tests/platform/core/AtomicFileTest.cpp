@@ -3,11 +3,10 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Win32Error.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,15 +74,11 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileWhole)
 {
     test::TempDir dir;
     auto path = dir.write("settings.xml", "old contents");
-    // A file size limit makes writes fail as on a full disk.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    uint32_t error = write_file_atomically(u16(path), std::string(100000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    uint32_t error = 0;
+    {
+        const test::FileSizeLimit full(4096);
+        error = write_file_atomically(u16(path), std::string(100000, 'x'));
+    }
     EXPECT_EQ(error, error_disk_full);
     EXPECT_EQ(test::read_file(path), "old contents");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::u16string> { u"settings.xml" });
@@ -105,19 +100,16 @@ TEST(AtomicFile, InPartsTheWholeOrNothing)
     EXPECT_EQ(test::read_file(path), "one two");
 
     // A write that fails (a full disk) after parts went: nothing after it is written.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::vector<bool> appended;
-    const uint32_t error = write_file_atomically_in_parts(u16(path), [&](const AppendBytes& append) {
-        for (int part = 0; part < 4; ++part)
-            appended.push_back(append(std::string(3000, 'x')));
-        return true;
-    });
-    setrlimit(RLIMIT_FSIZE, &saved);
+    uint32_t error = 0;
+    {
+        const test::FileSizeLimit full(4096);
+        error = write_file_atomically_in_parts(u16(path), [&](const AppendBytes& append) {
+            for (int part = 0; part < 4; ++part)
+                appended.push_back(append(std::string(3000, 'x')));
+            return true;
+        });
+    }
     EXPECT_EQ(error, error_disk_full);
     EXPECT_EQ(appended, (std::vector<bool> { true, false, false, false }));
     EXPECT_EQ(test::read_file(path), "one two");
