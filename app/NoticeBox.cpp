@@ -5,6 +5,7 @@
 #include "liba/StringTranslator.h"
 #include "model/Document.h"
 #include "platform/core/MessageBox.h"
+#include "skinner/graphics/TextParts.h"
 
 #include <functional>
 #include <string>
@@ -69,13 +70,24 @@ NoticeWords words_of(Notice::Kind kind)
 }
 #pragma GCC diagnostic pop
 
+// A path too long to name a file shows its two ends, about a line's worth each, with an
+// ellipsis between: a box lays out and wraps all it is given, a text of many megabytes too.
+std::u16string shown_whole(const std::u16string& text)
+{
+    constexpr std::size_t kept = 128;
+    if (text.size() <= kept || liba::fits_path_limits(text))
+        return text;
+    const skinner::TextParts parts = skinner::kept_parts(text, kept, skinner::TextKeep::both_ends);
+    return std::u16string(parts.head) + u"\u2026" + std::u16string(parts.tail);
+}
+
 std::u16string name(const std::u16string& text, Naming naming)
 {
     switch (naming) {
     case Naming::none:
         return {};
     case Naming::whole:
-        return text;
+        return shown_whole(text);
     case Naming::file_name:
         return liba::get_file_name(text);
     }

@@ -415,13 +415,18 @@ char16_t map_char(const CaseRun (&runs)[N], char16_t c)
 
 }
 
+// ASCII, by far the most common, is mapped without a search of the runs.
 char16_t to_lower(char16_t c)
 {
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
     return map_char(lower_runs, c);
 }
 
 char16_t to_upper(char16_t c)
 {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
     return map_char(upper_runs, c);
 }
 

@@ -246,10 +246,18 @@ const char16_t* read_word(std::u16string& word, const char16_t* begin, const cha
 
 const char16_t* read_line(std::u16string& line, const char16_t* begin, const char16_t* end)
 {
+    std::u16string_view view;
+    const char16_t* next = read_line(view, begin, end);
+    line.assign(view);
+    return next;
+}
+
+const char16_t* read_line(std::u16string_view& line, const char16_t* begin, const char16_t* end)
+{
     const char16_t* p = begin;
     while (p != end && *p != u'\r' && *p != u'\n')
         ++p;
-    line.assign(begin, p);
+    line = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
     if (p == end)
         return p;
     char16_t first = *p++;

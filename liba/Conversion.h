@@ -47,6 +47,8 @@ const char16_t* skip_spaces(const char16_t* begin, const char16_t* end);
 const char16_t* read_word(std::u16string& word, const char16_t* begin, const char16_t* end);
 // Copies up to the first CR or LF and consumes the break; CR LF and LF CR count as one.
 const char16_t* read_line(std::u16string& line, const char16_t* begin, const char16_t* end);
+// The same, the line a view of the text rather than a copy (a line may be of many megabytes).
+const char16_t* read_line(std::u16string_view& line, const char16_t* begin, const char16_t* end);
 
 // 8-bit to wide and back. Characters the code page cannot hold become '?';
 // a base letter followed by a combining accent is first composed when the

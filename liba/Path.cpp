@@ -191,9 +191,29 @@ std::u16string normalize_path(std::u16string_view path)
     return remove_trailing_separator(native);
 }
 
+namespace {
+
+// The path as normalize_path compares it, less its separators' kind: one trailing separator off.
+std::u16string_view without_trailing_separator(std::u16string_view path)
+{
+    if (path.size() > 1 && is_separator(path.back()))
+        path.remove_suffix(1);
+    return path;
+}
+
+}
+
 bool paths_equal(std::u16string_view a, std::u16string_view b)
 {
-    return normalize_path(a) == normalize_path(b);
+    // Compared in place: a path of many megabytes is not copied to be compared.
+    a = without_trailing_separator(a);
+    b = without_trailing_separator(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(is_separator(a[i]) && is_separator(b[i])))
+            return false;
+    return true;
 }
 
 bool is_path_under(std::u16string_view folder, std::u16string_view path)
@@ -205,6 +225,46 @@ bool is_path_under(std::u16string_view folder, std::u16string_view path)
     if (p.size() < f.size() || p.compare(0, f.size(), f) != 0)
         return false;
     return p.size() == f.size() || f.back() == u'/' || p[f.size()] == u'/';
+}
+
+namespace {
+
+constexpr std::size_t max_path_bytes = 4095;
+constexpr std::size_t max_name_bytes = 255;
+
+// The bytes of the unit at i (and of its pair, read with it) in the path's UTF-8; a lone
+// surrogate stands for one byte of a name.
+std::size_t utf8_bytes_at(std::u16string_view path, std::size_t& i)
+{
+    const char16_t c = path[i];
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+        ++i;
+        return 4;
+    }
+    return c >= 0xD800 && c <= 0xDFFF ? 1 : 3;
+}
+
+}
+
+bool fits_path_limits(std::u16string_view path)
+{
+    // Each unit is at least one byte: a longer path is refused unread.
+    if (path.size() > max_path_bytes)
+        return false;
+    std::size_t bytes = 0, name = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool separator = is_separator(path[i]);
+        const std::size_t n = separator ? 1 : utf8_bytes_at(path, i);
+        name = separator ? 0 : name + n;
+        bytes += n;
+        if (bytes > max_path_bytes || name > max_name_bytes)
+            return false;
+    }
+    return true;
 }
 
 bool names_equal(std::u16string_view a, std::u16string_view b)

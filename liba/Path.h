@@ -55,6 +55,11 @@ std::u16string normalize_path(std::u16string_view path);
 bool paths_equal(std::u16string_view a, std::u16string_view b);
 // Whether the path is the folder or lies inside it, by whole components.
 bool is_path_under(std::u16string_view folder, std::u16string_view path);
+// Whether the path is short enough to name a file on this system: at most 4095 bytes of UTF-8
+// (PATH_MAX less its ending zero) and at most 255 in each name (NAME_MAX). A longer one names
+// none, however it is spelt. The answer reads no more than the path's first 4096 units, so a
+// path of many megabytes is refused in the time of a short one.
+bool fits_path_limits(std::u16string_view path);
 // Names inside archives, skins and tables: like paths_equal, but regardless of case.
 bool names_equal(std::u16string_view a, std::u16string_view b);
 

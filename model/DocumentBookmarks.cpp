@@ -1,5 +1,6 @@
 #include "model/DocumentBookmarks.h"
 
+#include "liba/Path.h"
 #include "model/FileHelpers.h"
 #include "os/FileInfo.h"
 #include "os/PathMacros.h"
@@ -14,7 +15,9 @@ DocumentBookmarks::DocumentBookmarks(Tell tell)
 
 void DocumentBookmarks::load(const std::u16string& audio_file)
 {
-    m_marks = RangeMarkList::load_beside(audio_file, platform::end_requested);
+    // A path too long to name a file has no marks beside it.
+    m_marks = liba::fits_path_limits(audio_file) ? RangeMarkList::load_beside(audio_file, platform::end_requested)
+                                                 : RangeMarkList();
 }
 
 void DocumentBookmarks::add(

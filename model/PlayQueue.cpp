@@ -45,7 +45,11 @@ std::optional<int> PlayQueue::after_end(PlayMode mode)
 
 const playlist::Entry& PlayQueue::select(int index)
 {
-    m_current = m_entries[static_cast<std::size_t>(index)];
-    m_current.path = playlist::resolve_entry_path(m_name, m_current.path);
+    // Copied without its path, which is resolved from the one kept: a long path is copied once.
+    playlist::Entry& chosen = m_entries[static_cast<std::size_t>(index)];
+    std::u16string written = std::move(chosen.path);
+    m_current = chosen;
+    chosen.path = std::move(written);
+    m_current.path = playlist::resolve_entry_path(m_name, chosen.path);
     return m_current;
 }

@@ -1,6 +1,7 @@
 #include "model/PlaybackPath.h"
 
 #include "audio/readers/FileReader.h"
+#include "liba/Path.h"
 #include "liba/Utility.h"
 #include "model/DocumentMedia.h"
 #include "model/FileHelpers.h"
@@ -153,6 +154,12 @@ bool PlaybackPath::open(
     m_playing_out = false;
     m_title.clear();
     m_refusal = PlayFailure::none;
+    // A path too long to name a file opens nothing: refused here, unread by every reader.
+    if (!liba::fits_path_limits(entry.path)) {
+        os::log() << u"play item: the path is too long to name a file\n";
+        m_refusal = PlayFailure::unplayable;
+        return false;
+    }
     os::log() << u"play item: " << entry.path << u"\n";
     if (segments && segments->play_count() > 0)
         m_play_chain = media.open_play_chain(entry.path, segments);

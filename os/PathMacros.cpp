@@ -3,6 +3,8 @@
 #include "liba/Path.h"
 #include "platform/core/Folders.h"
 
+#include <algorithm>
+
 namespace os {
 
 namespace {
@@ -84,9 +86,9 @@ std::u16string expand_path_macros(std::u16string_view path)
             }
         }
     }
-    result.reserve(result.size() + path.size());
-    for (char16_t c : path)
-        result += c == u'\\' ? u'/' : c;
+    const std::size_t rest = result.size();
+    result.append(path);
+    std::replace(result.begin() + static_cast<std::ptrdiff_t>(rest), result.end(), u'\\', u'/');
     return result;
 }
 

@@ -75,7 +75,8 @@ void ListM3U::read(const std::u16string& path, const platform::GiveWay& give_way
     if (!starts_with_header(text, p))
         return;
     const char16_t* end = text.data() + text.size();
-    std::u16string info, media;
+    // Views of the text: a line is copied once, into its entry.
+    std::u16string_view info, media;
     platform::GiveWayEvery stops(give_way);
     while (p != end) {
         if (stops()) {
@@ -87,7 +88,7 @@ void ListM3U::read(const std::u16string& path, const platform::GiveWay& give_way
         if (!parse_info(info, entry.duration))
             return;
         p = liba::read_line(media, p, end);
-        entry.path = media;
+        entry.path.assign(media);
         m_entries.push_back(std::move(entry));
     }
     m_loaded = true;

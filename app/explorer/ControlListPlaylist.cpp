@@ -22,17 +22,20 @@ bool ControlListPlaylist::load(const std::u16string& path, const platform::GiveW
     std::vector<FileItem> rows;
     std::vector<HiddenEntry> hidden;
     platform::GiveWayEvery stops(give_way);
-    for (const playlist::Entry& entry : list->entries()) {
+    // The entries move into the rows (a save writes the rows back): an entry may be of many
+    // megabytes.
+    for (playlist::Entry& entry : list->get_entries()) {
         if (stops())
             return false;
         // The type of the file named, also when the entry is a "file://" address.
         std::u16string file = playlist::resolve_entry_path(path, entry.path);
         const std::u16string type = get_lower_extension(file);
         if (has_type(type))
-            rows.emplace_back(std::move(file), type, entry);
+            rows.emplace_back(std::move(file), type, std::move(entry));
         else
-            hidden.push_back({ rows.size(), entry });
+            hidden.push_back({ rows.size(), std::move(entry) });
     }
+    list->get_entries().clear();
     m_playlist = std::move(list);
     remove_rows();
     items() = std::move(rows);

@@ -4,23 +4,47 @@
 #include "model/FileHelpers.h"
 #include "liba/CaseMapping.h"
 #include "os/FileSystem.h"
+#include "skinner/graphics/TextParts.h"
+
+namespace {
+
+// Far more than a row shows, and more than a name of a file can be (255 bytes).
+constexpr std::size_t longest_kept_name = 1024;
+
+// The last name of the path, a folder's too, taken from the path in place. A name too long
+// for a file (a play list's entry may be of many megabytes) keeps its two ends, which is all
+// a row can show of it, with an ellipsis between.
+std::u16string item_name_of(std::u16string_view path)
+{
+    if (path.size() > 1 && liba::is_separator(path.back()))
+        path.remove_suffix(1);
+    const std::size_t slash = path.find_last_of(u"/\\");
+    const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    if (name.size() <= longest_kept_name)
+        return std::u16string(name);
+    const skinner::TextParts parts = skinner::kept_parts(name, longest_kept_name, skinner::TextKeep::both_ends);
+    return std::u16string(parts.head) + u"\u2026" + std::u16string(parts.tail);
+}
+
+}
 
 FileItem::FileItem(std::u16string path_, std::u16string type_, playlist::Entry entry_)
     : type(std::move(type_))
-    , name(liba::get_file_name(liba::remove_trailing_separator(path_)))
+    , name(item_name_of(path_))
     , sort_name(liba::to_lower(name))
     , entry(std::move(entry_))
     , path(std::move(path_))
 {
+    // A path too long to name a file is looked for nowhere: the row shows it as a missing file.
     platform::FileStatus status;
-    if (os::file_status(path, status))
+    if (liba::fits_path_limits(path) && os::file_status(path, status))
         describe(status);
 }
 
 FileItem::FileItem(
     std::u16string path_, std::u16string type_, playlist::Entry entry_, const platform::FileStatus& status)
     : type(std::move(type_))
-    , name(liba::get_file_name(liba::remove_trailing_separator(path_)))
+    , name(item_name_of(path_))
     , sort_name(liba::to_lower(name))
     , entry(std::move(entry_))
     , path(std::move(path_))

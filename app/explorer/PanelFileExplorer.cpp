@@ -211,9 +211,14 @@ void PanelFileExplorer::refresh_file_list()
 int PanelFileExplorer::load_play_list(bool single, const platform::GiveWay& give_way)
 {
     ControlListFiles& list = shown_list();
-    std::u16string current = list.get_current_path();
-    if (current.empty()) {
-        current = list.get_selected_path();
+    // The rows' own paths, not copies: a play list's entry may be of many megabytes.
+    const auto path_at = [&list](std::int32_t row) {
+        return row >= 0 && row < list.get_item_count() ? std::u16string_view(list.item(row).path)
+                                                       : std::u16string_view();
+    };
+    std::u16string_view current = path_at(list.get_current_index());
+    if (current.empty() && list.selected_rows().size() == 1) {
+        current = path_at(*list.selected_rows().begin());
         if (!current.empty())
             list.set_current_index(*list.selected_rows().begin());
     }

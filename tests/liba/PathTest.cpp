@@ -1,6 +1,8 @@
 #include "liba/Path.h"
+#include "platform/core/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace liba;
 
@@ -51,6 +53,18 @@ TEST(Path, ComparingFilePathsKeepsCase)
 {
     EXPECT_TRUE(paths_equal(u"\\a\\b\\", u"/a/b"));
     EXPECT_FALSE(paths_equal(u"/a/B", u"/a/b"));
+    // One trailing separator goes, the root's stays; either kind of separator matches either.
+    struct Case {
+        std::u16string_view a, b;
+        bool equal;
+    };
+    for (const Case& c : { Case { u"/", u"/", true }, Case { u"\\", u"/", true }, Case { u"//", u"/", true },
+             Case { u"/", u"", false }, Case { u"a//", u"a", false }, Case { u"a/", u"a", true },
+             Case { u"/a\\b", u"/a/b/", true }, Case { u"/a/bc", u"/a/b", false }, Case { u"", u"", true } }) {
+        EXPECT_EQ(paths_equal(c.a, c.b), c.equal) << platform::to_utf8(c.a) << " " << platform::to_utf8(c.b);
+        EXPECT_EQ(paths_equal(c.b, c.a), c.equal) << platform::to_utf8(c.b) << " " << platform::to_utf8(c.a);
+        EXPECT_EQ(paths_equal(c.a, c.b), normalize_path(c.a) == normalize_path(c.b));
+    }
     EXPECT_TRUE(names_equal(u"Skins\\Main.SKIN", u"skins/main.skin"));
     EXPECT_TRUE(names_equal(u"\u00C9T\u00C9", u"\u00E9t\u00E9"));
 }
@@ -141,4 +155,46 @@ TEST(Path, AddressesBeginWithAScheme)
         EXPECT_TRUE(is_address(address));
     for (const char16_t* path : { u"://x", u"1http://x", u"a b://x", u"dir/http://x", u"C:\\x", u"http:/x", u"" })
         EXPECT_FALSE(is_address(path)) << std::u16string_view(path).size();
+}
+
+// The system's limits in bytes of UTF-8: 4095 in all (PATH_MAX less the ending zero), 255 a name.
+TEST(Path, APathLongerThanTheSystemTakesNamesNoFile)
+{
+    const auto names = [](std::size_t count, std::u16string_view unit) {
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    // Names of 255 bytes, then as many more as fill the path to its limit.
+    const std::u16string name = names(255, u"a");
+    std::u16string full;
+    for (int i = 0; i < 15; ++i)
+        full += u"/" + name; // 3840 bytes
+    full += u"/" + names(254, u"b"); // 4095
+    struct Case {
+        std::u16string path;
+        bool fits;
+    };
+    const Case cases[] = {
+        { u"", true },
+        { u"/a/b.mp3", true },
+        { u"/" + name, true },
+        { u"/" + name + u"a/b", false },
+        { u"/" + names(127, u"\u00e9") + u"a", true }, // two bytes each: 255
+        { u"/" + names(128, u"\u00e9"), false },
+        { u"/" + names(85, u"\u20ac"), true }, // three bytes each: 255
+        { u"/" + names(86, u"\u20ac"), false },
+        { u"/" + names(63, u"\U0001F600") + u"abc", true }, // a pair is four bytes: 255
+        { u"/" + names(64, u"\U0001F600"), false },
+        { u"/" + names(255, u"\xDCE9"), true }, // a name's byte that is not UTF-8 is one byte
+        { u"%app_path%/" + name, true },
+        { full, true },
+        { full + u"b", false },
+        { full.substr(0, full.size() - 1) + u"\u00e9", false },
+        { names(4096, u"/"), false },
+        { u"/" + names(20 * 1024 * 1024, u"a") + u".mp3", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fits_path_limits(c.path), c.fits) << c.path.size() << ": " << platform::to_utf8(c.path.substr(0, 40));
 }

@@ -327,6 +327,36 @@ TEST_F(ExplorerBrowsing, RestartingShowsTheLastPlaylist)
     EXPECT_EQ(document->get_item_count(), 1) << "its sound files are the play list";
 }
 
+// A play list whose entry's title and path are each of megabytes, as a start finds it: reopened
+// from the settings, then played as the command line plays it. The path is longer than any
+// file's, so it fails as a missing file does, told once with the ends of its name, and no
+// reader ever tries it. (The program itself is tried with 20 MB; two keep this test short
+// under the sanitizers.)
+TEST_F(ExplorerBrowsing, APlayListEntryTooLongForAFileShowsItsEndsAndFailsUnread)
+{
+    const std::string megabytes(2 * 1024 * 1024, 'a');
+    dir.write("files/long.m3u", "#EXTM3U\n#EXTINF:10," + megabytes + "\n/" + megabytes + ".mp3\n");
+    open(file("long.m3u"));
+    ASSERT_TRUE(panel->is_playlist_mode());
+    ASSERT_EQ(panel->playlist_list().get_item_count(), 1);
+    const FileItem& row = panel->playlist_list().item(0);
+    EXPECT_EQ(row.entry.path.size(), megabytes.size() + 5) << "the entry is kept whole, for a save";
+    EXPECT_LE(row.name.size(), 1025U) << "the name keeps its ends";
+    EXPECT_TRUE(row.name.starts_with(u"aaaa") && row.name.ends_with(u"aaaa.mp3") && row.name.find(u'\u2026') != std::u16string::npos);
+    EXPECT_TRUE(row.size_text.empty()) << "no file is looked for";
+
+    platform::ScopedService<platform::MessageBox, test::KeptBoxes> boxes { platform::message_box_slot() };
+    panel->select_path(file("long.m3u"));
+    EXPECT_FALSE(panel->play_selection());
+    EXPECT_TRUE(media->opened.empty()) << "no reader saw the path";
+    ASSERT_EQ(boxes->shown.size(), 1U);
+    const std::string& told = boxes->shown.front();
+    EXPECT_LT(told.size(), 400U) << "the box names the path by its ends";
+    EXPECT_TRUE(told.starts_with("Playback|/aaaa")) << told.substr(0, 100);
+    EXPECT_TRUE(told.ends_with("aaaa.mp3 cannot be played.")) << told.substr(told.size() - std::min<std::size_t>(told.size(), 100));
+    EXPECT_NE(told.find("\u2026"), std::string::npos);
+}
+
 class ExplorerLooks : public ExplorerTest, public ::testing::WithParamInterface<int> {
 protected:
     ExplorerLooks()
