@@ -22,13 +22,18 @@ bool is_plain_text(std::u16string_view path)
         && std::none_of(path.begin(), path.end(), [](char16_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; });
 }
 
+// Far longer than a path of a file can be, whatever a macro at its start
+// stands for.
+constexpr std::size_t longest_resolved_path = 65536;
+
 }
 
 std::u16string resolve_entry_path(std::u16string_view list_path, std::u16string_view entry_path)
 {
     if (auto file = liba::file_address_path(entry_path))
         return *file;
-    if (entry_path.empty() || liba::is_address(entry_path))
+    // It names no file: not copied again to be expanded (a hostile list's entry may be of many megabytes).
+    if (entry_path.empty() || liba::is_address(entry_path) || entry_path.size() > longest_resolved_path)
         return std::u16string(entry_path);
     if (liba::is_separator(entry_path.front()) || entry_path.front() == u'%')
         return os::expand_path_macros(entry_path);

@@ -10,7 +10,7 @@ namespace playlist {
 // a path macro at the start is expanded. A "file://" address (of no host or
 // "localhost") is the file whose bytes it spells, %XX escapes decoded. Any
 // other address, such as "http://...", stays as it is, and so does an empty
-// path.
+// path, or one far too long to name a file (over 65,536 units).
 std::u16string resolve_entry_path(std::u16string_view list_path, std::u16string_view entry_path);
 
 // What a list at list_path writes for an entry: its path as it stands while
