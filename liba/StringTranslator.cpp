@@ -52,16 +52,14 @@ bool StringTranslator::add_entries(std::u16string_view text, const platform::Giv
             p = end_of_line(p, end);
             continue;
         }
-        std::u16string key;
-        if (word.back() == u'=') {
-            key = word.substr(0, word.size() - 1);
-        } else {
-            key = word;
+        // Moved, not copied: a hostile file's word may be of many megabytes.
+        if (word.back() == u'=')
+            word.pop_back();
+        else
             p = skip_spaces(p, end);
-        }
         const char16_t* line_end = end_of_line(p, end);
-        if (!key.empty())
-            added[key] = std::u16string(p, line_end);
+        if (!word.empty())
+            added.insert_or_assign(std::move(word), std::u16string(p, line_end));
         p = line_end;
     }
     // The file's entries replace the table's.
