@@ -119,11 +119,14 @@ int make_named(const std::string& folder, mode_t mode, std::string& path)
         path = temporary_name(folder);
         // O_EXCL fails on a link as on any name that is there.
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return fd;
+        if (errno != EEXIST)
+            break;
+        errno = EEXIST;
     }
+    // No name made: none to remove later.
     path.clear();
-    errno = EEXIST;
     return -1;
 }
 
