@@ -77,8 +77,7 @@ std::u16string shown_whole(const std::u16string& text)
     constexpr std::size_t kept = 128;
     if (text.size() <= kept || liba::fits_path_limits(text))
         return text;
-    const skinner::TextParts parts = skinner::kept_parts(text, kept, skinner::TextKeep::both_ends);
-    return std::u16string(parts.head) + u"\u2026" + std::u16string(parts.tail);
+    return skinner::cut_text(text, kept, skinner::TextKeep::both_ends);
 }
 
 std::u16string name(const std::u16string& text, Naming naming)

@@ -16,6 +16,14 @@ std::size_t last_separator(std::u16string_view path)
     return path.find_last_of(u"/\\");
 }
 
+// The path less one trailing separator (a root's stays), as a view of it.
+std::u16string_view without_trailing_separator(std::u16string_view path)
+{
+    if (path.size() > 1 && is_separator(path.back()))
+        path.remove_suffix(1);
+    return path;
+}
+
 }
 
 bool is_separator(char16_t c)
@@ -25,9 +33,7 @@ bool is_separator(char16_t c)
 
 std::u16string remove_trailing_separator(std::u16string_view path)
 {
-    if (path.size() > 1 && is_separator(path.back()))
-        path.remove_suffix(1);
-    return std::u16string(path);
+    return std::u16string(without_trailing_separator(path));
 }
 
 std::u16string get_directory(std::u16string_view path)
@@ -189,18 +195,6 @@ std::u16string normalize_path(std::u16string_view path)
     std::u16string native(path);
     std::replace(native.begin(), native.end(), u'\\', path_separator);
     return remove_trailing_separator(native);
-}
-
-namespace {
-
-// The path as normalize_path compares it, less its separators' kind: one trailing separator off.
-std::u16string_view without_trailing_separator(std::u16string_view path)
-{
-    if (path.size() > 1 && is_separator(path.back()))
-        path.remove_suffix(1);
-    return path;
-}
-
 }
 
 bool paths_equal(std::u16string_view a, std::u16string_view b)

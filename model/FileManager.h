@@ -111,8 +111,6 @@ public:
     // questions allow it. aborted is set when the user aborted, and when a
     // file would replace a folder or a folder a file (refused unasked).
     bool confirm_overwrite(bool& aborted, const std::u16string& source, const std::u16string& target);
-    // The same for what was found at the target.
-    bool confirm_overwrite(bool& aborted, const std::u16string& source, const os::FileInfo& there);
     // Refuses copying or moving an item onto itself, a folder into itself, or
     // an item onto one of the other kind, through the matching hook.
     bool check_targets(const PathList& paths, const std::u16string& destination);
@@ -141,6 +139,8 @@ private:
 
     bool run_list(const PathList& paths, const std::u16string& destination, EntryAction action);
     bool create_target_folder(const std::u16string& target);
+    // confirm_overwrite for what was found at the target.
+    bool confirm_overwrite(bool& aborted, const std::u16string& source, const os::FileInfo& there);
     // The first step of copying or moving one item: progress, then the self
     // check. What is at the target, or nothing when the step ends there.
     std::optional<os::FileInfo> begin_transfer(const std::u16string& source, const std::u16string& target, double fraction);

@@ -22,8 +22,7 @@ std::u16string item_name_of(std::u16string_view path)
     const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
     if (name.size() <= longest_kept_name)
         return std::u16string(name);
-    const skinner::TextParts parts = skinner::kept_parts(name, longest_kept_name, skinner::TextKeep::both_ends);
-    return std::u16string(parts.head) + u"\u2026" + std::u16string(parts.tail);
+    return skinner::cut_text(name, longest_kept_name, skinner::TextKeep::both_ends);
 }
 
 }

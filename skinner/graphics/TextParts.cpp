@@ -68,6 +68,12 @@ TextParts kept_parts(std::u16string_view text, std::size_t n, TextKeep keep)
     return { text.substr(0, head), text.substr(text.size() - tail) };
 }
 
+std::u16string cut_text(std::u16string_view text, std::size_t n, TextKeep keep)
+{
+    const TextParts part = kept_parts(text, n, keep);
+    return std::u16string(part.head) + ellipsis + std::u16string(part.tail);
+}
+
 std::u16string shortened_text(std::u16string_view text, std::int32_t width, TextKeep keep, const TextWidth& measure)
 {
     if (text.empty())
@@ -81,8 +87,7 @@ std::u16string shortened_text(std::u16string_view text, std::int32_t width, Text
     if (bound == text.size() && measure(text) < width)
         return std::u16string(text);
     const std::int32_t ellipsis_width = measure(std::u16string_view(&ellipsis, 1));
-    const TextParts part = kept_parts(text, longest_fitting(bound, ellipsis_width, width, part_width), keep);
-    return std::u16string(part.head) + ellipsis + std::u16string(part.tail);
+    return cut_text(text, longest_fitting(bound, ellipsis_width, width, part_width), keep);
 }
 
 }

@@ -21,6 +21,9 @@ struct TextParts {
 // start); never half of a surrogate pair, so a pair at a cut goes with the rest.
 TextParts kept_parts(std::u16string_view text, std::size_t n, TextKeep keep);
 
+// Those parts with an ellipsis where the rest was: a text cut to n units and one more.
+std::u16string cut_text(std::u16string_view text, std::size_t n, TextKeep keep);
+
 // The width of a piece of text as its font lays it out.
 using TextWidth = std::function<std::int32_t(std::u16string_view)>;
 

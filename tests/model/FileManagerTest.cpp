@@ -535,16 +535,6 @@ TEST_F(FileManagerTest, FailedMoveKeepsTheSource)
     EXPECT_EQ(test::read_file(path("src/file")), "keep");
 }
 
-// The staged copies in a folder: what a listing of it would show of them.
-std::vector<std::string> staged_in(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (platform::is_staged_file_name(u16(entry.path().filename().string())))
-            found.push_back(entry.path().string());
-    return found;
-}
-
 // A folder in memory (/dev/shm): another file system than the temporary
 // folder, and one where the holes of a sparse file read fast.
 class MemoryFolder {
@@ -620,11 +610,11 @@ TEST_F(FileManagerTest, AFullDiskIsToldWithItsReason)
         }
     }
     EXPECT_FALSE(exists(path("dst/big")));
-    EXPECT_TRUE(staged_in(path("dst")).empty());
+    EXPECT_TRUE(test::staged_paths_in(path("dst")).empty());
     EXPECT_EQ(test::read_file(path("big")), std::string(256 * 1024, 'b'));
     if (other_system) {
         EXPECT_FALSE(exists(memory.path() + "/big"));
-        EXPECT_TRUE(staged_in(memory.path()).empty());
+        EXPECT_TRUE(test::staged_paths_in(memory.path()).empty());
     }
     EXPECT_FALSE(manager.copy_files({ upath("missing") }, upath("dst")));
     EXPECT_EQ(manager.error(), platform::error_success);
@@ -670,7 +660,7 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemCopiesAsAPasteDoes)
             };
             EXPECT_EQ(manager.move_files({ u16(source) }, u16(other)), stop == Stop::none) << trace;
             EXPECT_TRUE(manager.errors.empty()) << trace;
-            EXPECT_TRUE(staged_in(other).empty()) << trace;
+            EXPECT_TRUE(test::staged_paths_in(other).empty()) << trace;
             if (stop == Stop::none) {
                 EXPECT_EQ(blocks, 7) << "and the step that ends the file, its copy waiting for its name; " << trace;
                 EXPECT_FALSE(exists(source)) << trace;
@@ -1051,7 +1041,7 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
                 if (replace) {
                     EXPECT_EQ(test::read_file(path("dst/big.wav")), "old and whole");
                 }
-                EXPECT_TRUE(staged_in(path("dst")).empty()) << "no name before its commit";
+                EXPECT_TRUE(test::staged_paths_in(path("dst")).empty()) << "no name before its commit";
                 const auto staged = test::unnamed_files_in(path("dst"));
                 EXPECT_EQ(staged.size(), 1u);
                 if (!staged.empty()) {
@@ -1061,7 +1051,7 @@ TEST_F(FileManagerTest, ACopyTakesTheTargetsNameOnlyWhenWhole)
             };
             EXPECT_EQ(manager.copy_files({ u16(source) }, upath("dst")), !cancel);
             EXPECT_TRUE(looked);
-            EXPECT_TRUE(staged_in(path("dst")).empty());
+            EXPECT_TRUE(test::staged_paths_in(path("dst")).empty());
             EXPECT_EQ(exists(path("dst/big.wav")), replace || !cancel);
             if (!cancel) {
                 EXPECT_EQ(test::read_file(path("dst/big.wav")), std::string(200000, 'n'));
@@ -1122,7 +1112,7 @@ TEST_F(FileManagerTest, ACopyKilledInItsMiddleLeavesTheTargetAsItWas)
             else
                 EXPECT_FALSE(exists(folder + "/big.wav")) << trace;
             EXPECT_EQ(test::read_file(source), bytes) << trace;
-            EXPECT_TRUE(staged_in(folder).empty()) << trace;
+            EXPECT_TRUE(test::staged_paths_in(folder).empty()) << trace;
         }
     }
     if (!other_file_system)
@@ -1173,7 +1163,7 @@ TEST_F(FileManagerTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyI
         EXPECT_EQ(manager.move_files({ u16(MoveCalls::source) }, u16(other)), failure == 0) << failure;
         EXPECT_EQ(MoveCalls::syncs, 1) << failure;
         EXPECT_TRUE(MoveCalls::source_there) << failure;
-        EXPECT_TRUE(staged_in(other).empty()) << failure;
+        EXPECT_TRUE(test::staged_paths_in(other).empty()) << failure;
         EXPECT_EQ(exists(MoveCalls::source), failure != 0) << failure;
         EXPECT_EQ(exists(other + "/memo.wav"), failure == 0) << failure;
         EXPECT_EQ(manager.errors,
@@ -1263,7 +1253,7 @@ TEST_F(FileManagerTest, AListOfFilesReachesTheDiskInOneSyncBeforeAnyName)
             EXPECT_EQ(BatchCalls::names_at_sync, (std::vector<std::size_t> { 10, 1 }))
                 << "every source, and only the new folder; " << trace;
             EXPECT_EQ(manager.errors.size(), failing ? 1u : 0u) << trace;
-            EXPECT_TRUE(staged_in(other + "/box").empty()) << trace;
+            EXPECT_TRUE(test::staged_paths_in(other + "/box").empty()) << trace;
             if (failing) {
                 EXPECT_EQ(BatchCalls::names_in(other + "/box"), 0u) << trace;
                 EXPECT_FALSE(exists(other + "/loose.wav")) << trace;
@@ -1355,7 +1345,7 @@ TEST_F(FileManagerTest, OnlyTemporariesWhoseWriterWasKilledAreSwept)
         EXPECT_EQ(test::read_file(path(killed)), "replaced");
         fs::remove(path(killed));
     }
-    ASSERT_EQ(staged_in(path("src/box")).size(), 1u);
+    ASSERT_EQ(test::staged_paths_in(path("src/box")).size(), 1u);
     write("dst/.orvanta-partial-12-34", "a user's own file");
     write("src/box/song.wav", "song");
     platform::StagedFile live(upath("dst/live.wav"), { .sweep = false });
@@ -1371,9 +1361,9 @@ TEST_F(FileManagerTest, OnlyTemporariesWhoseWriterWasKilledAreSwept)
         { ::fsync, ::close, ::syncfs, ::fsync, +[] { platform::remove_stale_staged_files(); } });
     ASSERT_TRUE(manager.copy_files({ upath("src/box") }, upath("dst")));
     platform::set_staged_file_calls(saved);
-    EXPECT_EQ(staged_in(path("dst")).size(), 2u) << "the live one and the user's stay";
-    EXPECT_TRUE(staged_in(path("dst/box")).empty());
-    EXPECT_TRUE(staged_in(path("src/box")).empty());
+    EXPECT_EQ(test::staged_paths_in(path("dst")).size(), 2u) << "the live one and the user's stay";
+    EXPECT_TRUE(test::staged_paths_in(path("dst/box")).empty());
+    EXPECT_TRUE(test::staged_paths_in(path("src/box")).empty());
     EXPECT_EQ(test::read_file(path("dst/.orvanta-partial-12-34")), "a user's own file");
     EXPECT_EQ(test::read_file(path("dst/box/song.wav")), "song");
     EXPECT_EQ(live.commit(false), 0u);
@@ -1416,7 +1406,7 @@ TEST_F(FileManagerTest, GivingWayStopsTheCountAndTheCopy)
     EXPECT_FALSE(manager.copy_files({ u16(source) }, upath("dst")));
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(exists(path("dst/big.wav")));
-    EXPECT_TRUE(staged_in(path("dst")).empty());
+    EXPECT_TRUE(test::staged_paths_in(path("dst")).empty());
 }
 
 }

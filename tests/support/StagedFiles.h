@@ -15,14 +15,21 @@
 
 namespace test {
 
-// The staged files' temporaries in the folder: those a write in progress or
-// a killed one left.
+// The paths of the staged files' temporaries in the folder: those a write in
+// progress named or a killed one left.
+inline std::vector<std::string> staged_paths_in(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (platform::is_staged_file_name(platform::from_utf8(entry.path().filename().string())))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// How many there are.
 inline std::size_t staged_files_in(const std::string& folder)
 {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        count += platform::is_staged_file_name(platform::from_utf8(entry.path().filename().string()));
-    return count;
+    return staged_paths_in(folder).size();
 }
 
 // The files a process (this one by default) holds open that were made in the

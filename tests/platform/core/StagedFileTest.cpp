@@ -30,15 +30,6 @@ std::u16string u16(const std::string& s)
     return from_utf8(s);
 }
 
-std::vector<std::string> staged_in(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (is_staged_file_name(u16(entry.path().filename().string())))
-            found.push_back(entry.path().string());
-    return found;
-}
-
 bool exists(const std::string& path)
 {
     struct stat st { };
@@ -179,7 +170,7 @@ TEST_F(StagedFileTest, TheBytesReachTheDiskAndCloseCleanlyBeforeTheName)
                 EXPECT_EQ(test::read_file(target), "old and whole") << trace;
             else
                 EXPECT_FALSE(exists(target)) << trace;
-            EXPECT_TRUE(staged_in(dir.path()).empty()) << trace;
+            EXPECT_TRUE(test::staged_paths_in(dir.path()).empty()) << trace;
         }
     }
 }
@@ -222,7 +213,7 @@ TEST_F(StagedFileTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyOnceTheCopyIs
         const uint32_t error = move_file(u16(source), u16(target));
         EXPECT_EQ(DiskCalls::syncs, 1) << trace;
         EXPECT_EQ(DiskCalls::there_at_sync, (std::vector<bool> { true, false })) << trace;
-        EXPECT_TRUE(staged_in(other).empty()) << trace;
+        EXPECT_TRUE(test::staged_paths_in(other).empty()) << trace;
         if (failure == 0) {
             EXPECT_EQ(error, error_success);
             EXPECT_FALSE(exists(source));
@@ -251,7 +242,7 @@ TEST_F(StagedFileTest, AWriterByPathHasTheTemporary)
         EXPECT_EQ(file.commit(true), error_busy) << "the writer still has it open";
         close_file(writer);
         EXPECT_FALSE(exists(target));
-        EXPECT_TRUE(staged_in(dir.path()).empty());
+        EXPECT_TRUE(test::staged_paths_in(dir.path()).empty());
     }
     {
         StagedFile file(u16(target));
@@ -271,7 +262,7 @@ TEST_F(StagedFileTest, AWriterByPathHasTheTemporary)
         close_file(writer);
         EXPECT_NE(file.commit(true), error_success);
         EXPECT_EQ(test::read_file(target), "frames");
-        EXPECT_TRUE(staged_in(dir.path()).empty());
+        EXPECT_TRUE(test::staged_paths_in(dir.path()).empty());
     }
 }
 
@@ -325,8 +316,8 @@ TEST_F(StagedFileTest, ASweepRemovesWhatAKilledWriteLeftAndNothingElse)
     const std::string target = dir.write("settings.xml", "old and whole");
     ASSERT_TRUE(test::KilledChild::run(
         [&] { write_file_atomically(u16(target), "new"); }, test::KilledChild::Hold::at_close));
-    ASSERT_EQ(staged_in(dir.path()).size(), 1u);
-    const std::string left = staged_in(dir.path())[0];
+    ASSERT_EQ(test::staged_paths_in(dir.path()).size(), 1u);
+    const std::string left = test::staged_paths_in(dir.path())[0];
     {
         const int fd = open(journal().c_str(), O_WRONLY | O_APPEND);
         ASSERT_GE(fd, 0);
@@ -434,9 +425,9 @@ TEST_F(StagedFileTest, AWriteKilledBeforeItsNameLeavesTheTargetAsItWas)
                 EXPECT_EQ(test::read_file(target), "old and whole") << trace;
             }
             const std::size_t left = !move && hold == Hold::at_close ? 1 : 0;
-            ASSERT_EQ(staged_in(folder).size(), left) << "the killed write's temporaries; " << trace;
+            ASSERT_EQ(test::staged_paths_in(folder).size(), left) << "the killed write's temporaries; " << trace;
             EXPECT_EQ(write_file_atomically(u16(folder + "/other.xml"), "next"), error_success);
-            EXPECT_TRUE(staged_in(folder).empty()) << trace;
+            EXPECT_TRUE(test::staged_paths_in(folder).empty()) << trace;
         }
     }
     if (other.empty())
